@@ -1,0 +1,39 @@
+# vexa_add_module(<name> SOURCES ... [LIBS ...])
+# A module library as the host loads it: no "lib" prefix, hidden symbols (only the
+# extern "C" exports are visible), placed in dist/system/plugins.
+function(vexa_add_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} MODULE ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES
+    PREFIX ""
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    LIBRARY_OUTPUT_DIRECTORY ${VEXA_PLUGIN_DIR})
+  target_link_libraries(${name} PRIVATE vexa_module_interface ${ARG_LIBS})
+  if(NOT VEXA_SANITIZE)
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  endif()
+endfunction()
+
+# vexa_add_test(<name> SOURCES ... [LIBS ...])
+# A GoogleTest executable registered with CTest; Qt runs offscreen.
+function(vexa_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${name} PRIVATE vexa_test_main GTest::gtest GTest::gmock ${ARG_LIBS})
+  target_compile_definitions(${name} PRIVATE
+    VEXA_DIST_DIR="${VEXA_DIST_DIR}" VEXA_PLUGIN_DIR="${VEXA_PLUGIN_DIR}"
+    VEXA_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}/tests")
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+endfunction()
+
+# vexa_add_benchmark(<name> SOURCES ... [LIBS ...])
+function(vexa_add_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  target_link_libraries(${name} PRIVATE benchmark::benchmark_main ${ARG_LIBS})
+endfunction()

@@ -1,0 +1,47 @@
+// Message boxes and file dialogs behind one interface. Every text shown is also written to the
+// diagnostic log. Tests install an answerer that replies instead of a modal window.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "platformExport.h"
+
+class QWidget;
+
+namespace vexa::platform {
+
+enum class MessageKind { Error, Warning, Information, Question, Plain };
+
+enum class MessageButtons { Ok, OkAbort, YesNo, YesNoCancel };
+
+enum class MessageResult { Ok, Abort, Yes, No, Cancel };
+
+struct FileDialogRequest {
+    bool save = false;
+    QString caption;
+    QString folder;         // initial folder
+    QString fileName;       // proposed name (save)
+    QString filter;         // e.g. "settings file (*.vexa)"
+    QString defaultSuffix;  // e.g. "vexa"
+};
+
+// Answers instead of the user. Return the result; for file dialogs, the chosen path or an
+// empty text for cancel.
+struct DialogAnswerer {
+    std::function<MessageResult(MessageKind, const QString &text, MessageButtons)> message;
+    std::function<QString(const FileDialogRequest &)> file;
+};
+
+// Shows a modal message box (or asks the installed answerer) and logs the text. The log kind
+// of a box of kind Plain with buttons other than Ok is "question".
+VEXA_PLATFORM_API MessageResult showMessage(MessageKind kind, const QString &text,
+                                            MessageButtons buttons = MessageButtons::Ok,
+                                            QWidget *parent = nullptr);
+
+VEXA_PLATFORM_API QString showFileDialog(const FileDialogRequest &request, QWidget *parent = nullptr);
+
+// Installs an answerer for tests; an empty one restores the real dialogs.
+VEXA_PLATFORM_API void setDialogAnswerer(DialogAnswerer answerer);
+
+} // namespace vexa::platform

@@ -1,0 +1,17 @@
+#include "shellFolders.h"
+
+#include <QStandardPaths>
+
+namespace vexa::platform {
+
+QString documentsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+QString applicationDataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+}
+
+} // namespace vexa::platform
