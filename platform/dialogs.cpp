@@ -49,6 +49,7 @@ MessageResult showMessage(MessageKind kind, const QString &text, MessageButtons 
     case MessageButtons::OkAbort: qtButtons = QMessageBox::Ok | QMessageBox::Abort; break;
     case MessageButtons::YesNo: qtButtons = QMessageBox::Yes | QMessageBox::No; break;
     case MessageButtons::YesNoCancel: qtButtons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+    case MessageButtons::YesCancel: qtButtons = QMessageBox::Yes | QMessageBox::Cancel; break;
     }
     QMessageBox box(icon, QApplication::applicationName(), text, qtButtons, parent);
     switch (box.exec()) {

@@ -13,7 +13,7 @@ namespace vexa::platform {
 
 enum class MessageKind { Error, Warning, Information, Question, Plain };
 
-enum class MessageButtons { Ok, OkAbort, YesNo, YesNoCancel };
+enum class MessageButtons { Ok, OkAbort, YesNo, YesNoCancel, YesCancel };
 
 enum class MessageResult { Ok, Abort, Yes, No, Cancel };
 
