@@ -1,0 +1,105 @@
+#include "ftdi_finder.h"
+
+#include <QRegularExpression>
+#include <QSerialPortInfo>
+
+namespace vexa::firmware {
+
+TSystemPorts TFTDI::systemPorts()
+{
+    TSystemPorts ports;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
+        // Windows speaks of COM names; elsewhere the device path is what the user types.
+#if defined(Q_OS_WIN)
+        const QString name = info.portName();
+#else
+        const QString name = info.systemLocation();
+#endif
+        ports.presentPorts << name;
+        if (info.hasVendorIdentifier() && info.vendorIdentifier() == kFtdiVendorId) {
+            const QString description =
+                info.description().isEmpty() ? QStringLiteral("USB Serial Port") : info.description();
+            ports.adapters.append({description + " (" + name + ")", name});
+        }
+    }
+    return ports;
+}
+
+TFTDI::TFTDI(PortSource source) : source_(std::move(source))
+{
+    refresh();
+}
+
+void TFTDI::refresh()
+{
+    adapters_.clear();
+    presentPorts_.clear();
+    adaptersFound_ = false;
+    const TSystemPorts ports = source_ ? source_() : TSystemPorts{};
+    presentPorts_ = ports.presentPorts;
+    for (const TSystemPorts::Adapter &adapter : ports.adapters) {
+        QString entry = adapter.friendlyName;
+        if (presentPorts_.contains(adapter.portName))
+            entry += kActiveSuffix;
+        adapters_ << entry;
+        adaptersFound_ = true;
+    }
+    adapters_.sort();
+    presentPorts_.sort();
+}
+
+int TFTDI::comNumberOf(const QString &text)
+{
+    // Without "COM" the digits are taken from the third character on, as the adapter lists of
+    // older systems have always been read.
+    const qsizetype at = text.indexOf(QLatin1String("COM"));
+    QString rest = text.mid(at < 0 ? 2 : at + 3);
+    for (QChar &c : rest) {
+        if (!c.isDigit() || c.unicode() > 127)
+            c = ' ';
+    }
+    bool ok = false;
+    const int number = rest.trimmed().toInt(&ok);
+    return ok ? number : 0;
+}
+
+QString TFTDI::portNameOf(const QString &text)
+{
+    static const QRegularExpression devicePath(QStringLiteral("/dev/[^\\s()\\[\\]]+"));
+    const QRegularExpressionMatch match = devicePath.match(text);
+    if (match.hasMatch())
+        return match.captured(0);
+    const int number = comNumberOf(text);
+    return number > 0 ? QStringLiteral("COM%1").arg(number) : QString();
+}
+
+bool TFTDI::isPresent(const QString &text) const
+{
+    const QString name = portNameOf(text);
+    return !name.isEmpty() && presentPorts_.contains(name);
+}
+
+QString TFTDI::defaultPort() const
+{
+    if (!adaptersFound_)
+        return {};
+    for (const QString &entry : adapters_) {
+        if (isPresent(entry))
+            return portNameOf(entry);
+    }
+    return portNameOf(adapters_.first());
+}
+
+QStringList TFTDI::allPortChoices() const
+{
+#if defined(Q_OS_WIN)
+    QStringList all;
+    for (int number = 1; number <= 127; ++number)
+        all << QStringLiteral("COM%1").arg(number);
+    return all;
+#else
+    return presentPorts_;
+#endif
+}
+
+} // namespace vexa::firmware

@@ -1,0 +1,120 @@
+// The firmware updater's main window: port and device choice, connection check, package
+// loading, and the update that writes the package record by record with read-back,
+// retries and a progress window.
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+
+#include "buslink.h"
+#include "firmwarePackage.h"
+#include "ftdi_finder.h"
+#include "serial.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace vexa::firmware {
+
+class Tflashtool_process;
+
+inline constexpr const char *kMakerWebAddress = "https://www.kalvo-audio.com";
+inline constexpr const char *kNoAdapterEntry = "probably the RS-485 adapter is not installed yet";
+inline constexpr std::uint8_t kDeviceInfoCommand = 0x1F;
+
+struct TcommandLine {
+    QString packagePath;
+    QString portName;    // empty: none
+    bool portFixed = false;
+};
+
+// arguments as the program receives them, the program itself first. A port is a decimal COM
+// number (Windows naming) or a device path.
+TcommandLine parseCommandLine(const QStringList &arguments);
+
+struct TupdateTiming {
+    int replyTimeoutMs = 1000;
+    int pauseMs = 1000;  // a record without commands
+};
+
+class TmainWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit TmainWidget(const QString &documentsFolder,
+                         TFTDI::PortSource ports = TFTDI::systemPorts, QWidget *parent = nullptr);
+    ~TmainWidget() override;
+
+    // Takes the command line, chooses the port and checks the connection.
+    void startUp(const TcommandLine &commandLine);
+    void setTiming(const TupdateTiming &timing) { timing_ = timing; }
+
+    void checkConnection();
+    // Loads and checks a package; false (after the message) if it cannot be used.
+    bool loadPackage(const QString &path);
+    // Runs the whole update; returns when it finished or was aborted.
+    void runUpdate();
+
+    bool connectionOk() const { return connectionOk_; }
+    bool packageOk() const { return packageOk_; }
+    const QString &portName() const { return port_; }
+    Tflashtool_process &progressWindow() { return *process_; }
+
+private:
+    void buildControls();
+    void fillAdapterList();
+    void setManualPortSelection(bool on);
+    void showConnectionState();
+    void updateStartButton();
+    void clearPackageLabels();
+    void onFrameReceived();
+    void onTimeout();
+    void onUserAbort();
+    // Sends one request and waits for its reply or the timeout.
+    void request(std::uint8_t command, std::uint8_t argumentA, std::uint8_t argumentB,
+                 std::span<const std::uint8_t> data, int dataLength);
+    void waitForReplyOrTimeout();
+    void pause(int milliseconds);
+    bool readBackMatches(const TpackageRecord &record) const;
+
+    QString documentsFolder_;
+    TFTDI finder_;
+    Tbuslink busLink_;
+    TserialPort serial_;
+    QTimer timeoutTimer_;
+    TfirmwarePackage package_;
+    std::unique_ptr<Tflashtool_process> process_;
+    TupdateTiming timing_;
+
+    QString port_;
+    bool portFixed_ = false;
+    int deviceId_ = 0;
+    bool connectionOk_ = false;
+    bool packageOk_ = false;
+    bool reply_ = false;
+    bool timeout_ = false;
+    bool verifyError_ = false;
+    bool abort_ = false;
+    int timeoutRetries_ = 3;
+    int verifyRetries_ = 3;
+    bool checking_ = false;
+    bool recheckWanted_ = false;
+    bool updating_ = false;
+
+    QComboBox *adapterList_ = nullptr;
+    QComboBox *portList_ = nullptr;
+    QCheckBox *manualPorts_ = nullptr;
+    QLineEdit *deviceIdField_ = nullptr;
+    QPushButton *statusShape_ = nullptr;
+    QLabel *deviceClassLabel_ = nullptr;
+    QLabel *deviceVersionLabel_ = nullptr;
+    QLineEdit *packageField_ = nullptr;
+    QLabel *packageIdentifierLabel_ = nullptr;
+    QLabel *packageVersionLabel_ = nullptr;
+    QPushButton *startButton_ = nullptr;
+};
+
+} // namespace vexa::firmware
