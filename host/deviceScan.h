@@ -1,0 +1,66 @@
+// The device scan: requests, replies and the window that starts a scan of a chosen range.
+#pragma once
+
+#include <QDialog>
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "moduleInterface.h"
+
+class QComboBox;
+class QPushButton;
+
+namespace vexa {
+
+class TDevices;
+
+// What the update tick does for an ID the scan found.
+struct TPendingCreation {
+    bool pending = false;
+    int moduleIndex = -1;
+    bool oldFirmware = false;
+};
+using TPendingCreations = std::array<TPendingCreation, 256>;
+
+struct TScanReply {
+    int classCode = -1;
+    int major = -1;
+    int minor = -1;
+    int build = -1;
+};
+
+// Writes the request for the ID, followed by CR LF, into buffer.
+void scanRequest(int id, char (&buffer)[kScanBufferSize]);
+
+// The fields of a reply's character data (8 or 10 hexadecimal digits after trimming blanks);
+// nullopt for any other length. A field that is not hexadecimal is -1.
+std::optional<TScanReply> parseScanReply(std::string_view data);
+
+// Allocates the ID to the first enabled device module that serves the reply's class and
+// firmware generation and marks it for creation, or to the "null" module. Returns true when
+// the device list must be refreshed. IDs outside 1 to 254 come from a faulty bus and are
+// only logged.
+bool handleScanReply(TDevices &devices, TPendingCreations &pending, int id, const TScanReply &reply);
+
+class Tmain;
+
+class Tdevice_scan : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tdevice_scan(Tmain &main);
+
+    QComboBox *fromBox() const { return from_; }
+    QComboBox *toBox() const { return to_; }
+    QPushButton *startButton() const { return start_; }
+
+private:
+    void startScan();
+
+    Tmain &main_;
+    QComboBox *from_;
+    QComboBox *to_;
+    QPushButton *start_;
+};
+
+} // namespace vexa

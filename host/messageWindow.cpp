@@ -1,0 +1,35 @@
+#include "messageWindow.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "diagnosticLog.h"
+#include "problemWindow.h"
+
+namespace vexa {
+
+Tmessage_window::Tmessage_window(QWidget *mainWindow) : QWidget(mainWindow, Qt::Dialog), mainWindow_(mainWindow)
+{
+    setWindowTitle(QStringLiteral("Information"));
+    text_ = new QLabel(this);
+    text_->setWordWrap(true);
+    text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ok_ = new QPushButton(QStringLiteral("OK"), this);
+    connect(ok_, &QPushButton::clicked, this, &QWidget::close);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(text_);
+    layout->addWidget(ok_, 0, Qt::AlignHCenter);
+    setMinimumWidth(480);
+}
+
+void Tmessage_window::showText(const QString &text)
+{
+    text_->setText(text);
+    platform::logLine(platform::LogKind::Information, text.toStdString());
+    centreOver(this, mainWindow_);
+    show();
+    raise();
+}
+
+} // namespace vexa

@@ -1,0 +1,45 @@
+// vexa.conf: the main window's geometry and the chosen communication module.
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+
+#include "plugin.h"
+
+namespace vexa {
+
+struct TWindowGeometry {
+    int top = 10;
+    int left = 10;
+    int width = 700;
+    int height = 500;
+    bool maximized = false;
+
+    bool operator==(const TWindowGeometry &) const = default;
+};
+
+struct TVexaConfig {
+    TWindowGeometry geometry;
+    TCommPluginInfo communication;
+};
+
+inline constexpr const char *kConfigFileName = "vexa.conf";
+// A larger file is not a configuration of ours; it is ignored like a missing one.
+inline constexpr qint64 kConfigFileLimit = 64 * 1024;
+
+// Parses the text into config. Only what the text holds in the expected form changes it:
+// an element counts only when character data follows its tag, and a geometry value that is
+// not a decimal integer leaves that value as it was.
+void parseConfig(const QByteArray &text, TVexaConfig &config);
+// False when the file is missing, unreadable or too large; config is then unchanged.
+bool readConfigFile(const QString &path, TVexaConfig &config);
+
+// Keeps a window reachable on a screen of the given size.
+void correctGeometry(TWindowGeometry &geometry, QSize screen);
+
+QByteArray configText(const TVexaConfig &config);
+// False when the file cannot be written.
+bool writeConfigFile(const QString &path, const TVexaConfig &config);
+
+} // namespace vexa

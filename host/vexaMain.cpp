@@ -1,0 +1,478 @@
+#include "vexaMain.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QUrl>
+
+#include "deviceList.h"
+#include "diagnosticLog.h"
+#include "dialogs.h"
+#include "messageWindow.h"
+#include "osInfo.h"
+#include "problemWindow.h"
+#include "version.h"
+
+namespace vexa {
+namespace {
+
+const QColor kWorkspaceColour(80, 91, 105);
+const char *const kGreenShape = "background-color: rgb(148, 208, 111); padding: 0 6px;";
+const char *const kRedShape = "background-color: rgb(240, 87, 69); padding: 0 6px;";
+
+// Skips a tick that a module's modal window started while the same tick was running, so the
+// fixed buffers of the running tick stay intact.
+class TickGuard {
+public:
+    explicit TickGuard(bool &flag) : flag_(flag), entered_(!flag) { flag_ = true; }
+    ~TickGuard()
+    {
+        if (entered_)
+            flag_ = false;
+    }
+    bool entered() const { return entered_; }
+
+private:
+    bool &flag_;
+    bool entered_;
+};
+
+bool pollRunning = false;
+bool updateRunning = false;
+
+} // namespace
+
+Tmain::Tmain(const TMainOptions &options, QWidget *parent)
+    : QMainWindow(parent),
+      projectPath_(options.projectPath),
+      deviceBuffer_(new char[kDeviceBufferSize]()),
+      groupBuffer_(new char[kGroupBufferSize]())
+{
+    resize(700, 500);
+    move(10, 10);
+    setMinimumSize(340, 170);
+    placementCounter_ = 0;
+
+    if (platform::osFacts().majorVersion < 5) {
+        run_ = false;
+        osTooOld_ = true;
+    }
+
+    folders_ = std::make_unique<TSHFolder>(options.programFolder);
+    if (folders_->error())
+        run_ = false;
+    else if (readConfigFile(configPath(), config_))
+        correctGeometry(config_.geometry, QGuiApplication::primaryScreen()->geometry().size());
+
+    setCallTarget(this);
+    devices_ = std::make_unique<TDevices>(QDir(options.programFolder).filePath(QStringLiteral("system/plugins")),
+                                          config_.communication);
+    if (devices_->bind(signalFunction, receiveFunction) < 0)
+        run_ = false;
+
+    settingsFilePath_.clear();
+    currentProjectPath_.clear();
+    setWindowTitle(baseTitle());
+
+    buildWorkspace();
+    buildStatusBar();
+    buildMenus();
+    viewX_ = -1;
+    viewY_ = -1;
+    clipboardType_ = -1;
+
+    applyGeometry();
+    startupAction_ = projectPath_.isEmpty() ? 0 : 1;
+
+    deviceList_ = new Tdevice_list(*this);
+    deviceScan_ = new Tdevice_scan(*this);
+    problemWindow_ = new Tproblem_window(this);
+    messageWindow_ = new Tmessage_window(this);
+
+    connect(&pollTimer_, &QTimer::timeout, this, &Tmain::pollTick);
+    connect(&updateTimer_, &QTimer::timeout, this, &Tmain::updateTick);
+    connect(&scanTimer_, &QTimer::timeout, this, &Tmain::scanTick);
+    if (options.startTimers) {
+        pollTimer_.start(kPollInterval);
+        updateTimer_.start(kUpdateInterval);
+        scanTimer_.start(kScanInterval);
+    }
+}
+
+Tmain::~Tmain()
+{
+    if (callTarget() == this)
+        setCallTarget(nullptr);
+}
+
+QString Tmain::configPath() const
+{
+    return folders_->settingsFolder() + '/' + kConfigFileName;
+}
+
+QString Tmain::baseTitle() const
+{
+    return QStringLiteral("Harwick Audio Soft ") + hostVersion();
+}
+
+QWidget *Tmain::workspace() const
+{
+    return workspaceArea_->widget();
+}
+
+void Tmain::buildWorkspace()
+{
+    workspaceArea_ = new QScrollArea(this);
+    workspaceArea_->setFrameShape(QFrame::NoFrame);
+    auto *area = new QWidget;
+    area->setObjectName(QStringLiteral("workspace"));
+    area->setFixedSize(kScrollWidth, kScrollHeight);
+    area->setAutoFillBackground(true);
+    QPalette palette = area->palette();
+    palette.setColor(QPalette::Window, kWorkspaceColour);
+    area->setPalette(palette);
+    workspaceArea_->setWidget(area);
+    workspaceArea_->setPalette(palette);
+    setCentralWidget(workspaceArea_);
+}
+
+void Tmain::buildStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    communicationLabel_ = new QLabel(QStringLiteral("Communication:"));
+    activeDeviceLabel_ = new QLabel(QStringLiteral("Active Device: None"));
+    okCounter_ = new QLabel(QStringLiteral("0 of 0 devices ok"));
+    onlineCounter_ = new QLabel(QStringLiteral("0 of 0 devices are online"));
+    okCounter_->setStyleSheet(kGreenShape);
+    onlineCounter_->setStyleSheet(kGreenShape);
+    bar->addWidget(communicationLabel_, 2);
+    bar->addWidget(activeDeviceLabel_, 1);
+    bar->addWidget(new QLabel(QStringLiteral("Device monitoring:")));
+    bar->addWidget(okCounter_);
+    bar->addWidget(onlineCounter_);
+    for (QLabel *label : {communicationLabel_, okCounter_, onlineCounter_}) {
+        label->installEventFilter(this);
+        label->setCursor(Qt::PointingHandCursor);
+    }
+}
+
+void Tmain::buildMenus()
+{
+    // Entries whose features arrive later stay visible but disabled.
+    auto later = [](QAction *action) { action->setEnabled(false); };
+
+    QMenu *file = menuBar()->addMenu(QStringLiteral("File"));
+    later(file->addAction(QStringLiteral("Load project")));
+    later(file->addAction(QStringLiteral("Save project")));
+    later(file->addAction(QStringLiteral("Save project as")));
+    file->addSeparator();
+    later(file->addAction(QStringLiteral("Load sample projects")));
+    file->addSeparator();
+    QAction *loadPreset = file->addAction(QStringLiteral("Load active device preset"));
+    loadPreset->setStatusTip(QStringLiteral("Loads only the data without modifing the window positions"));
+    later(loadPreset);
+    later(file->addAction(QStringLiteral("Save active device preset as")));
+    file->addSeparator();
+    connect(file->addAction(QStringLiteral("Exit")), &QAction::triggered, this, &QWidget::close);
+
+    QMenu *devicesMenu = menuBar()->addMenu(QStringLiteral("Devices"));
+    QAction *list = devicesMenu->addAction(QStringLiteral("Show device list"));
+    list->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
+    connect(list, &QAction::triggered, this, [this] {
+        if (deviceList_->isVisible())
+            deviceList_->close();
+        else
+            showDeviceList();
+    });
+    devicesMenu->addSeparator();
+    QAction *add = devicesMenu->addAction(QStringLiteral("Add new device"));
+    add->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
+    later(add);
+    QAction *clear = devicesMenu->addAction(QStringLiteral("Clear active device settings"));
+    clear->setStatusTip(QStringLiteral("Reset current device settings"));
+    later(clear);
+    devicesMenu->addSeparator();
+    QAction *scan = devicesMenu->addAction(QStringLiteral("Scan"));
+    scan->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
+    connect(scan, &QAction::triggered, this, [this] { deviceScan_->exec(); });
+
+    QMenu *groups = menuBar()->addMenu(QStringLiteral("Groups"));
+    QAction *addGroup = groups->addAction(QStringLiteral("Add new group"));
+    addGroup->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
+    later(addGroup);
+
+    QMenu *advanced = menuBar()->addMenu(QStringLiteral("Advanced"));
+    later(advanced->addAction(QStringLiteral("Communication module settings")));
+    later(advanced->addAction(QStringLiteral("Show available device modules")));
+
+    QMenu *help = menuBar()->addMenu(QStringLiteral("?"));
+    connect(help->addAction(QStringLiteral("Manual")), &QAction::triggered, this, [] {
+        const QString manual = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("manual.pdf"));
+        QDesktopServices::openUrl(QUrl::fromLocalFile(manual));
+    });
+    later(help->addAction(QStringLiteral("About")));
+}
+
+void Tmain::applyGeometry()
+{
+    const TWindowGeometry &g = config_.geometry;
+    move(g.left, g.top);
+    resize(g.width, g.height);
+    if (g.maximized)
+        showMaximized();
+    else
+        showNormal();
+}
+
+bool Tmain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (watched == communicationLabel_) {
+            if (devices_->communication().configure)
+                devices_->communication().configure();
+            return true;
+        }
+        if (watched == okCounter_ || watched == onlineCounter_) {
+            showDeviceList();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Tmain::closeEvent(QCloseEvent *event)
+{
+    run_ = false;
+    pollTimer_.stop();
+    updateTimer_.stop();
+    scanTimer_.stop();
+    if (!folders_->error()) {
+        TWindowGeometry &g = config_.geometry;
+        g.left = x();
+        g.top = y();
+        g.width = width();
+        g.height = height();
+        g.maximized = isMaximized();
+        writeConfigFile(configPath(), config_);
+    }
+    deviceList_->close();
+    problemWindow_->close();
+    messageWindow_->close();
+    event->accept();
+}
+
+void Tmain::pollTick()
+{
+    TickGuard guard(pollRunning);
+    if (!guard.entered() || !formsCreated_)
+        return;
+    if (startupAction_ != 2) {
+        if (!run_) {
+            reportStartupFailure();
+            return;
+        }
+        startupAction();
+    }
+    if (!run_)
+        return;
+
+    char status[kStatusBufferSize + 1] = {};
+    if (devices_->communication().getStatus)
+        devices_->communication().getStatus(status);
+    const QString text = QStringLiteral("Communication: ") + fieldText(status, kStatusBufferSize);
+    if (communicationLabel_->text() != text)
+        communicationLabel_->setText(text);
+    traffic();
+}
+
+void Tmain::startupAction()
+{
+    if (startupAction_ == 0) {
+        sendScanRequests(1, 16);
+        startupAction_ = 2;
+    } else if (startupAction_ == 1) {
+        startupAction_ = 2;
+        // Loading a project comes with the project files; until then the start-up
+        // project is only noted.
+        platform::debugOutput(("project loading is not available: " + projectPath_).toStdString());
+    }
+}
+
+void Tmain::reportStartupFailure()
+{
+    pollTimer_.stop();
+    startupAction_ = 2;
+    exitStatus_ = 1;
+    const char *text = osTooOld_ ? "Please use Windows XP or Windows Vista"
+                       : folders_->error() ? "config file folders error"
+                                           : "Missing plugins, please reinstall software.";
+    platform::showMessage(platform::MessageKind::Error, QString::fromLatin1(text));
+    close();
+}
+
+void Tmain::traffic()
+{
+    TDevices &d = *devices_;
+    const TCommunicationFunctions &comm = d.communication();
+    for (int id = 0; id < TIDManager::kRows; ++id) {
+        if (!d.ids().inUse(id))
+            continue;
+        const TDeviceFunctions &f = d.functionsOf(id);
+        if (!f.bound)
+            continue;
+        const int link = comm.isActive ? comm.isActive() : 0;
+        if (f.poll(link, id) != 1)
+            continue;
+        if (!f.group) {
+            deviceBuffer_[0] = '\0';
+            if (f.buffer(deviceBuffer_.get(), id) == 1) {
+                deviceBuffer_[kDeviceBufferSize - 1] = '\0';
+                d.communicationSend(deviceBuffer_.get());
+            }
+            continue;
+        }
+        groupBuffer_[0] = '\0';
+        f.buffer(groupBuffer_.get(), id);
+        groupBuffer_[kGroupBufferSize - 1] = '\0';
+        for (int j = 1; j <= 254; ++j) {
+            if (!d.ids().inUse(j))
+                continue;
+            const TDeviceFunctions &target = d.functionsOf(j);
+            if (target.bound && !target.group)
+                target.load(groupBuffer_.get(), j, ModeGroupTraffic);
+        }
+    }
+}
+
+QByteArray Tmain::placementText(int x, int y)
+{
+    return QStringLiteral("<controls visible = \"1\" xpos = \"%1\" ypos = \"%2\" link = \"1\">  </controls>")
+        .arg(x)
+        .arg(y)
+        .toLatin1();
+}
+
+QString Tmain::oldFirmwareText(int id)
+{
+    return QStringLiteral("You are using a device with an old firmware. Please update the device with id %1.\r\n"
+                          "Please close Kalvo Orbita Soft and go to Windows Start Menu -> Kalvo Audio AG -> "
+                          "Updates\r\n"
+                          " and select the update for your device. \r\n"
+                          " \r\n"
+                          "Updates are also available at %2.")
+        .arg(id)
+        .arg(QString::fromLatin1(kMakerWebAddress));
+}
+
+void Tmain::updateTick()
+{
+    TickGuard guard(updateRunning);
+    if (!guard.entered() || !run_)
+        return;
+    TDevices &d = *devices_;
+    const int h = workspaceArea_->horizontalScrollBar()->value();
+    const int v = workspaceArea_->verticalScrollBar()->value();
+    if (h != viewX_ || v != viewY_) {
+        viewX_ = h;
+        viewY_ = v;
+        for (int i = 0; i < d.plugins().count(); ++i)
+            if (const auto setView = d.moduleFunctions(i).setView)
+                setView(h, v);
+    }
+    for (int id = 1; id <= 254; ++id) {
+        TPendingCreation &p = pending_[id];
+        if (p.pending) {
+            p.pending = false;
+            if (d.ids().inUse(id) && d.ids().moduleOf(id) == p.moduleIndex) {
+                if (d.createInstance(workspace(), id, 0) >= 0) {
+                    xOffset_ += 20;
+                    yOffset_ += 20;
+                    ++placementCounter_;
+                    const TDeviceFunctions &f = d.functionsOf(id);
+                    f.load(placementText(xOffset_, yOffset_).constData(), id, ModeWindowPlacement);
+                    if (f.makeVisible)
+                        f.makeVisible(id);
+                    refreshDeviceList();
+                }
+            } else {
+                platform::debugOutput("found device left the workspace before it was created: "
+                                      + std::to_string(id));
+            }
+            if (p.oldFirmware) {
+                p.oldFirmware = false;
+                messageWindow_->showText(oldFirmwareText(id));
+            }
+        }
+        if (d.ids().inUse(id))
+            if (const auto update = d.functionsOf(id).update)
+                update(id);
+    }
+}
+
+void Tmain::scanTick()
+{
+    if (!run_)
+        return;
+    if (scanCursor_ <= 0 || scanCursor_ > 15) {
+        scanCursor_ = 1;
+        if (placementCounter_ > 21) {
+            placementCounter_ = 0;
+            resetPlacementOffsets();
+        }
+    }
+    sendScanRequests(scanCursor_, scanCursor_ + 1);
+    scanCursor_ += 2;
+}
+
+void Tmain::sendScanRequests(int first, int last)
+{
+    for (int id = first; id <= last; ++id) {
+        scanRequest(id, scanBuffer_);
+        devices_->communicationSend(scanBuffer_);
+    }
+}
+
+void Tmain::resetPlacementOffsets()
+{
+    xOffset_ = 0;
+    yOffset_ = 0;
+}
+
+void Tmain::refreshDeviceList()
+{
+    deviceList_->refresh();
+    updateStatusCounters();
+}
+
+void Tmain::showDeviceList()
+{
+    refreshDeviceList();
+    deviceList_->showList();
+}
+
+void Tmain::updateStatusCounters()
+{
+    const TIDManager &ids = devices_->ids();
+    int n = 0, warnings = 0, offline = 0;
+    for (int id = 1; id <= 254; ++id) {
+        if (!ids.inUse(id) || devices_->functionsOf(id).group)
+            continue;
+        ++n;
+        const QString status = ids.status(id);
+        warnings += status == QLatin1String("warning");
+        offline += status == QLatin1String("offline");
+    }
+    okCounter_->setText(QStringLiteral("%1 of %2 devices ok").arg(n - warnings).arg(n));
+    onlineCounter_->setText(QStringLiteral("%1 of %2 devices online").arg(n - offline).arg(n));
+    okCounter_->setStyleSheet(warnings == 0 ? kGreenShape : kRedShape);
+    onlineCounter_->setStyleSheet(offline == 0 ? kGreenShape : kRedShape);
+}
+
+} // namespace vexa
