@@ -1,0 +1,114 @@
+// One processor on the bus as the module sees it: its ID and name, its message queue and
+// reply parser, request IDs and read-back decoder, and the placement of its block windows.
+// The processing blocks and their windows attach at the seams marked below.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "decodeReadBackDataNEW.h"
+#include "moduleInterface.h"
+#include "requestIDs.h"
+#include "windowPlacement.h"
+#include "xmlProtocol.h"
+
+class QWidget;
+
+namespace vexa::znseries {
+
+class TdspDevice {
+public:
+    // The nine block windows, in the order the view follows them.
+    enum BlockWindow : int {
+        WindowControls, WindowEq, WindowDynamics, WindowDelay, WindowCrossover, WindowStatus,
+        WindowPresets, WindowRouting, WindowGraph, kBlockWindowCount,
+    };
+
+    enum class ShowResult { Opened, AlreadyOpen, Unavailable };
+
+    // The text DEVICE_BUFFER hands over at most.
+    static constexpr int kBufferTextLimit = 10000;
+
+    TdspDevice(QWidget *parentWindow, bool adoptDeviceSettings, SignalFunction signal);
+    TdspDevice(const TdspDevice &) = delete;
+    TdspDevice &operator=(const TdspDevice &) = delete;
+
+    int id() const { return id_; }
+    // The message address follows; the device renames itself with its current name.
+    void setId(int id);
+
+    const std::string &name() const { return name_; }
+    // Trimmed text, or the device type name when it is empty; signal 7. A rename asked for by
+    // the user, the host, a settings text or a read-back is also sent to the device.
+    void rename(std::string_view text, bool sendToDevice);
+    bool namePending() const { return namePending_; }
+
+    bool adoptDeviceSettings() const { return adoptDeviceSettings_; }
+    void setAdoptDeviceSettings(bool adopt) { adoptDeviceSettings_ = adopt; }
+
+    // DEVICE_POLL: true when the host should fetch the buffer.
+    bool poll(int linkState);
+    // DEVICE_BUFFER: the pre-send step, then the queued records as text (never a record cut
+    // in half; what does not fit waits for the next call).
+    int writeBuffer(char *buffer, int maxChars = kBufferTextLimit);
+    // DEVICE_PUTXML.
+    void receive(std::string_view text);
+    // DEVICE_READBACK: forget earlier parts and ask both channels again.
+    void startReadBack();
+    // DEVICE_SIGNAL 2 and 3.
+    void setActive(bool active) { selected_ = active; }
+    bool isActive() const { return selected_; }
+    // DEVICE_SHOW; signal 6 when the window was opened now.
+    ShowResult showControls();
+    // DEVICE_UPDATE.
+    void update();
+
+    // What the device reported about itself (class code 0 and no version until it answers).
+    int classCode() const { return classCode_; }
+    const std::string &firmwareVersion() const { return firmwareVersion_; }
+    // The type name of the device's class, or the family name.
+    std::string deviceTypeName() const;
+
+    int presetNumber() const { return presetNumber_; }
+    const std::string &presetName() const { return presetName_; }
+    // Name, preset number (three digits) and preset name, for a default file name.
+    std::string presetLabel() const;
+
+    TWindowPlacement &placement(BlockWindow window) { return placements_[size_t(window)]; }
+    // The host scrolled the workspace by (dx, dy) in view coordinates.
+    void followView(int dx, int dy);
+
+    TxmlProtocol &protocol() { return protocol_; }
+    TRequestID &requestIds() { return requestIds_; }
+    TReadBack &readBack() { return readBack_; }
+
+private:
+    void signal(int code) const;
+    void onSet(int requestId, const uint8_t *data, int count);
+    void onReadBackBlock(const uint8_t *data, int count, int part);
+    void preSend();
+
+    QWidget *parentWindow_;
+    SignalFunction signal_;
+    int id_ = 0;
+    std::string name_;
+    bool namePending_ = false;
+    bool adoptDeviceSettings_;
+    bool selected_ = false;
+
+    TxmlProtocol protocol_;
+    TRequestID requestIds_;
+    TReadBack readBack_;
+
+    // Seams: the status block (device identity), the presets block (current preset) and the
+    // block windows (placements) take these over when they are built.
+    int classCode_ = 0;
+    std::string firmwareVersion_;
+    int presetNumber_ = 0;
+    std::string presetName_;
+    std::array<TWindowPlacement, kBlockWindowCount> placements_{};
+};
+
+} // namespace vexa::znseries

@@ -1,0 +1,277 @@
+// The exports of the processor module: its description, device classes, skin, and the table
+// of device instances that the host drives by device ID.
+#include <QString>
+#include <exception>
+#include <memory>
+
+#include "deviceSlots.h"
+#include "diagnosticLog.h"
+#include "dspDeviceHarwick.h"
+#include "libraryPath.h"
+#include "moduleInterface.h"
+#include "pluginInfo.h"
+#include "skinloader.h"
+#include "windowPlacement.h"
+
+using namespace vexa;
+using vexa::znseries::TdspDevice;
+
+namespace {
+
+constexpr int32_t kNoSuchDevice = -1;
+constexpr int32_t kFailure = -2;
+
+struct ModuleState {
+    TDeviceSlots<TdspDevice> devices;
+    SignalFunction signal = nullptr;
+    TViewPosition view;
+    TSkin skin{skin::kProcessorLayout};
+    // Whether the last DEVICE_LOAD applied window positions.
+    bool lastLoadAppliedPositions = false;
+};
+
+// Created on first use and kept for the life of the process: the host never unloads modules,
+// and instances own windows that must not outlive the application object.
+ModuleState &module()
+{
+    static ModuleState *state = new ModuleState;
+    return *state;
+}
+
+// No exception crosses the library boundary.
+template <class Fn> int32_t guarded(const char *exportName, Fn fn)
+{
+    try {
+        return fn();
+    } catch (const std::exception &e) {
+        platform::debugOutput(std::string(exportName) + " failed: " + e.what());
+    } catch (...) {
+        platform::debugOutput(std::string(exportName) + " failed");
+    }
+    return kFailure;
+}
+
+// Runs fn on the instance of id, or returns -1.
+template <class Fn> int32_t withDevice(const char *exportName, int32_t id, Fn fn)
+{
+    return guarded(exportName, [&]() -> int32_t {
+        TdspDevice *device = module().devices.find(id);
+        return device ? fn(*device) : kNoSuchDevice;
+    });
+}
+
+// The same for exports that fill the caller's buffer: it holds an empty text unless fn
+// writes one.
+template <class Fn> int32_t withDeviceBuffer(const char *exportName, char *buffer, int32_t id, Fn fn)
+{
+    if (!buffer)
+        return kFailure;
+    buffer[0] = '\0';
+    return withDevice(exportName, id, fn);
+}
+
+QString moduleFolder()
+{
+    static const int anchor = 0;
+    return QString::fromStdString(platform::folderOf(platform::libraryPathOf(&anchor)));
+}
+
+} // namespace
+
+VEXA_EXPORT void VEXA_CALL MODULE_INFO(TModuleInfo *record)
+{
+    if (record)
+        znseries::fillModuleInfo(*record);
+}
+
+VEXA_EXPORT int32_t VEXA_CALL GET_DEVICE_SUPPORT(char *buffer, int32_t index)
+{
+    const znseries::TDeviceClass row = znseries::deviceClass(index);
+    if (buffer)
+        copyText(buffer, row.name, 31);
+    return row.code;
+}
+
+VEXA_EXPORT int32_t VEXA_CALL PLUGIN_INIT()
+{
+    return guarded("PLUGIN_INIT", [] {
+        ModuleState &m = module();
+        m.devices.clear();
+        const QString path = TSkin::archivePath(moduleFolder(), znseries::kModuleName, znseries::kMajor,
+                                                znseries::kMinor, znseries::kBuild);
+        return m.skin.load(path) ? 1 : 0;
+    });
+}
+
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_SET_CALLBACK(SignalFunction signal)
+{
+    module().signal = signal;
+    return 1;
+}
+
+VEXA_EXPORT int32_t VEXA_CALL PLUGIN_SET_VIEW(int32_t x, int32_t y)
+{
+    return guarded("PLUGIN_SET_VIEW", [&] {
+        ModuleState &m = module();
+        const TViewPosition::Shift shift = m.view.moveTo(x, y);
+        m.devices.forEach([&](TdspDevice &device) { device.followView(shift.dx, shift.dy); });
+        return 0;
+    });
+}
+
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_CREATE(void *parentWindow, int32_t id, int32_t dataFlag)
+{
+    return guarded("DEVICE_CREATE", [&]() -> int32_t {
+        ModuleState &m = module();
+        if (m.devices.firstEmpty() < 0)
+            return -1;
+        auto device = std::make_unique<TdspDevice>(static_cast<QWidget *>(parentWindow), dataFlag == 0, m.signal);
+        TdspDevice &created = *device;
+        m.devices.place(std::move(device));
+        created.setId(id);
+        created.rename(znseries::kDefaultName, false);
+        return 1;
+    });
+}
+
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_DESTROY(int32_t id)
+{
+    return guarded("DEVICE_DESTROY", [&] { return module().devices.destroy(id) ? 1 : kNoSuchDevice; });
+}
+
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_CHANGE_ID(int32_t oldId, int32_t newId)
+{
+    return withDevice("DEVICE_CHANGE_ID", oldId, [&](TdspDevice &d) {
+        d.setId(newId);
+        return 1;
+    });
+}
+
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_POLL(int32_t linkState, int32_t id)
+{
+    return withDevice("DEVICE_POLL", id, [&](TdspDevice &d) { return d.poll(linkState) ? 1 : 0; });
+}
+
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_BUFFER(char *buffer, int32_t id)
+{
+    return withDeviceBuffer("DEVICE_BUFFER", buffer, id, [&](TdspDevice &d) {
+        d.writeBuffer(buffer, TdspDevice::kBufferTextLimit);
+        return 1;
+    });
+}
+
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_PUTXML(const char *text, int32_t id)
+{
+    return withDevice("DEVICE_PUTXML", id, [&](TdspDevice &d) {
+        d.receive(text ? std::string_view(text) : std::string_view());
+        return 1;
+    });
+}
+
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_SAVE(char *buffer, int32_t id, int32_t code)
+{
+    return withDeviceBuffer("DEVICE_SAVE", buffer, id, [&](TdspDevice &) {
+        // The settings text is not written yet: say so rather than hand out an empty one.
+        platform::debugOutput("DEVICE_SAVE: settings text not available, code " + std::to_string(code));
+        return kFailure;
+    });
+}
+
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_LOAD(const char *, int32_t id, int32_t mode)
+{
+    return withDevice("DEVICE_LOAD", id, [&](TdspDevice &) {
+        platform::debugOutput("DEVICE_LOAD: settings text not read yet, mode " + std::to_string(mode));
+        module().lastLoadAppliedPositions = false;
+        return kFailure;
+    });
+}
+
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_SHOW(int32_t id)
+{
+    return withDevice("DEVICE_SHOW", id, [&](TdspDevice &d) -> int32_t {
+        switch (d.showControls()) {
+        case TdspDevice::ShowResult::Opened:
+            return 1;
+        case TdspDevice::ShowResult::AlreadyOpen:
+            return 0;
+        case TdspDevice::ShowResult::Unavailable:
+            break;
+        }
+        platform::debugOutput("DEVICE_SHOW: no controls window for device " + std::to_string(id));
+        return kFailure;
+    });
+}
+
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_MAKE_VISIBLE(int32_t id)
+{
+    return withDevice("DEVICE_MAKE_VISIBLE", id, [&](TdspDevice &) {
+        // Seam: windows open or close as the last settings text said.
+        return module().lastLoadAppliedPositions ? 0 : 1;
+    });
+}
+
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_SIGNAL(int32_t id, int32_t code)
+{
+    return withDevice("DEVICE_SIGNAL", id, [&](TdspDevice &d) {
+        if (code != DeviceSignalActive && code != DeviceSignalInactive)
+            return 0;
+        d.setActive(code == DeviceSignalActive);
+        return 1;
+    });
+}
+
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_SET_NAME(int32_t id, const char *name)
+{
+    return withDevice("DEVICE_SET_NAME", id, [&](TdspDevice &d) {
+        d.rename(name ? std::string_view(name) : std::string_view(), true);
+        return 0;
+    });
+}
+
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_GET_NAME(char *buffer, int32_t id)
+{
+    return withDeviceBuffer("DEVICE_GET_NAME", buffer, id, [&](TdspDevice &d) {
+        copyText(buffer, d.name().c_str(), 31);
+        return 1;
+    });
+}
+
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_UPDATE(int32_t id)
+{
+    return withDevice("DEVICE_UPDATE", id, [&](TdspDevice &d) {
+        d.update();
+        return 0;
+    });
+}
+
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_GET_VERSION(char *buffer, int32_t id)
+{
+    return withDeviceBuffer("DEVICE_GET_VERSION", buffer, id, [&](TdspDevice &d) {
+        copyText(buffer, d.firmwareVersion().c_str(), 8);
+        return 0;
+    });
+}
+
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_GET_DEVICE(char *buffer, int32_t id)
+{
+    return withDeviceBuffer("DEVICE_GET_DEVICE", buffer, id, [&](TdspDevice &d) {
+        copyText(buffer, d.deviceTypeName().c_str(), 15);
+        return 0;
+    });
+}
+
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_READBACK(int32_t id)
+{
+    return withDevice("DEVICE_READBACK", id, [&](TdspDevice &d) {
+        d.startReadBack();
+        return 0;
+    });
+}
+
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_GET_PRESETNAME(char *buffer, int32_t id)
+{
+    return withDeviceBuffer("DEVICE_GET_PRESETNAME", buffer, id, [&](TdspDevice &d) {
+        copyText(buffer, d.presetLabel().c_str(), 48);
+        return 0;
+    });
+}

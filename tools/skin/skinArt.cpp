@@ -1,0 +1,748 @@
+#include "skinArt.h"
+
+#include <QFont>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <stdexcept>
+
+#include "skinImages.h"
+
+namespace vexa::skinart {
+namespace {
+
+// ---- look ----------------------------------------------------------------------------------
+
+const QColor kPanel(0xE2, 0xE5, 0xE9);
+const QColor kPanelShade(0xD3, 0xD7, 0xDD);
+const QColor kEdge(0x98, 0x9F, 0xA9);
+const QColor kTitleTop(0xCF, 0xD4, 0xDB);
+const QColor kTitleBottom(0xB7, 0xBE, 0xC7);
+const QColor kLabel(85, 85, 85);
+const QColor kInk(0x30, 0x33, 0x38);
+const QColor kAccent(241, 112, 0);
+const QColor kLampOff(0x6B, 0x71, 0x79);
+const QColor kGreen(0x2E, 0xC4, 0x4A);
+const QColor kYellow(0xF2, 0xC2, 0x1B);
+const QColor kRed(0xE5, 0x2E, 0x25);
+const QColor kRecess(0x3A, 0x3F, 0x46);
+
+// Sizes that the window layouts leave room for.
+const QSize kSwitchSize(58, 20);       // block switches, window-opening and mode buttons
+const QSize kSmallButtonSize(36, 18);  // save, load, protect indicators
+const QSize kChannelSize(57, 20);      // channel buttons (text drawn by the bitmap font)
+const QSize kWindowButtonSize(26, 20);
+const QSize kOnOffSize(32, 16);
+const QSize kInvSize(20, 16);
+const QSize kLinkSize(24, 20);
+const QSize kLinkSmallSize(36, 14);
+const QSize kMonoSize(36, 16);
+const QSize kLockSize(20, 20);
+const QSize kFaderSize(24, 20);
+const int kKnobSide = 32;
+const int kOverlaySide = 38;
+const QSize kLedBarSize(8, 104);
+const int kLedSegments = 8;
+// Glyph strip of the bitmap font: character c at x = (c - 33) * 20 + 6, y = 6.
+const int kGlyphPitch = 20;
+const int kGlyphOrigin = 6;
+const QSize kFontStripSize((126 - 33) * kGlyphPitch + 2 * kGlyphOrigin + 8, 22);
+
+// Fader travel of the layouts: the cap's top edge runs from top + width / 2 to bottom +
+// height / 2 for SetTravel(bottom, top).
+int capCentreTop(int travelTop) { return travelTop + kFaderSize.width() / 2 + kFaderSize.height() / 2; }
+int capCentreBottom(int travelBottom) { return travelBottom + kFaderSize.height() / 2 + kFaderSize.height() / 2; }
+
+// Knob angle: 0 at the minimum, turning 265 degrees clockwise to the maximum. The unrotated
+// pointer therefore points 132.5 degrees counter-clockwise from straight up.
+constexpr double kKnobSweep = 265.0;
+QPointF knobDirection(double degreesCounterClockwiseFromUp)
+{
+    const double a = degreesCounterClockwiseFromUp * M_PI / 180.0;
+    return {-std::sin(a), -std::cos(a)};
+}
+
+QImage canvas(QSize size, QColor fill = Qt::transparent)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(fill);
+    return image;
+}
+
+QFont uiFont(int pixelSize, bool bold = true)
+{
+    QFont font("DejaVu Sans Condensed");
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    return font;
+}
+
+void beginPainter(QPainter &p)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+}
+
+void text(QPainter &p, const QRectF &rect, const QString &s, QColor colour, int pixelSize,
+          Qt::Alignment align = Qt::AlignCenter, bool bold = true)
+{
+    p.setFont(uiFont(pixelSize, bold));
+    p.setPen(colour);
+    p.drawText(rect, int(align), s);
+}
+
+// A small caption on a window background, its top-left at (x, y).
+void caption(QPainter &p, int x, int y, const QString &s, Qt::Alignment align = Qt::AlignLeft)
+{
+    const int width = 90;
+    const qreal left = align & Qt::AlignHCenter ? x - width / 2.0 : x;
+    text(p, QRectF(left, y, width, 11), s, kLabel, 9, align | Qt::AlignVCenter);
+}
+
+// ---- window backgrounds ---------------------------------------------------------------------
+
+// Panel, 19-row title bar with the fold button (W-59..W-30) and the close button (W-30..W-4).
+QImage windowBase(QSize size)
+{
+    QImage image = canvas(size, kPanel);
+    QPainter p(&image);
+    beginPainter(p);
+    const int w = size.width();
+    const int h = size.height();
+
+    QLinearGradient body(0, 19, 0, h);
+    body.setColorAt(0, kPanel);
+    body.setColorAt(1, kPanelShade);
+    p.fillRect(QRect(0, 19, w, h - 19), body);
+
+    QLinearGradient title(0, 0, 0, 19);
+    title.setColorAt(0, kTitleTop);
+    title.setColorAt(1, kTitleBottom);
+    p.fillRect(QRect(0, 0, w, 19), title);
+    p.setPen(kEdge);
+    p.drawLine(QPointF(0, 18.5), QPointF(w, 18.5));
+
+    auto titleButton = [&](QRectF r) {
+        p.setPen(QPen(kEdge, 1));
+        p.setBrush(kPanel);
+        p.drawRoundedRect(r, 3, 3);
+    };
+    const QRectF fold(w - 57.5, 3.5, 25, 12);
+    const QRectF close(w - 28.5, 3.5, 23, 12);
+    titleButton(fold);
+    titleButton(close);
+    p.setPen(QPen(kInk, 1.6, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(fold.center().x() - 5, fold.center().y()), QPointF(fold.center().x() + 5, fold.center().y()));
+    const QPointF c = close.center();
+    p.drawLine(c + QPointF(-3.5, -3.5), c + QPointF(3.5, 3.5));
+    p.drawLine(c + QPointF(-3.5, 3.5), c + QPointF(3.5, -3.5));
+
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(kEdge, 1));
+    p.drawRect(QRectF(0.5, 0.5, w - 1, h - 1));
+    return image;
+}
+
+// A sunken area for text fields, graphs and meters.
+void recess(QPainter &p, const QRectF &r, QColor fill = QColor(0xF7, 0xF8, 0xFA))
+{
+    p.setPen(QPen(kEdge, 1));
+    p.setBrush(fill);
+    p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+}
+
+// A fader slot along which the cap's centre moves, with ticks every eighth of the travel.
+void faderSlot(QPainter &p, int centreX, int travelTop, int travelBottom)
+{
+    const int top = capCentreTop(travelTop);
+    const int bottom = capCentreBottom(travelBottom);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kRecess);
+    p.drawRoundedRect(QRectF(centreX - 2.5, top - 4, 5, bottom - top + 8), 2.5, 2.5);
+    p.setPen(QPen(kEdge, 1));
+    for (int i = 0; i <= 8; ++i) {
+        const double y = top + (bottom - top) * i / 8.0;
+        const double len = i % 4 == 0 ? 5 : 3;
+        p.drawLine(QPointF(centreX - 8 - len, y), QPointF(centreX - 8, y));
+        p.drawLine(QPointF(centreX + 8, y), QPointF(centreX + 8 + len, y));
+    }
+}
+
+// Scale ticks around a knob whose bitmap's top-left is at (x, y).
+void knobScale(QPainter &p, int x, int y)
+{
+    const QPointF centre(x + (kKnobSide - 1) / 2.0, y + (kKnobSide - 1) / 2.0);
+    const double inner = kOverlaySide / 2.0 + 1;
+    for (int i = 0; i <= 10; ++i) {
+        const double angle = kKnobSweep / 2 - kKnobSweep * i / 10.0;
+        const QPointF d = knobDirection(angle);
+        const double outer = inner + (i % 5 == 0 ? 5 : 3);
+        p.setPen(QPen(i == 10 ? kAccent : kLabel, i % 5 == 0 ? 1.6 : 1.1, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(centre + d * inner, centre + d * outer);
+    }
+}
+
+// Equaliser: ten band columns (faders centred at 41k + 15), channel buttons and link at the
+// right, the on switch at the bottom right.
+QImage bgEq()
+{
+    QImage image = windowBase({550, 220});
+    QPainter p(&image);
+    beginPainter(p);
+    for (int k = 1; k <= 10; ++k) {
+        const int x = 41 * k + 15;
+        faderSlot(p, x, 56, 144);
+        text(p, QRectF(x - 20, 177, 40, 11), QString::number(k), kLabel, 9);
+    }
+    caption(p, 2, 28, "Q");
+    caption(p, 2, 50, "Hz");
+    const int top = capCentreTop(56);
+    const int bottom = capCentreBottom(144);
+    text(p, QRectF(0, top - 6, 30, 12), "+12", kLabel, 9, Qt::AlignRight | Qt::AlignVCenter);
+    text(p, QRectF(0, (top + bottom) / 2.0 - 6, 30, 12), "0", kLabel, 9, Qt::AlignRight | Qt::AlignVCenter);
+    text(p, QRectF(0, bottom - 6, 30, 12), "-12", kLabel, 9, Qt::AlignRight | Qt::AlignVCenter);
+    caption(p, 2, 198, "dB");
+    caption(p, 470, 197, "EQ");
+    return image;
+}
+
+// Dynamics: two rows of knobs with their value boxes, the transfer graph, the switches.
+QImage bgDynamic()
+{
+    QImage image = windowBase({550, 220});
+    QPainter p(&image);
+    beginPainter(p);
+    const struct { int x, y; const char *name; } knobs[] = {
+        {18, 48, "LIMIT"}, {76, 48, "COMP"}, {134, 48, "RATIO"}, {202, 48, "GATE"},
+        {18, 144, "ATTACK"}, {76, 144, "RELEASE"}, {134, 144, "GAIN"}, {202, 144, "TIME"},
+    };
+    for (const auto &k : knobs) {
+        knobScale(p, k.x, k.y);
+        caption(p, k.x + 16, k.y + 55, k.name, Qt::AlignHCenter);
+    }
+    p.setPen(QPen(kEdge, 1));
+    p.drawLine(QPointF(186.5, 30), QPointF(186.5, 212));
+    recess(p, QRectF(259, 32, 172, 172), Qt::white);
+    caption(p, 452, 182, "GATE");
+    caption(p, 512, 182, "DYN");
+    return image;
+}
+
+// Delay: one knob, time and distance boxes with their units.
+QImage bgDelay()
+{
+    QImage image = windowBase({225, 220});
+    QPainter p(&image);
+    beginPainter(p);
+    knobScale(p, 45, 88);
+    caption(p, 61, 62, "DELAY", Qt::AlignHCenter);
+    caption(p, 90, 132, "ms");
+    caption(p, 90, 153, "m");
+    caption(p, 176, 182, "ON");
+    return image;
+}
+
+// Filter graph: the frame of the 520 x 170 graph at (15, 34).
+QImage bgGraph()
+{
+    QImage image = windowBase({550, 220});
+    QPainter p(&image);
+    beginPainter(p);
+    recess(p, QRectF(14, 33, 522, 172), Qt::white);
+    return image;
+}
+
+// The left part shared by the status and generator views.
+void statusPanel(QPainter &p)
+{
+    caption(p, 8, 46, "PROTECT");
+    text(p, QRectF(62, 68, 40, 11), "CH1", kLabel, 9, Qt::AlignLeft | Qt::AlignVCenter);
+    text(p, QRectF(102, 68, 40, 11), "CH2", kLabel, 9, Qt::AlignLeft | Qt::AlignVCenter);
+    caption(p, 8, 82, "LOAD");
+    caption(p, 8, 97, "TEMP");
+    recess(p, QRectF(66, 80, 80, 30));
+    caption(p, 20, 127, "STATUS");
+    caption(p, 115, 127, "ID");
+    recess(p, QRectF(16, 138, 130, 16));
+    caption(p, 20, 170, "OPERATING TIME");
+    recess(p, QRectF(16, 181, 130, 16));
+    p.setPen(QPen(kEdge, 1));
+    p.drawLine(QPointF(150.5, 26), QPointF(150.5, 212));
+}
+
+QImage bgStatus()
+{
+    QImage image = windowBase({225, 220});
+    QPainter p(&image);
+    beginPainter(p);
+    statusPanel(p);
+    return image;
+}
+
+// Generator view: the status panel, then level fader, signal buttons and frequency knob.
+QImage bgGenerator()
+{
+    QImage image = windowBase({440, 220});
+    QPainter p(&image);
+    beginPainter(p);
+    statusPanel(p);
+    p.setPen(QPen(kEdge, 1));
+    p.drawLine(QPointF(214.5, 26), QPointF(214.5, 212));
+    faderSlot(p, 258, 52, 140);
+    caption(p, 242, 26, "LEVEL", Qt::AlignHCenter);
+    knobScale(p, 287, 144);
+    caption(p, 303, 112, "FREQ", Qt::AlignHCenter);
+    caption(p, 220, 199, "dB");
+    caption(p, 328, 199, "Hz");
+    return image;
+}
+
+// Presets: a display for the number and name, the save and load buttons below it.
+QImage bgPresets()
+{
+    QImage image = windowBase({225, 100});
+    QPainter p(&image);
+    beginPainter(p);
+    recess(p, QRectF(10, 40, 195, 29));
+    caption(p, 14, 28, "PRESET");
+    return image;
+}
+
+// Routing: two input faders with meters, their on and invert buttons, output selection.
+QImage bgRouting()
+{
+    QImage image = windowBase({225, 220});
+    QPainter p(&image);
+    beginPainter(p);
+    faderSlot(p, 25, 27, 120);
+    faderSlot(p, 112, 27, 120);
+    caption(p, 25, 26, "IN 1", Qt::AlignHCenter);
+    caption(p, 112, 26, "IN 2", Qt::AlignHCenter);
+    caption(p, 145, 74, "OUTPUT");
+    return image;
+}
+
+// Crossover: high-pass and low-pass knobs with boxes, their on switches.
+QImage bgXover()
+{
+    QImage image = windowBase({225, 220});
+    QPainter p(&image);
+    beginPainter(p);
+    knobScale(p, 35, 48);
+    knobScale(p, 35, 144);
+    caption(p, 50, 103, "HIGH-PASS", Qt::AlignHCenter);
+    caption(p, 50, 199, "LOW-PASS", Qt::AlignHCenter);
+    caption(p, 117, 182, "HP");
+    caption(p, 180, 182, "LP");
+    return image;
+}
+
+// Controls window of a processor or a group: one fader per channel, switches on the right.
+QImage bgControls(Variant variant)
+{
+    const bool octa = variant == Variant::Octalink;
+    QImage image = windowBase({octa ? 685 : 225, 220});
+    QPainter p(&image);
+    beginPainter(p);
+    if (octa) {
+        for (int k = 1; k <= 8; ++k)
+            faderSlot(p, 72 * k - 33, 27, 120);
+        p.setPen(QPen(kEdge, 1));
+        p.drawLine(QPointF(560.5, 26), QPointF(560.5, 212));
+    } else {
+        faderSlot(p, 25, 27, 120);
+        faderSlot(p, 111, 27, 120);
+        p.setPen(QPen(kEdge, 1));
+        p.drawLine(QPointF(125.5, 26), QPointF(125.5, 212));
+    }
+    return image;
+}
+
+// ---- controls --------------------------------------------------------------------------------
+
+void buttonBody(QPainter &p, QRectF r, bool lit, QColor litTint = kAccent)
+{
+    QLinearGradient g(0, r.top(), 0, r.bottom());
+    if (lit) {
+        g.setColorAt(0, litTint.lighter(135));
+        g.setColorAt(1, litTint);
+    } else {
+        g.setColorAt(0, QColor(0xFA, 0xFB, 0xFC));
+        g.setColorAt(1, QColor(0xD5, 0xD9, 0xDF));
+    }
+    p.setPen(QPen(lit ? litTint.darker(140) : kEdge, 1));
+    p.setBrush(g);
+    p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+}
+
+void lamp(QPainter &p, QPointF centre, double radius, QColor colour, bool lit)
+{
+    QRadialGradient g(centre - QPointF(radius / 3, radius / 3), radius * 1.4);
+    g.setColorAt(0, lit ? colour.lighter(160) : kLampOff.lighter(130));
+    g.setColorAt(1, lit ? colour : kLampOff);
+    p.setPen(QPen(lit ? colour.darker(150) : kLampOff.darker(130), 0.8));
+    p.setBrush(g);
+    p.drawEllipse(centre, radius, radius);
+}
+
+// A two-state button with a lamp at the left and its label: off light grey with a dark lamp,
+// on with a lit lamp and bold dark text on an accent tint.
+QImage switchButton(QSize size, const QString &label, bool on, QColor lampColour = kGreen)
+{
+    QImage image = canvas(size);
+    QPainter p(&image);
+    beginPainter(p);
+    const QRectF r(0, 0, size.width(), size.height());
+    buttonBody(p, r, false);
+    if (on) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(lampColour.red(), lampColour.green(), lampColour.blue(), 40));
+        p.drawRoundedRect(r.adjusted(1.5, 1.5, -1.5, -1.5), 2, 2);
+    }
+    const double lampRadius = size.height() / 2.0 - 5.5;
+    lamp(p, QPointF(4 + lampRadius + 1, size.height() / 2.0), lampRadius, lampColour, on);
+    const double textLeft = 4 + 2 * lampRadius + 3;
+    int pixels = 9;
+    p.setFont(uiFont(pixels));
+    while (pixels > 6 && QFontMetricsF(p.font()).horizontalAdvance(label) > size.width() - textLeft - 2)
+        p.setFont(uiFont(--pixels));
+    text(p, QRectF(textLeft, 0, size.width() - textLeft - 2, size.height()), label, on ? kInk : kLabel, pixels);
+    return image;
+}
+
+// A push button (save, load): pressed looks sunk and lit.
+QImage pushButton(QSize size, const QString &label, bool pressed)
+{
+    QImage image = canvas(size);
+    QPainter p(&image);
+    beginPainter(p);
+    buttonBody(p, QRectF(0, 0, size.width(), size.height()), pressed);
+    text(p, QRectF(0, pressed ? 1 : 0, size.width(), size.height()), label, pressed ? Qt::white : kInk, 9);
+    return image;
+}
+
+// Channel button: the bitmap font writes the name over it; selected is tinted.
+QImage channelButton(bool selected)
+{
+    QImage image = canvas(kChannelSize);
+    QPainter p(&image);
+    beginPainter(p);
+    buttonBody(p, QRectF(0, 0, kChannelSize.width(), kChannelSize.height()), selected);
+    return image;
+}
+
+// Group channel buttons carry their own caption.
+QImage numberedChannelButton(int channel, bool selected)
+{
+    QImage image = channelButton(selected);
+    QPainter p(&image);
+    beginPainter(p);
+    text(p, QRectF(0, 0, kChannelSize.width(), kChannelSize.height()), QString("CH %1").arg(channel),
+         selected ? Qt::white : kInk, 9);
+    return image;
+}
+
+// Opens a block window: a small window frame, lit when the window is open.
+QImage windowButton(bool on)
+{
+    QImage image = canvas(kWindowButtonSize);
+    QPainter p(&image);
+    beginPainter(p);
+    buttonBody(p, QRectF(0, 0, kWindowButtonSize.width(), kWindowButtonSize.height()), on);
+    const QRectF frame(6.5, 5.5, 13, 9);
+    p.setPen(QPen(on ? Qt::white : kInk, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(frame);
+    p.fillRect(QRectF(frame.left(), frame.top(), frame.width(), 2.5), on ? Qt::white : kInk);
+    return image;
+}
+
+// A chain of two links; vertical joins two channel buttons, horizontal two faders.
+QImage linkIcon(QSize size, bool on, bool horizontal)
+{
+    QImage image = canvas(size);
+    QPainter p(&image);
+    beginPainter(p);
+    buttonBody(p, QRectF(0, 0, size.width(), size.height()), on);
+    const QColor ink = on ? Qt::white : kLabel;
+    p.setPen(QPen(ink, 1.6));
+    p.setBrush(Qt::NoBrush);
+    const QPointF c(size.width() / 2.0, size.height() / 2.0);
+    const double gap = on ? 0 : 2.5;
+    if (horizontal) {
+        p.drawRoundedRect(QRectF(c.x() - 11 - gap, c.y() - 3, 12, 6), 3, 3);
+        p.drawRoundedRect(QRectF(c.x() - 1 + gap, c.y() - 3, 12, 6), 3, 3);
+    } else {
+        p.drawRoundedRect(QRectF(c.x() - 3.5, c.y() - 8 - gap, 7, 9), 3.5, 3.5);
+        p.drawRoundedRect(QRectF(c.x() - 3.5, c.y() - 1 + gap, 7, 9), 3.5, 3.5);
+    }
+    return image;
+}
+
+QImage lockIcon(bool on)
+{
+    QImage image = canvas(kLockSize);
+    QPainter p(&image);
+    beginPainter(p);
+    buttonBody(p, QRectF(0, 0, kLockSize.width(), kLockSize.height()), on);
+    const QColor ink = on ? Qt::white : kInk;
+    p.setPen(QPen(ink, 1.5));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath shackle;
+    shackle.moveTo(6.5, 9);
+    shackle.lineTo(6.5, on ? 6.5 : 5);
+    shackle.arcTo(QRectF(6.5, 2.5, 7, 7), 180, -180);
+    if (on)
+        shackle.lineTo(13.5, 9);
+    p.drawPath(shackle);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+    p.drawRoundedRect(QRectF(5, 9, 10, 7), 1.5, 1.5);
+    return image;
+}
+
+// Phase invert: the symbol for polarity, lit when inverted.
+QImage invButton(bool on)
+{
+    QImage image = canvas(kInvSize);
+    QPainter p(&image);
+    beginPainter(p);
+    buttonBody(p, QRectF(0, 0, kInvSize.width(), kInvSize.height()), on);
+    const QColor ink = on ? Qt::white : kInk;
+    p.setPen(QPen(ink, 1.3));
+    p.setBrush(Qt::NoBrush);
+    const QPointF c(kInvSize.width() / 2.0, kInvSize.height() / 2.0);
+    p.drawEllipse(c, 4.2, 4.2);
+    p.drawLine(c + QPointF(3.5, -6), c + QPointF(-3.5, 6));
+    return image;
+}
+
+// On/off and mute: a lamp-only button.
+QImage onOffButton(bool on)
+{
+    QImage image = canvas(kOnOffSize);
+    QPainter p(&image);
+    beginPainter(p);
+    buttonBody(p, QRectF(0, 0, kOnOffSize.width(), kOnOffSize.height()), false);
+    lamp(p, QPointF(kOnOffSize.width() / 2.0, kOnOffSize.height() / 2.0), 4.5, kAccent, on);
+    return image;
+}
+
+// Three-state status lamp: the whole button glows in the state's colour.
+QImage statusLamp(QColor colour, const QString &label)
+{
+    QImage image = canvas(kSwitchSize);
+    QPainter p(&image);
+    beginPainter(p);
+    buttonBody(p, QRectF(0, 0, kSwitchSize.width(), kSwitchSize.height()), true, colour);
+    lamp(p, QPointF(10, kSwitchSize.height() / 2.0), 4.5, colour.lighter(120), true);
+    text(p, QRectF(17, 0, kSwitchSize.width() - 19, kSwitchSize.height()), label, Qt::white, 9);
+    return image;
+}
+
+// Fader cap: a ribbed cap with a centre line, the line lit while pressed.
+QImage faderCap(bool pressed)
+{
+    QImage image = canvas(kFaderSize);
+    QPainter p(&image);
+    beginPainter(p);
+    const QRectF r(0.5, 0.5, kFaderSize.width() - 1, kFaderSize.height() - 1);
+    QLinearGradient g(0, 0, 0, kFaderSize.height());
+    g.setColorAt(0, QColor(0x5B, 0x61, 0x6A));
+    g.setColorAt(0.5, QColor(0x3A, 0x3F, 0x46));
+    g.setColorAt(1, QColor(0x55, 0x5B, 0x63));
+    p.setPen(QPen(QColor(0x22, 0x25, 0x29), 1));
+    p.setBrush(g);
+    p.drawRoundedRect(r, 3, 3);
+    p.setPen(QPen(QColor(255, 255, 255, 60), 1));
+    for (double y : {4.5, 6.5, 13.5, 15.5})
+        p.drawLine(QPointF(4, y), QPointF(kFaderSize.width() - 4, y));
+    p.setPen(QPen(pressed ? kAccent : QColor(0xF0, 0xF0, 0xF0), 2));
+    p.drawLine(QPointF(2, kFaderSize.height() / 2.0), QPointF(kFaderSize.width() - 2, kFaderSize.height() / 2.0));
+    return image;
+}
+
+// Knob, unrotated: the pointer at the minimum position.
+QImage knob()
+{
+    QImage image = canvas({kKnobSide, kKnobSide});
+    QPainter p(&image);
+    beginPainter(p);
+    const QPointF c((kKnobSide - 1) / 2.0, (kKnobSide - 1) / 2.0);
+    const double r = kKnobSide / 2.0 - 1;
+    QRadialGradient g(c - QPointF(r / 3, r / 3), r * 1.5);
+    g.setColorAt(0, QColor(0x6A, 0x71, 0x7B));
+    g.setColorAt(1, QColor(0x2C, 0x30, 0x36));
+    p.setPen(QPen(QColor(0x1E, 0x21, 0x25), 1));
+    p.setBrush(g);
+    p.drawEllipse(c, r, r);
+    const QPointF d = knobDirection(kKnobSweep / 2);
+    p.setPen(QPen(kAccent, 2.4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(c + d * (r * 0.35), c + d * (r - 2));
+    return image;
+}
+
+// Drawn over the knob: a bezel ring and a soft highlight; clear in the middle.
+QImage knobOverlay()
+{
+    QImage image = canvas({kOverlaySide, kOverlaySide});
+    QPainter p(&image);
+    beginPainter(p);
+    const QPointF c((kOverlaySide - 1) / 2.0, (kOverlaySide - 1) / 2.0);
+    p.setPen(QPen(QColor(0x9A, 0xA1, 0xAB), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(c, kOverlaySide / 2.0 - 1.5, kOverlaySide / 2.0 - 1.5);
+    QRadialGradient shine(c - QPointF(6, 6), kKnobSide / 2.0);
+    shine.setColorAt(0, QColor(255, 255, 255, 70));
+    shine.setColorAt(1, QColor(255, 255, 255, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(shine);
+    p.drawEllipse(c, kKnobSide / 2.0 - 1, kKnobSide / 2.0 - 1);
+    return image;
+}
+
+// LED bar with `lit` of eight segments lit from the bottom: five green, two yellow, one red.
+QImage ledBar(int lit)
+{
+    QImage image = canvas(kLedBarSize, kRecess);
+    QPainter p(&image);
+    beginPainter(p);
+    const double pitch = double(kLedBarSize.height()) / kLedSegments;
+    for (int s = 0; s < kLedSegments; ++s) {
+        const QColor colour = s < 5 ? kGreen : s < 7 ? kYellow : kRed;
+        const double top = kLedBarSize.height() - (s + 1) * pitch + 1.5;
+        p.setPen(Qt::NoPen);
+        p.setBrush(s < lit ? colour : colour.darker(330));
+        p.drawRoundedRect(QRectF(1, top, kLedBarSize.width() - 2, pitch - 3), 1, 1);
+    }
+    return image;
+}
+
+// Glyphs of the characters 33 to 126, one per 20-pixel cell, drawn without smoothing so the
+// small sizes stay crisp.
+QImage fontStrip(QColor colour)
+{
+    QImage image = canvas(kFontStripSize);
+    QPainter p(&image);
+    QFont font("DejaVu Sans Mono");
+    font.setPixelSize(9);
+    font.setBold(true);
+    font.setStyleStrategy(QFont::NoAntialias);
+    p.setFont(font);
+    p.setPen(colour);
+    for (int c = 33; c <= 126; ++c) {
+        const QRect cell((c - 33) * kGlyphPitch + kGlyphOrigin, kGlyphOrigin, 8, 10);
+        p.drawText(cell, Qt::AlignHCenter | Qt::AlignTop, QString(QChar(c)));
+    }
+    return image;
+}
+
+// ---- the archives ------------------------------------------------------------------------------
+
+using Drawing = std::function<QImage()>;
+
+std::map<std::string, Drawing> drawings(Variant variant)
+{
+    std::map<std::string, Drawing> d;
+    // Backgrounds.
+    d["bg_controls.png"] = [variant] { return bgControls(variant); };
+    d["bg_eq.png"] = bgEq;
+    d["bg_dynamic.png"] = bgDynamic;
+    d["bg_delay.png"] = bgDelay;
+    d["bg_graph.png"] = bgGraph;
+    d["bg_status.png"] = bgStatus;
+    d["bg_presets.png"] = bgPresets;
+    d["bg_routing.png"] = bgRouting;
+    d["bg_xover.png"] = bgXover;
+    d["bg_generator.png"] = bgGenerator;
+
+    // Two-state labelled buttons.
+    auto pair = [&d](const std::string &stem, QSize size, const QString &label, QColor lampColour) {
+        d[stem + "_off.png"] = [=] { return switchButton(size, label, false, lampColour); };
+        d[stem + "_on.png"] = [=] { return switchButton(size, label, true, lampColour); };
+    };
+    pair("preset", kSwitchSize, "PRESET", kGreen);
+    pair("eq", kSwitchSize, "EQ", kGreen);
+    pair("dynamic", kSwitchSize, "DYN", kGreen);
+    pair("delay", kSwitchSize, "DELAY", kGreen);
+    pair("graph", kSwitchSize, "GRAPH", kGreen);
+    pair("xover", kSwitchSize, "X-OVER", kGreen);
+    pair("routing", kSwitchSize, "ROUTING", kGreen);
+    pair("setup", kSwitchSize, "SENDS", kGreen);
+    pair("standby", kSwitchSize, "STANDBY", kYellow);
+    pair("sign", kSwitchSize, "IDENT", kAccent);
+    pair("sinus", kSwitchSize, "SINE", kGreen);
+    pair("noise", kSwitchSize, "NOISE", kGreen);
+    pair("generator", kSwitchSize, "SIG GEN", kAccent);
+    pair("mono", kMonoSize, "MONO", kGreen);
+    pair("protect_ch1", kSmallButtonSize, "CH1", kRed);
+    pair("protect_ch2", kSmallButtonSize, "CH2", kRed);
+    d["save_off.png"] = [] { return pushButton(kSmallButtonSize, "SAVE", false); };
+    d["save_on.png"] = [] { return pushButton(kSmallButtonSize, "SAVE", true); };
+    d["load_off.png"] = [] { return pushButton(kSmallButtonSize, "LOAD", false); };
+    d["load_on.png"] = [] { return pushButton(kSmallButtonSize, "LOAD", true); };
+
+    // Icon toggles.
+    d["channel_off.png"] = [] { return channelButton(false); };
+    d["channel_on.png"] = [] { return channelButton(true); };
+    for (int ch = 1; ch <= 2; ++ch) {
+        d["channel" + std::to_string(ch) + "_off.png"] = [ch] { return numberedChannelButton(ch, false); };
+        d["channel" + std::to_string(ch) + "_on.png"] = [ch] { return numberedChannelButton(ch, true); };
+    }
+    d["window_off.png"] = [] { return windowButton(false); };
+    d["window_on.png"] = [] { return windowButton(true); };
+    d["link_off.png"] = [] { return linkIcon(kLinkSize, false, false); };
+    d["link_on.png"] = [] { return linkIcon(kLinkSize, true, false); };
+    d["link_off_small.png"] = [] { return linkIcon(kLinkSmallSize, false, true); };
+    d["link_on_small.png"] = [] { return linkIcon(kLinkSmallSize, true, true); };
+    d["lock_off.png"] = [] { return lockIcon(false); };
+    d["lock_on.png"] = [] { return lockIcon(true); };
+    d["inv_off.png"] = [] { return invButton(false); };
+    d["inv_on.png"] = [] { return invButton(true); };
+    d["on_off.png"] = [] { return onOffButton(false); };
+    d["on_on.png"] = [] { return onOffButton(true); };
+
+    // Lamps.
+    d["status_green.png"] = [] { return statusLamp(kGreen.darker(115), "OK"); };
+    d["status_orange.png"] = [] { return statusLamp(kAccent, "CHECK"); };
+    d["status_red.png"] = [] { return statusLamp(kRed, "FAULT"); };
+
+    // Faders, knobs, meters, font.
+    d["fader.png"] = [] { return faderCap(false); };
+    d["fader_on.png"] = [] { return faderCap(true); };
+    d["adjust.png"] = knob;
+    d["adjust_overlay.png"] = knobOverlay;
+    for (int n = 0; n < skin::kLedBarImages; ++n)
+        d["ledbar" + std::to_string(n) + ".png"] = [n] { return ledBar(n); };
+    d["gui_font_bg.png"] = [] { return fontStrip(kInk); };
+    d["gui_font_off.png"] = [] { return fontStrip(kInk); };
+    d["gui_font_on.png"] = [] { return fontStrip(Qt::white); };
+    return d;
+}
+
+} // namespace
+
+std::vector<std::pair<std::string, QImage>> drawSkin(Variant variant)
+{
+    const skin::Layout &layout = variant == Variant::Processor ? skin::kProcessorLayout : skin::kGroupLayout;
+    const auto d = drawings(variant);
+    std::vector<std::pair<std::string, QImage>> images;
+    for (auto list : {layout.backgrounds, layout.controls, layout.ledBar, layout.font}) {
+        for (const char *name : list) {
+            if (!name)
+                continue;
+            auto it = d.find(name);
+            if (it == d.end())
+                throw std::runtime_error(std::string("no drawing for ") + name);
+            images.emplace_back(name, it->second());
+        }
+    }
+    return images;
+}
+
+} // namespace vexa::skinart
