@@ -69,7 +69,8 @@ QString TFTDI::portNameOf(const QString &text)
     const QRegularExpressionMatch match = devicePath.match(text);
     if (match.hasMatch())
         return match.captured(0);
-    const int number = comNumberOf(text);
+    // The third-character rule of comNumberOf would read "RS-485" as a port.
+    const int number = text.contains(QLatin1String("COM")) ? comNumberOf(text) : 0;
     return number > 0 ? QStringLiteral("COM%1").arg(number) : QString();
 }
 

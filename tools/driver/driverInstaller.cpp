@@ -1,0 +1,194 @@
+#include "driverInstaller.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSerialPortInfo>
+
+#if defined(Q_OS_UNIX)
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+#include <vector>
+#endif
+
+#include "ftdi_finder.h"
+
+namespace vexa::driver {
+namespace {
+
+constexpr const char *kUdevRuleFile = "/etc/udev/rules.d/99-ftdi-rs485.rules";
+
+bool isWindowsNt(const platform::OsFacts &os)
+{
+    return os.name == "winnt";
+}
+
+bool is64Bit(const platform::OsFacts &os)
+{
+    return os.architecture == "x86_64" || os.architecture == "amd64" || os.architecture == "AMD64";
+}
+
+const char *driverText(TlinuxFacts::Driver driver)
+{
+    switch (driver) {
+    case TlinuxFacts::Driver::Loaded: return "loaded";
+    case TlinuxFacts::Driver::BuiltIn: return "built into the kernel";
+    case TlinuxFacts::Driver::Available: return "installed; the kernel loads it when the adapter is plugged in";
+    case TlinuxFacts::Driver::Missing: return "not found";
+    }
+    return "";
+}
+
+void reportPort(const TadapterPort &port, const QString &userName, std::ostream &out)
+{
+    out << "  " << port.path.toStdString();
+    if (!port.description.isEmpty())
+        out << " (" << port.description.toStdString() << ")";
+    if (port.accessible) {
+        out << ": ready, you may open it.\n";
+        return;
+    }
+    out << ": you may not open it";
+    if (!port.group.isEmpty())
+        out << " (it belongs to group " << port.group.toStdString() << ")";
+    out << ".\n";
+    const std::string group = port.group.toStdString();
+    const bool groupGrantsAccess = !port.group.isEmpty() && port.group != "root";
+    if (groupGrantsAccess && port.inGroupListed && !port.inGroupNow) {
+        out << "    Fix: you are already in group " << group
+            << "; log out and in again so that the membership takes effect.\n";
+    } else if (groupGrantsAccess && !port.inGroupListed) {
+        out << "    Fix: sudo usermod -aG " << group << ' ' << userName.toStdString()
+            << "\n         then log out and in again.\n";
+    } else {
+        out << "    Fix: let group dialout use FTDI adapters with a udev rule:\n"
+            << "         echo 'SUBSYSTEM==\"tty\", ATTRS{idVendor}==\"0403\", GROUP=\"dialout\", MODE=\"0660\"'"
+            << " | sudo tee " << kUdevRuleFile << "\n"
+            << "         sudo udevadm control --reload-rules && sudo udevadm trigger\n"
+            << "         and, if you are not in group dialout yet: sudo usermod -aG dialout "
+            << userName.toStdString() << ", then log out and in again.\n";
+    }
+}
+
+#if defined(Q_OS_UNIX)
+TlinuxFacts::Driver findDriver(const QString &release)
+{
+    if (QFileInfo::exists("/sys/module/ftdi_sio"))
+        return TlinuxFacts::Driver::Loaded;
+    const QString modules = "/lib/modules/" + release + '/';
+    auto lists = [&modules](const char *file) {
+        QFile list(modules + file);
+        if (!list.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray text = list.readAll();
+        return text.contains("/ftdi_sio.ko");
+    };
+    if (lists("modules.builtin"))
+        return TlinuxFacts::Driver::BuiltIn;
+    if (lists("modules.dep"))
+        return TlinuxFacts::Driver::Available;
+    return TlinuxFacts::Driver::Missing;
+}
+
+TadapterPort portFacts(const QString &path, const QString &description)
+{
+    TadapterPort port{path, description, {}, false, false, false};
+    const QByteArray file = QFile::encodeName(path);
+    port.accessible = access(file.constData(), R_OK | W_OK) == 0;
+    struct stat info {};
+    if (stat(file.constData(), &info) != 0)
+        return port;
+    if (const group *g = getgrgid(info.st_gid))
+        port.group = QString::fromLocal8Bit(g->gr_name);
+    if (getegid() == info.st_gid)
+        port.inGroupNow = true;
+    const int count = getgroups(0, nullptr);
+    if (count > 0) {
+        std::vector<gid_t> groups(static_cast<std::size_t>(count));
+        const int got = getgroups(count, groups.data());
+        for (int i = 0; i < got; ++i)
+            port.inGroupNow = port.inGroupNow || groups[static_cast<std::size_t>(i)] == info.st_gid;
+    }
+    if (const passwd *user = getpwuid(geteuid())) {
+        int listed = 64;
+        std::vector<gid_t> groups(static_cast<std::size_t>(listed));
+        if (getgrouplist(user->pw_name, user->pw_gid, groups.data(), &listed) < 0 && listed > 0) {
+            groups.resize(static_cast<std::size_t>(listed));
+            getgrouplist(user->pw_name, user->pw_gid, groups.data(), &listed);
+        }
+        for (int i = 0; i < listed && i < static_cast<int>(groups.size()); ++i)
+            port.inGroupListed = port.inGroupListed || groups[static_cast<std::size_t>(i)] == info.st_gid;
+    }
+    return port;
+}
+#endif
+
+} // namespace
+
+void installWindowsDriver(const platform::OsFacts &os, std::ostream &out, const CommandRunner &run)
+{
+    if (!isWindowsNt(os) || os.majorVersion < 5)
+        return;
+    const bool x64 = is64Bit(os);
+    out << (x64 ? "Installing x64 driver..." : "Installing x86 driver...") << "\n\n";
+    out.flush();
+    if (run)
+        run(x64 ? "CDM_x64_Setup.exe /Q" : "CDM_Setup.exe /Q");
+}
+
+TlinuxFacts gatherLinuxFacts()
+{
+    TlinuxFacts facts;
+#if defined(Q_OS_UNIX)
+    utsname system{};
+    if (uname(&system) == 0)
+        facts.kernelRelease = QString::fromLocal8Bit(system.release);
+    facts.driver = findDriver(facts.kernelRelease);
+    if (const passwd *user = getpwuid(geteuid()))
+        facts.userName = QString::fromLocal8Bit(user->pw_name);
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
+        if (info.hasVendorIdentifier() && info.vendorIdentifier() == firmware::TFTDI::kFtdiVendorId)
+            facts.ports << portFacts(info.systemLocation(), info.description());
+    }
+#endif
+    return facts;
+}
+
+void reportLinux(const TlinuxFacts &facts, std::ostream &out)
+{
+    out << "USB-to-RS-485 adapter (FTDI, USB vendor 0403)\n\n";
+    out << "Driver ftdi_sio: " << driverText(facts.driver) << ".\n";
+    if (facts.driver == TlinuxFacts::Driver::Missing) {
+        out << "    Fix: install the kernel modules package of your distribution that holds ftdi_sio";
+        if (!facts.kernelRelease.isEmpty())
+            out << " (for example linux-modules-extra-" << facts.kernelRelease.toStdString() << ")";
+        out << ",\n         then plug the adapter in again.\n";
+    }
+    out << '\n';
+    if (facts.ports.isEmpty()) {
+        out << "No adapter found. Plug it in";
+        if (facts.driver == TlinuxFacts::Driver::Missing)
+            out << " once the driver is installed";
+        out << " and run portprep again.\n";
+        return;
+    }
+    out << "Adapter ports:\n";
+    for (const TadapterPort &port : facts.ports)
+        reportPort(port, facts.userName, out);
+}
+
+int portprep(std::ostream &out, const CommandRunner &run)
+{
+#if defined(Q_OS_WIN)
+    installWindowsDriver(platform::osFacts(), out, run);
+#else
+    (void)run;
+    reportLinux(gatherLinuxFacts(), out);
+#endif
+    return 0;
+}
+
+} // namespace vexa::driver

@@ -1,0 +1,47 @@
+// portprep: gets the USB-to-RS-485 adapter's driver ready. On Windows it starts FTDI's driver
+// installer for the system's processor architecture; on Linux, where the driver is part of the
+// kernel, it reports whether the driver is there and whether the user may open the adapter's
+// port, and says how to fix what is missing.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "osInfo.h"
+
+namespace vexa::driver {
+
+// Runs a command line through the system's command interpreter and waits for it.
+using CommandRunner = std::function<int(const std::string &command)>;
+
+// Prints the installer line and runs the installer that fits the system; silent on systems
+// that are not Windows NT 5 or later. The installer's result is not passed on.
+void installWindowsDriver(const platform::OsFacts &os, std::ostream &out, const CommandRunner &run);
+
+struct TadapterPort {
+    QString path;         // e.g. /dev/ttyUSB0
+    QString description;  // e.g. "FT232R USB UART"
+    QString group;        // the group owning the device file
+    bool accessible = false;     // the user may read and write it now
+    bool inGroupNow = false;     // the running session has the group
+    bool inGroupListed = false;  // the user database lists the user in the group
+};
+
+struct TlinuxFacts {
+    enum class Driver { Loaded, BuiltIn, Available, Missing };
+    Driver driver = Driver::Missing;
+    QString kernelRelease;
+    QString userName;
+    QList<TadapterPort> ports;  // ports of FTDI adapters (USB vendor 0403)
+};
+
+TlinuxFacts gatherLinuxFacts();
+void reportLinux(const TlinuxFacts &facts, std::ostream &out);
+
+// The program: 0 whatever happened.
+int portprep(std::ostream &out, const CommandRunner &run);
+
+} // namespace vexa::driver
