@@ -60,7 +60,7 @@ TEST(Portprep, ReportsDriverAndPortAccessWithTheFix)
           "udevadm control --reload-rules", "sudo usermod -aG dialout ana"},
          {}},
         {"no driver, no adapter", {Driver::Missing, "6.1.0-13-amd64", "ana", {}},
-         {"Driver ftdi_sio: not found.", "linux-modules-extra-6.1.0-13-amd64",
+         {"Driver ftdi_sio: not found.", "linux-image-6.1.0-13-amd64", "linux-modules-extra-6.1.0-13-amd64",
           "No adapter found. Plug it in once the driver is installed"},
          {"Adapter ports"}},
         {"no adapter", {Driver::Loaded, "6.1.0", "ana", {}}, {"No adapter found. Plug it in and run"}, {}},
@@ -75,6 +75,7 @@ TEST(Portprep, ReportsDriverAndPortAccessWithTheFix)
     }
 }
 
+#if !defined(_WIN32)
 TEST(Portprep, RunsOnThisSystemAndAlwaysEndsWithZero)
 {
     std::ostringstream out;
@@ -83,3 +84,4 @@ TEST(Portprep, RunsOnThisSystemAndAlwaysEndsWithZero)
     EXPECT_NE(out.str().find("ftdi_sio"), std::string::npos);
     EXPECT_EQ(runs, 0);  // Linux starts nothing
 }
+#endif

@@ -162,9 +162,12 @@ void reportLinux(const TlinuxFacts &facts, std::ostream &out)
     out << "USB-to-RS-485 adapter (FTDI, USB vendor 0403)\n\n";
     out << "Driver ftdi_sio: " << driverText(facts.driver) << ".\n";
     if (facts.driver == TlinuxFacts::Driver::Missing) {
-        out << "    Fix: install the kernel modules package of your distribution that holds ftdi_sio";
+        out << "    Fix: install the package of your distribution that holds the kernel's USB serial\n"
+            << "         modules";
         if (!facts.kernelRelease.isEmpty())
-            out << " (for example linux-modules-extra-" << facts.kernelRelease.toStdString() << ")";
+            out << " for kernel " << facts.kernelRelease.toStdString() << " (Debian: linux-image-"
+                << facts.kernelRelease.toStdString() << ", Ubuntu: linux-modules-extra-"
+                << facts.kernelRelease.toStdString() << ")";
         out << ",\n         then plug the adapter in again.\n";
     }
     out << '\n';
