@@ -1,0 +1,337 @@
+#include "dspBase.h"
+
+#include <QCursor>
+#include <QMenu>
+#include <algorithm>
+
+#include "dialogs.h"
+
+namespace vexa::widgets {
+
+TChannelNames::TChannelNames(int count, const QString &prefix)
+{
+    for (int channel = 1; channel <= std::max(count, 1); ++channel)
+        names_.push_back({prefix + QString::number(channel), false});
+}
+
+TdspBase::TdspBase(int channelCount, bool linked, const QString &namePrefix)
+    : channelCount_(std::max(channelCount, 1)), channelNames_(channelCount_, namePrefix),
+      links_(size_t(channelCount_ - 1), linked), channelButtons_(size_t(channelCount_), nullptr),
+      linkButtons_(size_t(channelCount_ - 1), nullptr)
+{
+    CopyHandler = [this] {
+        if (OnCopy)
+            OnCopy(this);
+    };
+    PasteHandler = [this] {
+        if (OnPaste)
+            OnPaste(this);
+    };
+}
+
+TdspBase::~TdspBase()
+{
+    // The block goes with its device; its window goes with it at once.
+    if (widget_) {
+        widget_->OnClose = nullptr;
+        delete widget_.data();
+    }
+}
+
+// ---- channels ----
+
+void TdspBase::setChannelNames(const TChannelNames &names)
+{
+    for (int channel = 1; channel <= std::min(channelCount_, names.count()); ++channel)
+        channelNames_[channel] = names[channel];
+    if (windowOpen_)
+        refreshChannelButtons();
+}
+
+void TdspBase::setActiveChannel(int n)
+{
+    activeChannel_ = std::clamp(n, 1, channelCount_);
+    if (OnStateLoaded)
+        OnStateLoaded(this);
+}
+
+bool TdspBase::link(int index) const
+{
+    return index >= 1 && index < channelCount_ && links_[size_t(index - 1)];
+}
+
+void TdspBase::setLink(int index, bool value)
+{
+    if (index < 1 || index >= channelCount_)
+        return;
+    links_[size_t(index - 1)] = value;
+    if (OnStateLoaded)
+        OnStateLoaded(this);
+}
+
+bool TdspBase::isAffected(int channel) const
+{
+    if (channel < 1 || channel > channelCount_)
+        return false;
+    const int from = std::min(channel, activeChannel_);
+    const int to = std::max(channel, activeChannel_);
+    for (int k = from; k < to; ++k)
+        if (!link(k))
+            return false;
+    return true;
+}
+
+// ---- caption and selection ----
+
+void TdspBase::setCaption(const QString &name, int number)
+{
+    deviceNumber_ = number;
+    caption_ = name + QStringLiteral(" id:") + QString::number(number);
+    deviceName_ = name;
+    if (windowOpen_) {
+        titleLabel_->setText(caption_);
+        widget_->setName(deviceName_);
+    }
+}
+
+void TdspBase::setSelected(bool on)
+{
+    if (windowOpen_) {
+        if (on != selected_)
+            titleLabel_->setHighlight(on);
+        widget_->nameBox()->countDown();
+    }
+    selected_ = on;
+}
+
+// ---- position ----
+
+void TdspBase::setLeft(int x)
+{
+    if (windowOpen_)
+        widget_->move(x, widget_->y());
+    left_ = x;
+    positionIsDefault_ = false;
+}
+
+void TdspBase::setTop(int y)
+{
+    if (windowOpen_)
+        widget_->move(widget_->x(), y);
+    top_ = y;
+    positionIsDefault_ = false;
+}
+
+int TdspBase::left() const
+{
+    return windowOpen_ ? widget_->x() : left_;
+}
+
+int TdspBase::top() const
+{
+    return windowOpen_ ? widget_->y() : top_;
+}
+
+// ---- window ----
+
+bool TdspBase::showWindow()
+{
+    const bool build = !windowOpen_;
+    if (build) {
+        widget_ = new TdspWidget(parentWindow_);
+        widget_->hide();
+        widget_->OnClose = [this](TdspWidget *) {
+            if (OnClose)
+                OnClose(this);
+        };
+        widget_->OnActivate = [this](TdspWidget *) {
+            if (OnActivate)
+                OnActivate(this);
+        };
+        widget_->OnNameChanged = [this](TdspWidget *w) {
+            editedName_ = w->name();
+            if (OnNameChange)
+                OnNameChange(this);
+        };
+        widget_->OnAnyMouseDown = [this](TdspWidget *) { positionIsDefault_ = false; };
+        widget_->setName(deviceName_);
+        if (OnActivate)
+            OnActivate(this);
+
+        bindContextMenu(true);
+        popupMenu_ = new QMenu(widget_);
+        buildWindow();
+        windowOpen_ = true;
+        refresh();
+    }
+    widget_->move(left_, top_);
+    widget_->show();
+    widget_->raise();
+    return build;
+}
+
+void TdspBase::hideWindow()
+{
+    if (!windowOpen_)
+        return;
+    windowOpen_ = false;
+    widget_->hide();
+    delete popupMenu_;
+    popupMenu_ = nullptr;
+    windowClosing();
+    setTop(widget_->y());
+    setLeft(widget_->x());
+    titleLabel_ = nullptr;
+    std::fill(channelButtons_.begin(), channelButtons_.end(), nullptr);
+    std::fill(linkButtons_.begin(), linkButtons_.end(), nullptr);
+    // The close may come from inside one of the window's own events: the window and its
+    // layers are freed once that event has returned.
+    TdspWidget *w = widget_;
+    widget_ = nullptr;
+    w->OnClose = w->OnActivate = w->OnNameChanged = w->OnAnyMouseDown = w->OnContextMenu = nullptr;
+    w->deleteLater();
+}
+
+void TdspBase::refresh()
+{
+    if (windowOpen_)
+        refreshChannelButtons();
+}
+
+void TdspBase::bindContextMenu(bool on)
+{
+    if (!widget_)
+        return;
+    if (on)
+        widget_->OnContextMenu = [this](TdspWidget *) { showPopupMenu(); };
+    else
+        widget_->OnContextMenu = nullptr;
+}
+
+void TdspBase::suspendContextMenu()
+{
+    if (windowOpen_)
+        bindContextMenu(false);
+}
+
+void TdspBase::resumeContextMenu()
+{
+    if (windowOpen_)
+        bindContextMenu(true);
+}
+
+void TdspBase::showPopupMenu()
+{
+    if (popupMenu_)
+        popupMenu_->popup(QCursor::pos());
+}
+
+bool TdspBase::confirmReset()
+{
+    return platform::showMessage(platform::MessageKind::Plain, QStringLiteral("Warning: Your current settings will be lost."),
+                                 platform::MessageButtons::OkAbort) == platform::MessageResult::Ok;
+}
+
+bool TdspBase::confirmSync(const QString &question)
+{
+    const QString text = question.isEmpty()
+        ? QStringLiteral("Warning: All filters in the other channel will be overwritten, your current settings will be lost.")
+        : question;
+    return platform::showMessage(platform::MessageKind::Plain, text, platform::MessageButtons::OkAbort)
+        == platform::MessageResult::Ok;
+}
+
+// ---- window building blocks ----
+
+void TdspBase::setWindowBitmap(const QImage &background)
+{
+    widget_->setBitmap(background);
+}
+
+void TdspBase::addMenuEntry(const QString &text, std::function<void()> action)
+{
+    if (text == QLatin1String("-")) {
+        popupMenu_->addSeparator();
+        return;
+    }
+    QAction *item = popupMenu_->addAction(text);
+    QObject::connect(item, &QAction::triggered, item, [action = std::move(action)] {
+        if (action)
+            action();
+    });
+}
+
+void TdspBase::addCopyPasteEntries()
+{
+    addMenuEntry(QStringLiteral("copy"), [this] {
+        if (CopyHandler)
+            CopyHandler();
+    });
+    addMenuEntry(QStringLiteral("paste"), [this] {
+        if (PasteHandler)
+            PasteHandler();
+    });
+}
+
+TLabelLayer *TdspBase::createTitleLabel(QPointF at)
+{
+    titleLabel_ = widget_->layers().add<TLabelLayer>();
+    titleLabel_->setPosition(at.x(), at.y());
+    titleLabel_->setHighlight(selected_);
+    titleLabel_->setText(caption_);
+    return titleLabel_;
+}
+
+void TdspBase::bindMouseLock(TBaseLayer *layer)
+{
+    layer->OnMouseLock = [this](TBaseLayer *, Qt::KeyboardModifiers) { suspendContextMenu(); };
+    layer->OnMouseRelease = [this](TBaseLayer *) { resumeContextMenu(); };
+}
+
+TToggleButtonLayerText *TdspBase::createChannelButton(int channel, const QImage &normal, const QImage &selected,
+                                                      const TBitmapFont &font, QPointF at)
+{
+    if (channel < 1 || channel > channelCount_)
+        return nullptr;
+    auto *button = widget_->layers().add<TToggleButtonLayerText>(normal, selected, font);
+    button->setPosition(at.x(), at.y());
+    bindMouseLock(button);
+    button->OnChange = [this, channel](TBaseLayer *) {
+        activeChannel_ = channel;
+        refresh();
+    };
+    channelButtons_[size_t(channel - 1)] = button;
+    return button;
+}
+
+TToggleButtonLayer *TdspBase::createLinkButton(int index, const QImage &off, const QImage &on, QPointF at)
+{
+    if (index < 1 || index >= channelCount_)
+        return nullptr;
+    auto *button = widget_->layers().add<TToggleButtonLayer>(off, on);
+    button->setPosition(at.x(), at.y());
+    bindMouseLock(button);
+    button->OnChange = [this, index](TBaseLayer *sender) {
+        links_[size_t(index - 1)] = static_cast<TToggleButtonLayer *>(sender)->state();
+    };
+    linkButtons_[size_t(index - 1)] = button;
+    return button;
+}
+
+void TdspBase::refreshChannelButtons()
+{
+    for (int channel = 1; channel <= channelCount_; ++channel) {
+        TToggleButtonLayerText *button = channelButtons_[size_t(channel - 1)];
+        if (!button)
+            continue;
+        const bool active = channel == activeChannel_;
+        button->setText(channelNames_[channel].Name);
+        button->setState(active);
+        button->setClickable(!active);
+    }
+    for (int k = 1; k < channelCount_; ++k)
+        if (TToggleButtonLayer *button = linkButtons_[size_t(k - 1)])
+            button->setState(links_[size_t(k - 1)]);
+}
+
+} // namespace vexa::widgets

@@ -1,0 +1,178 @@
+#include "dspWidget.h"
+
+#include <QMouseEvent>
+#include <QPointer>
+#include <algorithm>
+
+namespace vexa::widgets {
+
+namespace {
+QPoint &viewOffset()
+{
+    static QPoint offset;
+    return offset;
+}
+
+// Title bar buttons, drawn by the skin at the right end of the bar (W the bitmap width).
+bool inButtonRow(int y) { return 2 < y && y < 17; }
+bool onFoldButton(int x, int w) { return w - 59 < x && x < w - 30; }
+bool onCloseButton(int x, int w) { return w - 30 < x && x < w - 4; }
+constexpr int kBodyTop = 20;
+} // namespace
+
+TdspWidget::TdspWidget(QWidget *parent) : TImage32(parent), nameBox_(new TNameEdit(this))
+{
+    nameBox_->setGeometry(7, 0, 140, 21);
+    nameBox_->hide();
+    nameBox_->OnNameEntered = [this](TNameEdit *box) {
+        name_ = box->text();
+        if (OnNameChanged)
+            OnNameChanged(this);
+    };
+    // Focus is taken by the press handling below, never by the close button.
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TdspWidget::setView(int x, int y)
+{
+    viewOffset() = QPoint(x, y);
+}
+
+QPoint TdspWidget::view()
+{
+    return viewOffset();
+}
+
+void TdspWidget::setBitmap(const QImage &image)
+{
+    setBackground(image);
+    resize(image.size());
+    nameBox_->resize(std::clamp(image.width() - 80, 60, 140), 21);
+}
+
+void TdspWidget::setName(const QString &name)
+{
+    name_ = name;
+    nameBox_->setText(name);
+}
+
+void TdspWidget::toggleFold()
+{
+    const int full = background().height();
+    resize(width(), height() == kTitleHeight ? full : kTitleHeight);
+}
+
+void TdspWidget::toggleNameBox()
+{
+    if (nameBox_->isVisible()) {
+        nameBox_->hide();
+    } else {
+        nameBox_->setText(name_);
+        nameBox_->setHideCountdown(1);
+        nameBox_->show();
+        nameBox_->raise();
+        nameBox_->selectAll();
+        nameBox_->setFocus();
+    }
+}
+
+void TdspWidget::mousePressEvent(QMouseEvent *event)
+{
+    // A handler may close the window; it is freed later, but this press ends with it.
+    QPointer<TdspWidget> alive(this);
+    const QPoint p = event->position().toPoint();
+    const int w = background().width();
+    const bool alt = event->modifiers() & Qt::AltModifier;
+    const bool left = event->button() == Qt::LeftButton;
+
+    if (left && !alt && p.y() >= kBodyTop)
+        layers().mouseDown(event->button(), event->modifiers(), p.x(), p.y());
+    titleClicked_ = false;
+    bool closed = false;
+    if (!alt && inButtonRow(p.y()) && onFoldButton(p.x(), w)) {
+        if (left)
+            toggleFold();
+    } else if (!alt && inButtonRow(p.y()) && onCloseButton(p.x(), w)) {
+        if (left) {
+            closed = true;
+            if (OnClose)
+                OnClose(this);
+        }
+    } else if (p.y() >= kBodyTop && !alt) {
+        if (event->button() == Qt::RightButton && OnContextMenu)
+            OnContextMenu(this);
+    } else if (left) {
+        titleClicked_ = p.y() < kBodyTop;
+        dragging_ = true;
+        grabX_ = p.x();
+        grabY_ = p.y();
+    }
+    if (!alive)
+        return;
+    if (!closed) {
+        raise();
+        setFocus(Qt::MouseFocusReason);
+        if (OnActivate)
+            OnActivate(this);
+    }
+    if (alive && OnAnyMouseDown)
+        OnAnyMouseDown(this);
+}
+
+void TdspWidget::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const bool onTitle = titleClicked_ && event->button() == Qt::LeftButton;
+    QPointer<TdspWidget> alive(this);
+    mousePressEvent(event);
+    if (alive && onTitle)
+        toggleNameBox();
+}
+
+void TdspWidget::dragTo(QPoint pointer)
+{
+    const QPoint at = pos();
+    const QPoint inParent = at + pointer;  // the pointer in the parent's coordinates
+    const QPoint v = view();
+    int left = inParent.x() - grabX_;
+    int top = inParent.y() - grabY_;
+    // At an edge of the workspace the grab point follows the pointer, so the window moves
+    // again as soon as the pointer turns back.
+    if (top + v.y() < 0) {
+        top = -v.y();
+        grabY_ = std::max(0, inParent.y() - top);
+    } else if (top + v.y() + height() > kWorkspaceHeight) {
+        top = kWorkspaceHeight - v.y() - height();
+        grabY_ = std::max(0, inParent.y() - top);
+    }
+    if (left + v.x() < 0) {
+        left = -v.x();
+        grabX_ = std::max(0, inParent.x() - left);
+    } else if (left + v.x() + width() > kWorkspaceWidth) {
+        left = kWorkspaceWidth - v.x() - width();
+        grabX_ = std::max(0, inParent.x() - left);
+    }
+    if (QPoint(left, top) != at)
+        move(left, top);
+}
+
+void TdspWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint p = event->position().toPoint();
+    if (dragging_) {
+        dragTo(p);
+        return;
+    }
+    layers().mouseMove(event->modifiers(), p.x(), p.y());
+}
+
+void TdspWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (dragging_ && event->button() == Qt::LeftButton) {
+        dragging_ = false;
+        return;
+    }
+    const QPoint p = event->position().toPoint();
+    layers().mouseUp(event->button(), event->modifiers(), p.x(), p.y());
+}
+
+} // namespace vexa::widgets

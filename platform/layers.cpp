@@ -1,0 +1,299 @@
+#include "layers.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <algorithm>
+
+namespace vexa::platform {
+
+namespace {
+constexpr QImage::Format kLayerFormat = QImage::Format_ARGB32_Premultiplied;
+}
+
+QImage newBitmap(int width, int height)
+{
+    QImage image(std::max(width, 0), std::max(height, 0), kLayerFormat);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+QImage toLayerFormat(const QImage &image)
+{
+    if (image.format() == kLayerFormat)
+        return image;
+    return image.convertToFormat(kLayerFormat);
+}
+
+void clearBitmap(QImage &bitmap)
+{
+    bitmap.fill(Qt::transparent);
+}
+
+void drawBitmap(QImage &dest, QPoint at, const QImage &source, const QRect &sourceRect, bool blend,
+                int masterAlpha)
+{
+    // Clip to both bitmaps here so that no caller can address pixels outside either.
+    QRect src = sourceRect.intersected(source.rect());
+    const QRect target(at + (src.topLeft() - sourceRect.topLeft()), src.size());
+    const QRect clipped = target.intersected(dest.rect());
+    if (clipped.isEmpty())
+        return;
+    src = QRect(src.topLeft() + (clipped.topLeft() - target.topLeft()), clipped.size());
+    QPainter painter(&dest);
+    painter.setCompositionMode(blend ? QPainter::CompositionMode_SourceOver : QPainter::CompositionMode_Source);
+    painter.setOpacity(std::clamp(masterAlpha, 0, 255) / 255.0);
+    painter.drawImage(clipped.topLeft(), source, src);
+}
+
+void drawRotated(QImage &dest, const QImage &source, double degrees)
+{
+    if (dest.isNull() || source.isNull())
+        return;
+    QPainter painter(&dest);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform); // bilinear resampling
+    // Pixel (i, j) covers [i, i + 1) x [j, j + 1), so the pixel centre (w - 1) / 2 is w / 2.
+    painter.translate(dest.width() / 2.0, dest.height() / 2.0);
+    painter.rotate(-degrees); // Qt turns clockwise for positive angles on a y-down screen
+    painter.translate(-source.width() / 2.0, -source.height() / 2.0);
+    painter.drawImage(QPointF(0, 0), source);
+}
+
+void renderText(QImage &dest, QPointF at, const QString &text, const QFont &font, QColor colour, bool antialias)
+{
+    if (dest.isNull())
+        return;
+    QPainter painter(&dest);
+    painter.setRenderHint(QPainter::TextAntialiasing, antialias);
+    QFont f = font;
+    if (!antialias)
+        f.setStyleStrategy(QFont::NoAntialias);
+    painter.setFont(f);
+    painter.setPen(colour);
+    QRectF box(at, QSizeF(dest.width() - at.x(), dest.height() - at.y()));
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+}
+
+// ---- TBitmapLayer ----
+
+TBitmapLayer::TBitmapLayer(TLayerCollection &collection) : collection_(&collection) {}
+
+TBitmapLayer::~TBitmapLayer()
+{
+    if (collection_ && collection_->mouseListener_ == this)
+        collection_->mouseListener_ = nullptr;
+}
+
+void TBitmapLayer::setBitmap(const QImage &image)
+{
+    bitmap_ = toLayerFormat(image);
+    changed();
+}
+
+void TBitmapLayer::changed()
+{
+    if (collection_)
+        collection_->repaint(location_);
+}
+
+void TBitmapLayer::setLocation(const QRectF &location)
+{
+    if (location == location_)
+        return;
+    const QRectF old = location_;
+    location_ = location;
+    if (collection_) {
+        collection_->repaint(old);
+        collection_->repaint(location_);
+    }
+}
+
+void TBitmapLayer::setPosition(double x, double y)
+{
+    setLocation(QRectF(x, y, bitmap_.width(), bitmap_.height()));
+}
+
+void TBitmapLayer::setVisible(bool on)
+{
+    if (on == visible_)
+        return;
+    visible_ = on;
+    changed();
+}
+
+void TBitmapLayer::setBlended(bool on)
+{
+    blend_ = on;
+    changed();
+}
+
+void TBitmapLayer::setMasterAlpha(int alpha)
+{
+    masterAlpha_ = std::clamp(alpha, 0, 255);
+    changed();
+}
+
+int TBitmapLayer::index() const
+{
+    return collection_ ? collection_->indexOf(this) : -1;
+}
+
+bool TBitmapLayer::hitTest(int x, int y) const
+{
+    return location_.contains(QPointF(x, y)) && x < location_.right() && y < location_.bottom();
+}
+
+void TBitmapLayer::paint(QPainter &painter) const
+{
+    if (!visible_ || bitmap_.isNull() || location_.isEmpty())
+        return;
+    painter.setCompositionMode(blend_ ? QPainter::CompositionMode_SourceOver : QPainter::CompositionMode_Source);
+    painter.setOpacity(masterAlpha_ / 255.0);
+    const bool exact = location_.size() == QSizeF(bitmap_.size()) && location_.topLeft().toPoint() == location_.topLeft();
+    if (exact)
+        painter.drawImage(location_.topLeft().toPoint(), bitmap_);
+    else
+        painter.drawImage(location_, bitmap_);
+}
+
+// ---- TLayerCollection ----
+
+TLayerCollection::~TLayerCollection()
+{
+    onChange = nullptr;
+    clear();
+}
+
+TBitmapLayer *TLayerCollection::layer(int index) const
+{
+    if (index < 0 || index >= count())
+        return nullptr;
+    return layers_[size_t(index)].get();
+}
+
+int TLayerCollection::indexOf(const TBitmapLayer *layer) const
+{
+    for (size_t i = 0; i < layers_.size(); ++i)
+        if (layers_[i].get() == layer)
+            return int(i);
+    return -1;
+}
+
+void TLayerCollection::clear()
+{
+    mouseListener_ = nullptr;
+    // Layers are freed from the top; none of them paints any more while that happens.
+    auto handler = std::move(onChange);
+    onChange = nullptr;
+    while (!layers_.empty()) {
+        layers_.back()->collection_ = nullptr;
+        layers_.pop_back();
+    }
+    onChange = std::move(handler);
+    if (onChange)
+        onChange(QRect());
+}
+
+TBitmapLayer *TLayerCollection::layerAt(int x, int y) const
+{
+    for (auto it = layers_.rbegin(); it != layers_.rend(); ++it)
+        if ((*it)->visible() && (*it)->takesMouse() && (*it)->hitTest(x, y))
+            return it->get();
+    return nullptr;
+}
+
+TBitmapLayer *TLayerCollection::mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)
+{
+    TBitmapLayer *target = layerAt(x, y);
+    if (target) {
+        mouseListener_ = target;
+        target->mouseDown(button, shift, x, y);
+    }
+    return target;
+}
+
+TBitmapLayer *TLayerCollection::mouseMove(Qt::KeyboardModifiers shift, int x, int y)
+{
+    TBitmapLayer *target = mouseListener_ ? mouseListener_ : layerAt(x, y);
+    if (target)
+        target->mouseMove(shift, x, y);
+    return target;
+}
+
+TBitmapLayer *TLayerCollection::mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)
+{
+    TBitmapLayer *target = mouseListener_ ? mouseListener_ : layerAt(x, y);
+    mouseListener_ = nullptr;
+    if (target)
+        target->mouseUp(button, shift, x, y);
+    return target;
+}
+
+void TLayerCollection::paint(QPainter &painter, const QRect &area) const
+{
+    for (const auto &layer : layers_)
+        if (area.isNull() || layer->location().intersects(area))
+            layer->paint(painter);
+}
+
+void TLayerCollection::repaint(const QRectF &area)
+{
+    if (onChange)
+        onChange(area.toAlignedRect());
+}
+
+// ---- TImage32 ----
+
+TImage32::TImage32(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    layers_.onChange = [this](const QRect &area) {
+        if (area.isEmpty())
+            update();
+        else
+            update(area);
+    };
+}
+
+TImage32::~TImage32()
+{
+    layers_.onChange = nullptr;
+    layers_.clear();
+}
+
+void TImage32::setBackground(const QImage &image)
+{
+    background_ = image.convertToFormat(QImage::Format_RGB32);
+    update();
+}
+
+void TImage32::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    const QRect area = event->rect();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(area, palette().window());
+    if (!background_.isNull())
+        painter.drawImage(area.topLeft(), background_, area);
+    layers_.paint(painter, area);
+}
+
+void TImage32::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint p = event->position().toPoint();
+    layers_.mouseDown(event->button(), event->modifiers(), p.x(), p.y());
+}
+
+void TImage32::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint p = event->position().toPoint();
+    layers_.mouseMove(event->modifiers(), p.x(), p.y());
+}
+
+void TImage32::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint p = event->position().toPoint();
+    layers_.mouseUp(event->button(), event->modifiers(), p.x(), p.y());
+}
+
+} // namespace vexa::platform

@@ -1,0 +1,168 @@
+// The drawn-window layer service: an image control holding a collection of positioned bitmap
+// layers that are painted over its background and receive the mouse. Bitmaps are 32-bit ARGB
+// (QImage, premultiplied). Positions are floating point; a layer's bitmap is drawn into its
+// location rectangle, blended with a master alpha or copied opaquely.
+#pragma once
+
+#include <QImage>
+#include <QRectF>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platformExport.h"
+
+class QFont;
+class QPainter;
+
+namespace vexa::platform {
+
+// ---- bitmap operations ----
+
+// A transparent bitmap of that size in the format every layer uses.
+VEXA_PLATFORM_API QImage newBitmap(int width, int height);
+// The same image in the layer format (no copy when it already is).
+VEXA_PLATFORM_API QImage toLayerFormat(const QImage &image);
+// Every pixel transparent black.
+VEXA_PLATFORM_API void clearBitmap(QImage &bitmap);
+// Draws source's rectangle at `at` in dest, blended over what is there (masterAlpha 0..255)
+// or copied (replacing alpha too). Only the part inside both bitmaps is touched.
+VEXA_PLATFORM_API void drawBitmap(QImage &dest, QPoint at, const QImage &source, const QRect &sourceRect,
+                                  bool blend = true, int masterAlpha = 255);
+// Draws source rotated by `degrees` (positive turns counter-clockwise on screen) about its
+// pixel centre ((w - 1) / 2, (h - 1) / 2), which lands on dest's pixel centre, with linear
+// resampling, blended over dest.
+VEXA_PLATFORM_API void drawRotated(QImage &dest, const QImage &source, double degrees);
+// Renders text with its top-left corner at `at`; antialias off gives hard pixel edges.
+VEXA_PLATFORM_API void renderText(QImage &dest, QPointF at, const QString &text, const QFont &font,
+                                  QColor colour, bool antialias = true);
+
+class TLayerCollection;
+
+// A positioned bitmap layer. Coordinates of mouse events are those of the image control.
+class VEXA_PLATFORM_API TBitmapLayer {
+public:
+    virtual ~TBitmapLayer();
+    TBitmapLayer(const TBitmapLayer &) = delete;
+    TBitmapLayer &operator=(const TBitmapLayer &) = delete;
+
+    QImage &bitmap() { return bitmap_; }
+    const QImage &bitmap() const { return bitmap_; }
+    // Replaces the bitmap (converted to the layer format) and repaints.
+    void setBitmap(const QImage &image);
+    // Call after drawing into bitmap() directly.
+    void changed();
+
+    QRectF location() const { return location_; }
+    void setLocation(const QRectF &location);
+    // Location becomes (x, y, x + bitmap width, y + bitmap height).
+    void setPosition(double x, double y);
+
+    bool visible() const { return visible_; }
+    void setVisible(bool on);
+    // Whether the layer receives mouse events (otherwise clicks reach the layer below).
+    bool takesMouse() const { return takesMouse_; }
+    void setTakesMouse(bool on) { takesMouse_ = on; }
+    bool blended() const { return blend_; }
+    void setBlended(bool on);
+    int masterAlpha() const { return masterAlpha_; }
+    void setMasterAlpha(int alpha);
+
+    int index() const;
+    TLayerCollection *collection() const { return collection_; }
+
+    virtual bool hitTest(int x, int y) const;
+    virtual void mouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int /*x*/, int /*y*/) {}
+    virtual void mouseMove(Qt::KeyboardModifiers, int /*x*/, int /*y*/) {}
+    virtual void mouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int /*x*/, int /*y*/) {}
+
+    void paint(QPainter &painter) const;
+
+protected:
+    explicit TBitmapLayer(TLayerCollection &collection);
+
+private:
+    friend class TLayerCollection;
+    TLayerCollection *collection_;
+    QImage bitmap_;
+    QRectF location_;
+    bool visible_ = true;
+    bool takesMouse_ = true;
+    bool blend_ = true;
+    int masterAlpha_ = 255;
+};
+
+// Owns its layers in paint order (index 0 at the bottom) and routes the mouse: the layer that
+// takes a press holds the mouse until the release.
+class VEXA_PLATFORM_API TLayerCollection {
+public:
+    TLayerCollection() = default;
+    ~TLayerCollection();
+    TLayerCollection(const TLayerCollection &) = delete;
+    TLayerCollection &operator=(const TLayerCollection &) = delete;
+
+    template <class Layer, class... Args>
+    Layer *add(Args &&...args)
+    {
+        auto layer = std::unique_ptr<Layer>(new Layer(*this, std::forward<Args>(args)...));
+        Layer *raw = layer.get();
+        layers_.push_back(std::move(layer));
+        repaint(raw->location());
+        return raw;
+    }
+
+    int count() const { return int(layers_.size()); }
+    // Null outside 0..count() - 1.
+    TBitmapLayer *layer(int index) const;
+    template <class Layer>
+    Layer *layerAs(int index) const { return dynamic_cast<Layer *>(layer(index)); }
+    int indexOf(const TBitmapLayer *layer) const;
+    void clear();
+
+    // The topmost visible layer that takes the mouse at (x, y), or null.
+    TBitmapLayer *layerAt(int x, int y) const;
+    TBitmapLayer *mouseListener() const { return mouseListener_; }
+
+    // Mouse routing; each returns the layer that received the event, or null.
+    TBitmapLayer *mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    TBitmapLayer *mouseMove(Qt::KeyboardModifiers shift, int x, int y);
+    TBitmapLayer *mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+
+    void paint(QPainter &painter, const QRect &area) const;
+
+    // Called with the area (control coordinates) that needs repainting.
+    std::function<void(const QRect &)> onChange;
+
+private:
+    friend class TBitmapLayer;
+    void repaint(const QRectF &area);
+    std::vector<std::unique_ptr<TBitmapLayer>> layers_;
+    TBitmapLayer *mouseListener_ = nullptr;
+};
+
+// The image control: an opaque background bitmap with the layer collection on top. Mouse
+// presses, moves and releases go to the layers unless a subclass handles them first.
+class VEXA_PLATFORM_API TImage32 : public QWidget {
+public:
+    explicit TImage32(QWidget *parent = nullptr);
+    ~TImage32() override;
+
+    // The background, drawn opaquely at (0, 0); the control keeps its own size.
+    void setBackground(const QImage &image);
+    const QImage &background() const { return background_; }
+    TLayerCollection &layers() { return layers_; }
+    const TLayerCollection &layers() const { return layers_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QImage background_;
+    TLayerCollection layers_;
+};
+
+} // namespace vexa::platform

@@ -1,0 +1,377 @@
+// The drawn controls: knob and fader curves, button rules, bitmap-font placement, debug boxes.
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include "AdjustLayer.h"
+#include "ButtonLayer.h"
+#include "FaderLayer.h"
+#include "FontLayer.h"
+#include "LabelLayer.h"
+#include "LedbarLayer.h"
+#include "StatusbuttonLayer.h"
+#include "ToggleButtonLayer.h"
+#include "ToggleButtonLayerText.h"
+#include "dialogs.h"
+#include "testImages.h"
+
+using namespace vexa::widgets;
+using namespace vexa::widgets::test;
+using vexa::platform::TLayerCollection;
+
+namespace {
+
+// Collects the message boxes the controls show.
+class Boxes {
+public:
+    Boxes()
+    {
+        vexa::platform::setDialogAnswerer({[this](auto, const QString &text, auto) {
+                                               texts << text;
+                                               return vexa::platform::MessageResult::Ok;
+                                           },
+                                           {}});
+    }
+    ~Boxes() { vexa::platform::setDialogAnswerer({}); }
+    QStringList texts;
+};
+
+template <class Layer>
+void bindLock(Layer *layer, QStringList &log)
+{
+    layer->OnMouseLock = [&log](TBaseLayer *, Qt::KeyboardModifiers) { log << "lock"; };
+    layer->OnMouseRelease = [&log](TBaseLayer *) { log << "release"; };
+    layer->OnChange = [&log](TBaseLayer *) { log << "change"; };
+}
+
+} // namespace
+
+TEST(Knob, SetValueGivesTheAngleOfEachCurve)
+{
+    struct Case {
+        const char *name;
+        double min, max;
+        bool volume, frequency;
+        double value;
+        int angle;
+    };
+    const Case cases[] = {
+        {"linear at min", -50, 24, false, false, -50, 0},
+        {"linear at max", -50, 24, false, false, 24, -265},
+        {"linear above max is limited", -50, 24, false, false, 99, -265},
+        {"frequency 1000 Hz uses 4.3", 10, 20000, false, true, 1000, -185},
+        {"frequency at the bottom", 10, 20000, false, true, 10, 0},
+        {"frequency at the top", 10, 20000, false, true, 20000, -265},
+        {"volume 0 dB, upper part", -80, 12, true, false, 0, -176},
+        {"volume -30 dB, lower part", -80, 12, true, false, -30, -63},
+        {"volume at max", -80, 12, true, false, 12, -265},
+    };
+    for (const Case &c : cases) {
+        TLayerCollection layers;
+        auto *k = layers.add<TAdjustLayer>(knob(40));
+        k->setRange(c.min, c.max);
+        k->setVolumeCurve(c.volume);
+        k->setFrequencyCurve(c.frequency);
+        k->setValue(c.value);
+        EXPECT_EQ(k->angle(), c.angle) << c.name;
+        EXPECT_DOUBLE_EQ(k->value(), std::clamp(c.value, c.min, c.max)) << c.name;
+    }
+}
+
+TEST(Knob, DraggingRightAndUpRaisesTheValueOneDegreePerPixel)
+{
+    TLayerCollection layers;
+    auto *k = layers.add<TAdjustLayer>(knob(40));
+    QStringList log;
+    bindLock(k, log);
+    k->setRange(-50, 24);
+    k->setValue(-50);
+    k->setPosition(80, 80);
+
+    layers.mouseDown(Qt::LeftButton, {}, 100, 100);
+    EXPECT_TRUE(k->locked());
+    layers.mouseMove({}, 110, 90);  // 10 right and 10 up
+    EXPECT_NEAR(k->value(), -50 + 20.0 / 265 * 74, 1e-9);
+    EXPECT_NEAR(k->value(), -44.42, 0.005);
+    layers.mouseMove({}, 110, 90);  // same place: no second change
+    layers.mouseUp(Qt::LeftButton, {}, 110, 90);
+    EXPECT_EQ(k->angle(), -20);
+    EXPECT_FALSE(k->locked());
+    EXPECT_EQ(log, QStringList({"lock", "change", "release"}));
+
+    // The next drag starts from the stored angle and stops at the end of the travel.
+    layers.mouseDown(Qt::LeftButton, {}, 100, 100);
+    layers.mouseMove({}, 900, 100);
+    EXPECT_DOUBLE_EQ(k->value(), 24);
+    layers.mouseMove({}, -900, 100);
+    EXPECT_DOUBLE_EQ(k->value(), -50);
+    layers.mouseUp(Qt::LeftButton, {}, 100, 100);
+
+    // Other buttons do not take the knob.
+    log.clear();
+    layers.mouseDown(Qt::RightButton, {}, 100, 100);
+    layers.mouseMove({}, 150, 100);
+    EXPECT_FALSE(k->locked());
+    EXPECT_TRUE(log.isEmpty());
+    layers.mouseUp(Qt::RightButton, {}, 150, 100);
+}
+
+TEST(Knob, FrequencyKnobReadsBackThroughTheOtherConstant)
+{
+    TLayerCollection layers;
+    auto *k = layers.add<TAdjustLayer>(knob(40));
+    k->setRange(10, 20000);
+    k->setFrequencyCurve(true);
+    k->setValue(1000);
+    QStringList log;
+    bindLock(k, log);
+    layers.mouseDown(Qt::LeftButton, {}, 5, 5);
+    layers.mouseMove({}, 5, 5);
+    layers.mouseUp(Qt::LeftButton, {}, 5, 5);
+    EXPECT_NEAR(k->value(), std::pow(10.0, 4.31 * 185 / 265) + 9, 1e-9);
+    EXPECT_NEAR(k->value(), 1029.6, 0.1);
+}
+
+TEST(Knob, TurnsClockwiseAboutItsCentreAsTheValueRises)
+{
+    TLayerCollection layers;
+    auto *k = layers.add<TAdjustLayer>(knob(41));
+    k->setRange(0, 265);
+    const auto brightness = [k](int x, int y) { return k->bitmap().pixelColor(x, y).lightness(); };
+    EXPECT_GT(brightness(20, 5), 200);  // pointer up at the start
+    k->setValue(90);                    // 90 degrees clockwise: pointer to the right
+    EXPECT_EQ(k->angle(), -90);
+    EXPECT_GT(brightness(35, 20), 200);
+    EXPECT_LT(brightness(20, 5), 100);
+    EXPECT_LT(brightness(5, 20), 100);
+}
+
+TEST(Fader, TravelAndValuesFollowTheBitmapSizeAndCurve)
+{
+    TLayerCollection layers;
+    auto *f = layers.add<TFaderLayer>(solid(20, 10, Qt::gray), solid(20, 10, Qt::white));
+    EXPECT_EQ(f->location(), QRectF(20, 40, 20, 10));
+    f->setCurve("vol");
+    f->setTravel(120, 27, -80, 12);
+    EXPECT_EQ(f->bottomY(), 125);  // bottom + half the height
+    EXPECT_EQ(f->topY(), 37);      // top + half the width
+    f->setCentre(25, 37);
+    EXPECT_EQ(f->location().left(), 15);
+    f->setValue(0);
+    // 0 dB sits at 66.3 % of the travel above the bottom.
+    EXPECT_EQ(f->top(), 67);
+    EXPECT_NEAR(double(f->bottomY() - f->top()) / (f->bottomY() - f->topY()), 0.663, 0.01);
+    f->setValue(-80);
+    EXPECT_EQ(f->top(), 125);
+    f->setValue(40);  // above the range: top of the travel, value limited
+    EXPECT_EQ(f->top(), 37);
+    EXPECT_DOUBLE_EQ(f->value(), 12);
+
+    f->setCurve("");
+    f->setTravel(144, 56, -12, 12);
+    f->setValue(0);
+    EXPECT_EQ(f->top(), 108);  // round(149 - 83 / 2) with ties to even
+
+    f->setTravel(50, 60, 5, 5);  // top not above bottom, empty range: the fallbacks
+    EXPECT_EQ(f->bottomY(), 10);
+    EXPECT_EQ(f->topY(), 1);
+    EXPECT_EQ(f->min(), -10);
+    EXPECT_EQ(f->max(), 10);
+}
+
+TEST(Fader, DragMovesWithinTheTravelAndShowsThePressedLook)
+{
+    TLayerCollection layers;
+    auto *f = layers.add<TFaderLayer>(solid(20, 10, Qt::gray), solid(20, 10, Qt::white));
+    QStringList log;
+    bindLock(f, log);
+    f->setCurve("vol");
+    f->setTravel(120, 27, -80, 12);
+    f->setCentre(25, 100);
+    f->setValue(-80);
+    ASSERT_EQ(f->top(), 125);
+
+    layers.mouseDown(Qt::LeftButton, {}, 25, 128);  // grabbed 3 pixels below its top
+    EXPECT_EQ(f->bitmap().pixelColor(0, 0), QColor(Qt::white));
+    layers.mouseMove({}, 25, 0);  // far above: stops at the top
+    EXPECT_EQ(f->top(), 37);
+    EXPECT_NEAR(f->value(), 12, 1e-9);
+    layers.mouseMove({}, 25, 10);  // still above: no move, no event
+    layers.mouseMove({}, 25, 40 + 88 - 29);  // to 29 pixels above the bottom: g = 1/3
+    EXPECT_EQ(f->top(), 96);
+    EXPECT_NEAR(f->value(), -80 + 29.0 / 88 * 92 * 0.387 + 56.396, 1e-9);
+    layers.mouseUp(Qt::LeftButton, {}, 25, 99);
+    EXPECT_EQ(f->bitmap().pixelColor(0, 0), QColor(Qt::gray));
+    EXPECT_EQ(log, QStringList({"lock", "change", "change", "release"}));
+
+    f->setPressedLook(true);
+    EXPECT_EQ(f->bitmap().pixelColor(0, 0), QColor(Qt::white));
+}
+
+TEST(Buttons, ToggleFlipsOnlyWhenClickable)
+{
+    TLayerCollection layers;
+    auto *t = layers.add<TToggleButtonLayer>(solid(10, 10, Qt::black), solid(10, 10, Qt::green));
+    QStringList log;
+    bindLock(t, log);
+    layers.mouseDown(Qt::LeftButton, {}, 2, 2);
+    layers.mouseUp(Qt::LeftButton, {}, 2, 2);
+    EXPECT_TRUE(t->state());
+    EXPECT_EQ(t->bitmap().pixelColor(1, 1), QColor(Qt::green));
+    EXPECT_EQ(log, QStringList({"lock", "change", "release"}));
+
+    log.clear();
+    t->setClickable(false);
+    layers.mouseDown(Qt::LeftButton, {}, 2, 2);
+    layers.mouseUp(Qt::LeftButton, {}, 2, 2);
+    EXPECT_TRUE(t->state());
+    EXPECT_EQ(log, QStringList({"lock", "release"}));
+
+    log.clear();
+    t->setState(false);  // no event
+    EXPECT_EQ(t->bitmap().pixelColor(1, 1), QColor(Qt::black));
+    EXPECT_TRUE(log.isEmpty());
+}
+
+TEST(Buttons, PushButtonClicksOnReleaseAfterAPress)
+{
+    TLayerCollection layers;
+    auto *b = layers.add<TButtonLayer>(solid(10, 10, Qt::black), solid(10, 10, Qt::green));
+    int clicks = 0;
+    b->OnClick = [&clicks](TBaseLayer *) { ++clicks; };
+    layers.mouseUp(Qt::LeftButton, {}, 2, 2);  // a release without press
+    EXPECT_EQ(clicks, 0);
+    layers.mouseDown(Qt::RightButton, {}, 2, 2);  // any button
+    EXPECT_TRUE(b->pressed());
+    EXPECT_EQ(b->bitmap().pixelColor(1, 1), QColor(Qt::green));
+    layers.mouseUp(Qt::RightButton, {}, 2, 2);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(b->bitmap().pixelColor(1, 1), QColor(Qt::black));
+}
+
+TEST(Buttons, StatusLampLimitsItsStateAndClicksAfterALock)
+{
+    TLayerCollection layers;
+    auto *s = layers.add<TStatusButtonLayer>(solid(8, 8, Qt::green), solid(8, 8, QColor(255, 165, 0)), solid(8, 8, Qt::red));
+    QStringList log;
+    bindLock(s, log);
+    s->OnClick = [&log](TBaseLayer *, Qt::KeyboardModifiers shift) { log << (shift & Qt::ShiftModifier ? "click+shift" : "click"); };
+    s->setState(5);
+    EXPECT_EQ(s->state(), 2);
+    EXPECT_EQ(s->bitmap().pixelColor(1, 1), QColor(Qt::red));
+    s->setState(-1);
+    EXPECT_EQ(s->state(), 0);
+    layers.mouseUp(Qt::LeftButton, {}, 1, 1);  // not locked: release only
+    layers.mouseDown(Qt::LeftButton, {}, 1, 1);
+    layers.mouseUp(Qt::LeftButton, Qt::ShiftModifier, 1, 1);
+    EXPECT_EQ(log, QStringList({"release", "lock", "click+shift", "release"}));
+}
+
+TEST(Buttons, LedBarIndexFromValue)
+{
+    std::vector<QImage> images;
+    for (int n = 0; n <= 8; ++n)
+        images.push_back(solid(4, 4, QColor(n * 30, 0, 0)));
+    TLayerCollection layers;
+    auto *bar = layers.add<TLedbarLayer>(images);
+    bar->setRange(8, 0, 8);
+    const std::pair<double, int> cases[] = {{-1, 0}, {0, 0}, {3.4, 3}, {3.6, 4}, {8, 8}, {12, 8}, {NAN, 0}};
+    for (auto [value, index] : cases) {
+        EXPECT_EQ(bar->setValue(value), index) << value;
+        EXPECT_EQ(bar->bitmap().pixelColor(0, 0).red(), index * 30) << value;
+    }
+    bar->setRange(8, 3, 3);  // empty range: -10..10
+    EXPECT_EQ(bar->setValue(0), 4);
+    bar->setRange(20, 0, 8);  // more segments than images: index reported, last image shown
+    EXPECT_EQ(bar->setValue(8), 20);
+    EXPECT_EQ(bar->bitmap().pixelColor(0, 0).red(), 240);
+}
+
+TEST(BitmapFont, ChannelButtonCentresItsShortenedText)
+{
+    TLayerCollection layers;
+    auto *b = layers.add<TToggleButtonLayerText>(solid(66, 18, Qt::black), solid(66, 18, Qt::blue), bitmapFont());
+    b->setText("Subwoofer");
+    EXPECT_EQ(b->text(), "Subwoo..");
+    b->setText("Mid High");  // eight characters stay
+    EXPECT_EQ(b->text(), "Mid High");
+
+    b->setText("A B");
+    b->setState(true);  // selected: glyph image "on" (tag 3), x = 7 i - 4 * 3 + 33
+    const QImage &img = b->bitmap();
+    EXPECT_EQ(img.pixelColor(21, 5), glyphColour('A', 3));
+    EXPECT_EQ(img.pixelColor(28, 12), glyphColour('A', 3));
+    EXPECT_EQ(img.pixelColor(21, 13), QColor(Qt::blue));  // glyphs are 8 rows high here
+    EXPECT_EQ(img.pixelColor(30, 5), QColor(Qt::blue));   // the blank leaves its place empty
+    EXPECT_EQ(img.pixelColor(35, 5), glyphColour('B', 3));
+    b->setState(false);
+    EXPECT_EQ(b->bitmap().pixelColor(21, 5), glyphColour('A', 2));
+    EXPECT_EQ(b->bitmap().pixelColor(30, 5), QColor(Qt::black));
+}
+
+TEST(BitmapFont, FontLayerCopiesGlyphsLeftAligned)
+{
+    TLayerCollection layers;
+    auto *t = layers.add<TFontLayer>(glyphSheet(1));
+    EXPECT_EQ(t->text(), ".");
+    EXPECT_EQ(t->bitmap().size(), QSize(65, 10));
+    EXPECT_EQ(t->bitmap().pixelColor(0, 0), glyphColour('.', 1));
+    t->setText(QString::fromUtf8("H\u00e9~ and more text than fits"));
+    EXPECT_EQ(t->bitmap().pixelColor(0, 9), glyphColour('H', 1));  // ten rows
+    EXPECT_EQ(t->bitmap().pixelColor(8, 0).alpha(), 0);           // outside 33..126: empty
+    EXPECT_EQ(t->bitmap().pixelColor(14, 0), glyphColour('~', 1));
+    QStringList log;
+    bindLock(t, log);
+    layers.mouseDown(Qt::LeftButton, {}, 1, 1);
+    layers.mouseUp(Qt::LeftButton, {}, 1, 1);
+    EXPECT_EQ(log, QStringList({"lock", "change", "release"}));
+}
+
+TEST(Caption, DrawsGreyOrOrangeAndLetsClicksThrough)
+{
+    TLayerCollection layers;
+    auto *label = layers.add<TLabelLayer>();
+    EXPECT_FALSE(label->takesMouse());
+    EXPECT_EQ(label->bitmap().size(), QSize(200, 17));
+    label->setText("Stage id:12");
+    EXPECT_EQ(label->colour(), QColor(85, 85, 85, 255));
+    label->setHighlight(true);
+    EXPECT_EQ(label->colour(), QColor(241, 112, 0, 255));
+    bool orange = false;
+    for (int y = 0; y < 17 && !orange; ++y)
+        for (int x = 0; x < 200 && !orange; ++x)
+            orange = label->bitmap().pixelColor(x, y) == QColor(241, 112, 0);
+    EXPECT_TRUE(orange);
+    label->setHighlight(false);
+    EXPECT_EQ(label->text(), "Stage id:12");
+    EXPECT_EQ(layers.layerAt(3, 3), nullptr);
+}
+
+TEST(Overlay, ClicksReachTheKnobBelow)
+{
+    TLayerCollection layers;
+    auto *k = layers.add<TAdjustLayer>(knob(40));
+    k->setPosition(18, 48);
+    auto *overlay = layers.add<TAdjustOverlayLayer>(solid(46, 46, QColor(0, 0, 0, 60)));
+    overlay->setPosition(15, 45);
+    EXPECT_EQ(layers.layerAt(30, 60), k);
+}
+
+TEST(DebugBoxes, MissingLockOrReleaseHandlersAreReportedAndTheControlCarriesOn)
+{
+    Boxes boxes;
+    TLayerCollection layers;
+    auto *t = layers.add<TToggleButtonLayer>(solid(10, 10, Qt::black), solid(10, 10, Qt::green));
+    layers.mouseDown(Qt::LeftButton, {}, 1, 1);
+    layers.mouseUp(Qt::LeftButton, {}, 1, 1);
+    EXPECT_TRUE(t->state());
+    EXPECT_EQ(boxes.texts, QStringList({"Kalvo debug message: MouseLock not defined! ",
+                                        "Kalvo debug message: MouseRelease not defined! "}));
+    boxes.texts.clear();
+    auto *f = layers.add<TFaderLayer>(solid(20, 10, Qt::gray), solid(20, 10, Qt::white));
+    f->OnMouseLock = [](TBaseLayer *, Qt::KeyboardModifiers) {};
+    layers.mouseDown(Qt::LeftButton, {}, 25, 45);
+    EXPECT_TRUE(f->locked());
+    layers.mouseUp(Qt::LeftButton, {}, 25, 45);
+    EXPECT_EQ(boxes.texts, QStringList({"Kalvo debug message: MouseRelease not defined! "}));
+}

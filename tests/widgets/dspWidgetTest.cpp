@@ -1,0 +1,160 @@
+// The block window: title bar buttons, activation order, dragging inside the workspace,
+// Alt-drag, renaming by double-click.
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <QTest>
+
+#include "ToggleButtonLayer.h"
+#include "dspWidget.h"
+#include "testImages.h"
+
+using namespace vexa::widgets;
+using namespace vexa::widgets::test;
+
+namespace {
+
+constexpr int kW = 240;  // fold button W - 59 < x < W - 30, close button W - 30 < x < W - 4
+
+struct Workspace {
+    Workspace()
+    {
+        area.resize(800, 700);
+        window = makeWindow();
+        area.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&area));
+    }
+    ~Workspace() { TdspWidget::setView(0, 0); }
+    TdspWidget *makeWindow()
+    {
+        auto *w = new TdspWidget(&area);
+        w->setBitmap(solid(kW, 220, Qt::darkGray));
+        w->OnClose = [this](TdspWidget *) { log << "close"; };
+        w->OnActivate = [this](TdspWidget *) { log << "activate"; };
+        w->OnAnyMouseDown = [this](TdspWidget *) { log << "any"; };
+        w->OnContextMenu = [this](TdspWidget *) { log << "menu"; };
+        w->move(100, 100);
+        w->show();
+        return w;
+    }
+    QWidget area;
+    TdspWidget *window;
+    QStringList log;
+};
+
+} // namespace
+
+TEST(BlockWindow, TitleBarButtonsAndActivationOrder)
+{
+    struct Case {
+        const char *name;
+        Qt::MouseButton button;
+        Qt::KeyboardModifiers modifiers;
+        QPoint at;
+        QStringList log;
+        int height;
+        bool raised;
+    };
+    const Case cases[] = {
+        {"fold", Qt::LeftButton, {}, {kW - 45, 10}, {"activate", "any"}, 19, true},
+        {"close", Qt::LeftButton, {}, {kW - 15, 10}, {"close", "any"}, 220, false},
+        {"close with the right button", Qt::RightButton, {}, {kW - 15, 10}, {"activate", "any"}, 220, true},
+        {"body, right button", Qt::RightButton, {}, {60, 100}, {"menu", "activate", "any"}, 220, true},
+        {"title, right button", Qt::RightButton, {}, {60, 10}, {"activate", "any"}, 220, true},
+        {"fold with Alt is a drag", Qt::LeftButton, Qt::AltModifier, {kW - 45, 10}, {"activate", "any"}, 220, true},
+        {"between fold and close", Qt::LeftButton, {}, {kW - 30, 10}, {"activate", "any"}, 220, true},
+    };
+    for (const Case &c : cases) {
+        Workspace ws;
+        TdspWidget *cover = ws.makeWindow();  // on top of the window under test
+        ws.log.clear();
+        QTest::mousePress(ws.window, c.button, c.modifiers, c.at);
+        QTest::mouseRelease(ws.window, c.button, c.modifiers, c.at);
+        EXPECT_EQ(ws.log, c.log) << c.name;
+        EXPECT_EQ(ws.window->height(), c.height) << c.name;
+        EXPECT_EQ(ws.area.childAt(150, 105) == ws.window, c.raised) << c.name;
+        EXPECT_EQ(ws.window->hasFocus(), c.raised) << c.name;
+        (void)cover;
+    }
+}
+
+TEST(BlockWindow, FoldTogglesBetweenTitleBarAndFullHeight)
+{
+    Workspace ws;
+    QTest::mouseClick(ws.window, Qt::LeftButton, {}, {kW - 45, 10});
+    EXPECT_TRUE(ws.window->folded());
+    QTest::mouseClick(ws.window, Qt::LeftButton, {}, {kW - 45, 10});
+    EXPECT_EQ(ws.window->height(), 220);
+}
+
+TEST(BlockWindow, DraggingStopsAtTheWorkspaceEdgesWithTheViewOffset)
+{
+    Workspace ws;
+    TdspWidget::setView(100, 50);
+    TdspWidget *w = ws.window;
+    w->move(-90, -40);
+    QTest::mousePress(w, Qt::LeftButton, {}, {50, 10});
+    EXPECT_TRUE(w->dragging());
+    EXPECT_TRUE(w->titleClicked());
+    QTest::mouseMove(w, {20, 0});  // 30 left and 10 up: past workspace column 0 and row 0
+    EXPECT_EQ(w->pos(), QPoint(-100, -50));
+    QTest::mouseMove(w, {25, 10});  // the pointer 5 further left: the window stays
+    EXPECT_EQ(w->pos(), QPoint(-100, -50));
+    QTest::mouseMove(w, {30, 10});  // 5 back right: follows at once
+    EXPECT_EQ(w->pos(), QPoint(-95, -50));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, {30, 10});
+    EXPECT_FALSE(w->dragging());
+
+    // The far edges: 3200 - 100 - 240 and 2400 - 50 - 220.
+    w->move(2800, 2100);
+    QTest::mousePress(w, Qt::LeftButton, {}, {50, 10});
+    QTest::mouseMove(w, {450, 300});
+    EXPECT_EQ(w->pos(), QPoint(2860, 2130));
+    QTest::mouseMove(w, {380, 260});  // 10 back up and left: follows at once
+    EXPECT_EQ(w->pos(), QPoint(2850, 2120));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, {380, 260});
+}
+
+TEST(BlockWindow, AltDragsFromTheBodyWithoutReachingTheLayers)
+{
+    Workspace ws;
+    TdspWidget *w = ws.window;
+    auto *toggle = w->layers().add<TToggleButtonLayer>(solid(30, 30, Qt::black), solid(30, 30, Qt::green));
+    toggle->setPosition(40, 80);
+    toggle->OnMouseLock = [](TBaseLayer *, Qt::KeyboardModifiers) {};
+    toggle->OnMouseRelease = [](TBaseLayer *) {};
+    QTest::mousePress(w, Qt::LeftButton, Qt::AltModifier, {50, 90});
+    QTest::mouseMove(w, {70, 100});
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::AltModifier, {70, 100});
+    EXPECT_EQ(w->pos(), QPoint(120, 110));
+    EXPECT_FALSE(toggle->state());
+    EXPECT_FALSE(w->titleClicked());
+
+    // Without Alt the same press reaches the layer and does not drag.
+    QTest::mousePress(w, Qt::LeftButton, {}, {50, 90});
+    QTest::mouseMove(w, {70, 100});
+    QTest::mouseRelease(w, Qt::LeftButton, {}, {70, 100});
+    EXPECT_TRUE(toggle->state());
+    EXPECT_EQ(w->pos(), QPoint(120, 110));
+}
+
+TEST(BlockWindow, DoubleClickOnTheTitleRenames)
+{
+    Workspace ws;
+    TdspWidget *w = ws.window;
+    int renamed = 0;
+    w->OnNameChanged = [&renamed](TdspWidget *) { ++renamed; };
+    w->setName("Stage");
+    doubleClick(w, {60, 100});  // body: nothing
+    EXPECT_FALSE(w->nameBox()->isVisible());
+    doubleClick(w, {60, 10});
+    ASSERT_TRUE(w->nameBox()->isVisible());
+    EXPECT_EQ(w->nameBox()->text(), "Stage");
+    EXPECT_EQ(w->nameBox()->hideCountdown(), 1);
+    w->nameBox()->selectAll();
+    QTest::keyClicks(w->nameBox(), "Left Top");
+    QTest::keyClick(w->nameBox(), Qt::Key_Return);
+    EXPECT_EQ(w->name(), "Left Top");
+    EXPECT_EQ(renamed, 1);
+    EXPECT_FALSE(w->nameBox()->isVisible());
+}

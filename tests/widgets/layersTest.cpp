@@ -1,0 +1,117 @@
+// The layer service: clipping, blending, rotation about the centre, mouse routing.
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include "layers.h"
+#include "testImages.h"
+
+using namespace vexa::platform;
+using vexa::widgets::test::solid;
+
+namespace {
+
+class RecordingLayer : public TBitmapLayer {
+public:
+    RecordingLayer(TLayerCollection &c, QRectF at) : TBitmapLayer(c)
+    {
+        setBitmap(solid(int(at.width()), int(at.height()), Qt::red));
+        setLocation(at);
+    }
+    void mouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) override { events.push_back({'d', x, y}); }
+    void mouseMove(Qt::KeyboardModifiers, int x, int y) override { events.push_back({'m', x, y}); }
+    void mouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) override { events.push_back({'u', x, y}); }
+    struct Event {
+        char kind;
+        int x, y;
+    };
+    std::vector<Event> events;
+};
+
+} // namespace
+
+TEST(Layers, DrawBitmapClipsToBothBitmapsAndBlends)
+{
+    QImage dest = solid(10, 10, Qt::blue);
+    const QImage src = solid(6, 6, QColor(255, 0, 0, 255));
+    // Partly outside the destination on the left and top, and a source rectangle larger than
+    // the source: nothing outside either is touched (the sanitizer build would see it).
+    drawBitmap(dest, QPoint(-3, -2), src, QRect(0, 0, 50, 50));
+    EXPECT_EQ(dest.pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(dest.pixelColor(2, 3), QColor(Qt::red));
+    EXPECT_EQ(dest.pixelColor(3, 3), QColor(Qt::blue));
+    EXPECT_EQ(dest.pixelColor(2, 4), QColor(Qt::blue));
+    drawBitmap(dest, QPoint(8, 8), src, QRect(2, 2, 4, 4), true, 128);
+    const QColor mixed = dest.pixelColor(9, 9);
+    EXPECT_NEAR(mixed.red(), 128, 2);
+    EXPECT_NEAR(mixed.blue(), 127, 2);
+    drawBitmap(dest, QPoint(100, 100), src, src.rect());  // entirely outside: no effect
+    drawBitmap(dest, QPoint(0, 0), QImage(), QRect(0, 0, 5, 5));
+}
+
+TEST(Layers, RotationTurnsAboutThePixelCentreCounterClockwise)
+{
+    QImage src = solid(21, 21, Qt::transparent);
+    src.setPixelColor(10, 0, Qt::white);   // a mark straight above the centre pixel (10, 10)
+    src.setPixelColor(10, 10, Qt::green);  // the centre itself
+    QImage dest = newBitmap(21, 21);
+    drawRotated(dest, src, 90);
+    EXPECT_GT(dest.pixelColor(10, 10).green(), 240);
+    EXPECT_GT(dest.pixelColor(0, 10).alpha(), 200);   // top turned to the left
+    EXPECT_EQ(dest.pixelColor(20, 10).alpha(), 0);
+    clearBitmap(dest);
+    drawRotated(dest, src, -90);
+    EXPECT_GT(dest.pixelColor(20, 10).alpha(), 200);  // and clockwise for negative angles
+    clearBitmap(dest);
+    drawRotated(dest, src, 45);  // between pixels: resampled, not dropped
+    int lit = 0;
+    for (int y = 0; y < 21; ++y)
+        for (int x = 0; x < 10; ++x)
+            lit += dest.pixelColor(x, y).alpha() > 0;
+    EXPECT_GT(lit, 0);
+}
+
+TEST(Layers, TheLayerThatTookThePressHoldsTheMouseUntilRelease)
+{
+    TLayerCollection layers;
+    auto *below = layers.add<RecordingLayer>(QRectF(0, 0, 50, 50));
+    auto *above = layers.add<RecordingLayer>(QRectF(10, 10, 20, 20));
+    auto *glass = layers.add<RecordingLayer>(QRectF(0, 0, 50, 50));
+    glass->setTakesMouse(false);
+    EXPECT_EQ(layers.count(), 3);
+    EXPECT_EQ(above->index(), 1);
+    EXPECT_EQ(layers.layer(3), nullptr);
+
+    EXPECT_EQ(layers.mouseDown(Qt::LeftButton, {}, 15, 15), above);
+    layers.mouseMove({}, 45, 45);  // outside the layer, still its
+    layers.mouseUp(Qt::LeftButton, {}, 45, 45);
+    ASSERT_EQ(above->events.size(), 3u);
+    EXPECT_EQ(above->events[1].kind, 'm');
+    EXPECT_EQ(above->events[2].x, 45);  // control coordinates, not layer coordinates
+    EXPECT_TRUE(below->events.empty());
+    EXPECT_EQ(layers.mouseListener(), nullptr);
+
+    above->setVisible(false);
+    EXPECT_EQ(layers.mouseDown(Qt::LeftButton, {}, 15, 15), below);
+    layers.mouseUp(Qt::LeftButton, {}, 15, 15);
+    EXPECT_EQ(layers.layerAt(60, 60), nullptr);
+    // The right and bottom edges lie outside a location.
+    EXPECT_EQ(layers.layerAt(50, 10), nullptr);
+}
+
+TEST(Layers, ImageControlPaintsBackgroundThenLayersWithMasterAlpha)
+{
+    TImage32 image;
+    image.resize(40, 30);
+    image.setBackground(solid(40, 30, Qt::blue));
+    auto *layer = image.layers().add<RecordingLayer>(QRectF(10.5, 5, 10, 10));
+    layer->setMasterAlpha(255);
+    layer->setPosition(10, 5);
+    EXPECT_EQ(layer->location(), QRectF(10, 5, 10, 10));
+    QImage shot = image.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(12, 7), QColor(Qt::red));
+    EXPECT_EQ(shot.pixelColor(5, 7), QColor(Qt::blue));
+    layer->setMasterAlpha(0);
+    shot = image.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(12, 7), QColor(Qt::blue));
+}
