@@ -1,0 +1,88 @@
+#include "messageLine.h"
+
+#include "xmlScanner.h"
+
+namespace vexa::rs485 {
+
+int parseHex(std::string_view text)
+{
+    if (text.empty() || text.size() > 8)
+        return -1;
+    long long value = 0;
+    for (char c : text) {
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else
+            return -1;
+        value = value * 16 + digit;
+    }
+    return value > 0x7FFFFFFF ? -1 : int(value);
+}
+
+TMessageLine inspectMessage(std::string_view line)
+{
+    TMessageLine info;
+    platform::XmlScanner scanner;
+    scanner.load(line);
+    int depth = 0;
+    bool closed = false;
+    bool first = true;
+    while (scanner.scan()) {
+        const platform::XmlPart part = scanner.part();
+        if (first) {
+            first = false;
+            if (part != platform::XmlPart::StartTag && part != platform::XmlPart::EmptyTag)
+                return info;
+            info.name = scanner.name();
+            if (const std::string *device = scanner.attribute("device", 6))
+                info.device = parseHex(*device);
+            if (part == platform::XmlPart::EmptyTag)
+                return info;
+            depth = 1;
+            continue;
+        }
+        if (closed) {
+            // Only blanks may follow the element.
+            if (part != platform::XmlPart::CharData
+                || scanner.content().find_first_not_of(" \t\r\n") != std::string::npos)
+                return info;
+            continue;
+        }
+        if (part == platform::XmlPart::StartTag)
+            ++depth;
+        else if (part == platform::XmlPart::EndTag && --depth == 0) {
+            if (scanner.name() != info.name)
+                return info;
+            closed = true;
+        }
+    }
+    info.complete = closed && !scanner.malformed();
+    return info;
+}
+
+std::string printableExcerpt(std::string_view bytes, size_t maxChars)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (out.size() >= maxChars) {
+            out += "...";
+            break;
+        }
+        if (c >= 0x20 && c < 0x7F) {
+            out += char(c);
+        } else {
+            out += "\\x";
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        }
+    }
+    return out;
+}
+
+} // namespace vexa::rs485

@@ -1,0 +1,80 @@
+#include "rs485.h"
+
+#include "diagnosticLog.h"
+#include "settingsDialog.h"
+
+namespace vexa::rs485 {
+
+TRs485::TRs485()
+{
+    connect(&link_, &TBusLink::linkUp, &master_, &TBusMaster::attach);
+    connect(&link_, &TBusLink::linkDown, &master_, &TBusMaster::detach);
+}
+
+void TRs485::init(ReceiveFunction receive)
+{
+    master_.setDeliver([receive](const char *message) {
+        if (receive)
+            receive(message);
+    });
+    if (initialised_)
+        return;
+    initialised_ = true;
+    settings_ = TRs485Settings::load();
+    applySettings();
+}
+
+QString TRs485::effectivePort() const
+{
+    const QString override = TRs485Settings::environmentPort();
+    return override.isEmpty() ? settings_.port : override;
+}
+
+void TRs485::applySettings()
+{
+    master_.setTiming(settings_.speed, settings_.timeoutMs);
+    link_.open(effectivePort(), settings_.speed);
+}
+
+void TRs485::setActive(bool active)
+{
+    if (!active) {
+        link_.close();
+    } else if (!link_.isUp()) {
+        settings_ = TRs485Settings::load();   // they may have been changed meanwhile
+        applySettings();
+    }
+}
+
+std::string TRs485::statusText() const
+{
+    QString state = link_.stateText();
+    if (link_.isUp() && master_.backedUp())
+        state = "busy";
+    else if (link_.isUp() && master_.unanswered())
+        state = "no reply";
+    const int room = kStatusBufferSize - 1 - int(state.size()) - 1;
+    QString label = link_.portLabel();
+    if (label.isEmpty())
+        label = "auto";
+    if (label.size() > room)
+        label = label.right(std::max(room, 0));
+    std::string text = (label + " " + state).toStdString();
+    if (text.size() > size_t(kStatusBufferSize - 1))
+        text.resize(size_t(kStatusBufferSize - 1));
+    return text;
+}
+
+void TRs485::configure()
+{
+    TSettingsDialog dialog(settings_, !TRs485Settings::environmentPort().isEmpty());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    settings_ = dialog.settings();
+    if (!settings_.save())
+        platform::debugOutput("rs485: settings could not be written to "
+                              + TRs485Settings::filePath().toStdString());
+    applySettings();
+}
+
+} // namespace vexa::rs485

@@ -1,0 +1,68 @@
+#include "rs485Settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QUrl>
+
+#include <algorithm>
+
+#include "shellFolders.h"
+
+namespace vexa::rs485 {
+
+const QList<int> &TRs485Settings::speeds()
+{
+    static const QList<int> list{9600, 19200, 38400, 57600, 115200, 230400};
+    return list;
+}
+
+QString TRs485Settings::filePath()
+{
+    return platform::applicationDataFolder() + "/Kalvo Audio AG/Orbita Soft/rs485.conf";
+}
+
+TRs485Settings TRs485Settings::load(const QString &path)
+{
+    TRs485Settings s;
+    if (!QFileInfo::exists(path))
+        return s;
+    QSettings file(path, QSettings::IniFormat);
+    s.port = file.value("port", s.port).toString().trimmed();
+    const int speed = file.value("speed", s.speed).toInt();
+    if (speeds().contains(speed))
+        s.speed = speed;
+    s.timeoutMs = std::clamp(file.value("timeout", s.timeoutMs).toInt(), kMinTimeoutMs, kMaxTimeoutMs);
+    return s;
+}
+
+bool TRs485Settings::save(const QString &path) const
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSettings file(path, QSettings::IniFormat);
+    file.setValue("port", port);
+    file.setValue("speed", speed);
+    file.setValue("timeout", timeoutMs);
+    file.sync();
+    return file.status() == QSettings::NoError;
+}
+
+QString TRs485Settings::environmentPort()
+{
+    return qEnvironmentVariable("VEXA_RS485_PORT").trimmed();
+}
+
+bool parseTcpAddress(const QString &spec, QString *host, quint16 *port)
+{
+    if (!spec.startsWith("tcp://", Qt::CaseInsensitive))
+        return false;
+    const QUrl url(spec, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() || url.port() <= 0 || !url.path().isEmpty()
+        || !url.query().isEmpty() || !url.userInfo().isEmpty())
+        return false;
+    *host = url.host();
+    *port = quint16(url.port());
+    return true;
+}
+
+} // namespace vexa::rs485

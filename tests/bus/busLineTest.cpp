@@ -1,0 +1,68 @@
+// Lines and elements from the bus, taken apart without trusting them.
+#include <gtest/gtest.h>
+
+#include "lineReader.h"
+#include "messageLine.h"
+
+using namespace vexa::rs485;
+
+TEST(LineReader, CutsLinesAcrossChunksAndDropsOverlongOnes)
+{
+    TLineReader reader(16);
+    std::vector<std::string> lines;
+    auto feed = [&](std::string_view bytes) { reader.feed(bytes.data(), bytes.size(), lines); };
+    feed("<a>1</a>\r\n<b>");
+    EXPECT_TRUE(reader.hasPartial());
+    feed("2</b>\n\r\n");
+    EXPECT_EQ(lines, (std::vector<std::string>{"<a>1</a>", "<b>2</b>"}));   // empty lines skipped
+    lines.clear();
+    const std::string overlong(100, 'x');
+    reader.feed(overlong.data(), overlong.size(), lines);
+    reader.feed(overlong.data(), overlong.size(), lines);
+    EXPECT_TRUE(lines.empty());
+    feed("\n<c>3</c>\n");
+    EXPECT_EQ(lines, (std::vector<std::string>{"<c>3</c>"}));
+    EXPECT_EQ(reader.takeOverlongCount(), 1);
+    EXPECT_EQ(reader.takeOverlongCount(), 0);
+    // Exactly the limit (plus its CR) still passes.
+    const std::string full = std::string(16, 'y') + "\r\n";
+    reader.feed(full.data(), full.size(), lines);
+    EXPECT_EQ(lines.back(), std::string(16, 'y'));
+}
+
+TEST(MessageLine, AcceptsOneCompleteElementAndReadsItsDevice)
+{
+    struct Case {
+        const char *line;
+        bool complete;
+        int device;
+    } cases[] = {
+        {"<set device = \"0A\" id = \"64\"> </set>", true, 10},
+        {"<scan device = \"05\" command = \"20\">1010020500</scan>  ", true, 5},
+        {"<set a=\"1\" b=\"2\" c=\"3\" d=\"4\" e=\"5\" f=\"6\" device=\"01\">x</set>", true, -1},   // seventh
+        {"<set device = \"zz\">00</set>", true, -1},
+        {"<set device = \"01\">00</set><set device = \"01\">00</set>", false, 1},
+        {"<set device = \"01\"/>", false, 1},
+        {"<set device = \"01\">00</sat>", false, 1},
+        {"<set device = \"01\">00", false, 1},
+        {"garbage <set device = \"01\">00</set>", false, -1},
+        {"\x01\xFF\x80<<>>", false, -1},
+        {"", false, -1},
+    };
+    for (const Case &c : cases) {
+        const TMessageLine info = inspectMessage(c.line);
+        EXPECT_EQ(info.complete, c.complete) << c.line;
+        EXPECT_EQ(info.device, c.device) << c.line;
+    }
+}
+
+TEST(MessageLine, HexAndExcerptsAreSafe)
+{
+    EXPECT_EQ(parseHex("FF"), 255);
+    EXPECT_EQ(parseHex("0a"), 10);
+    EXPECT_EQ(parseHex(""), -1);
+    EXPECT_EQ(parseHex("1G"), -1);
+    EXPECT_EQ(parseHex("123456789"), -1);
+    EXPECT_EQ(printableExcerpt(std::string("a\0\n\xFF", 4)), "a\\x00\\x0A\\xFF");
+    EXPECT_EQ(printableExcerpt(std::string(200, 'z'), 10), std::string(10, 'z') + "...");
+}

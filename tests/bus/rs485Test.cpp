@@ -1,0 +1,357 @@
+// The communication module as the host loads it, talking to znsim over a pseudo-terminal
+// and over TCP.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "dialogs.h"
+#include "library.h"
+#include "moduleInterface.h"
+#include "simProcess.h"
+
+using namespace vexa;
+using vexa::test::SimProcess;
+
+namespace {
+
+std::vector<std::string> g_received;
+
+void VEXA_CALL receive(const char *message) { g_received.emplace_back(message); }
+
+struct Rs485 {
+    platform::Library library;
+    MODULE_INFO_fn info = nullptr;
+    PLUGIN_INIT_fn pluginInit = nullptr;
+    COMMUNICATION_INIT_fn init = nullptr;
+    COMMUNICATION_SEND_fn send = nullptr;
+    COMMUNICATION_SET_ACTIVE_fn setActive = nullptr;
+    COMMUNICATION_IS_ACTIVE_fn isActive = nullptr;
+    COMMUNICATION_GET_STATUS_fn getStatus = nullptr;
+    COMMUNICATION_CLEAR_fn clear = nullptr;
+    COMMUNICATION_CONFIGURE_fn configure = nullptr;
+    COMMUNICATION_FREE_fn free = nullptr;
+
+    std::string status()
+    {
+        char buffer[kStatusBufferSize];
+        std::memset(buffer, 'x', sizeof buffer);
+        getStatus(buffer);
+        return std::string(buffer, strnlen(buffer, sizeof buffer));
+    }
+};
+
+std::string scan(int id)
+{
+    char text[100];
+    std::snprintf(text, sizeof text, "<scan device = \"%02X\" command = \"20\" priority = \"FF\" id = \"FF\">01</scan>\r\n", id);
+    return text;
+}
+
+std::string gain(int device, int id, const char *data = "FF3801")
+{
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "<set device = \"%02X\" priority = \"00\" command = \"87\" adrh = \"01\" adrl = \"01\" id = \"%02X\" >%s</set>\r\n",
+                  device, id, data);
+    return text;
+}
+
+size_t countFrom(const std::string &device)
+{
+    return size_t(std::count_if(g_received.begin(), g_received.end(), [&](const std::string &m) {
+        return m.find("device = \"" + device + "\"") != std::string::npos;
+    }));
+}
+
+class Rs485Test : public ::testing::Test {
+protected:
+    static inline Rs485 *rs = nullptr;
+    static inline QTemporaryDir *home = nullptr;
+    SimProcess sim;
+
+    static void SetUpTestSuite()
+    {
+        home = new QTemporaryDir;
+        qputenv("XDG_CONFIG_HOME", home->path().toUtf8());
+        qputenv("VEXA_RS485_PORT", "/nonexistent/ttyUSB9");
+        rs = new Rs485;
+        ASSERT_TRUE(rs->library.load(VEXA_PLUGIN_DIR "/rs485.so")) << rs->library.error();
+        auto &l = rs->library;
+        rs->info = l.function<MODULE_INFO_fn>("MODULE_INFO");
+        rs->pluginInit = l.function<PLUGIN_INIT_fn>("PLUGIN_INIT");
+        rs->init = l.function<COMMUNICATION_INIT_fn>("COMMUNICATION_INIT");
+        rs->send = l.function<COMMUNICATION_SEND_fn>("COMMUNICATION_SEND");
+        rs->setActive = l.function<COMMUNICATION_SET_ACTIVE_fn>("COMMUNICATION_SET_ACTIVE");
+        rs->isActive = l.function<COMMUNICATION_IS_ACTIVE_fn>("COMMUNICATION_IS_ACTIVE");
+        rs->getStatus = l.function<COMMUNICATION_GET_STATUS_fn>("COMMUNICATION_GET_STATUS");
+        rs->clear = l.function<COMMUNICATION_CLEAR_fn>("COMMUNICATION_CLEAR");
+        rs->configure = l.function<COMMUNICATION_CONFIGURE_fn>("COMMUNICATION_CONFIGURE");
+        rs->free = l.function<COMMUNICATION_FREE_fn>("COMMUNICATION_FREE");
+        ASSERT_TRUE(rs->info && rs->pluginInit && rs->init && rs->send && rs->setActive && rs->isActive
+                    && rs->getStatus && rs->clear && rs->configure && rs->free);
+        ASSERT_EQ(rs->pluginInit(), 1);
+        rs->init(receive);
+    }
+
+    void SetUp() override { g_received.clear(); }
+
+    // Points the module at a fresh znsim with these arguments and waits for the link.
+    void connectTo(const QStringList &arguments, const QString &settings = {})
+    {
+        rs->setActive(0);
+        ASSERT_TRUE(sim.start(arguments));
+        writeSettings(settings.isEmpty() ? "speed=115200\ntimeout=100\n" : settings);
+        qputenv("VEXA_RS485_PORT", sim.port().toUtf8());
+        rs->setActive(1);
+        ASSERT_TRUE(QTest::qWaitFor([] { return rs->isActive() == 1; }, 5000)) << rs->status();
+    }
+
+    static void writeSettings(const QString &body)
+    {
+        const QString dir = home->path() + "/Kalvo Audio AG/Orbita Soft";
+        QDir().mkpath(dir);
+        QFile f(dir + "/rs485.conf");
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(("[General]\n" + body).toUtf8());
+    }
+
+    static bool waitForReplies(size_t n, int ms = 3000)
+    {
+        return QTest::qWaitFor([n] { return g_received.size() >= n; }, ms);
+    }
+};
+
+TEST_F(Rs485Test, DescribesItselfAsTheCommunicationModule)
+{
+    TModuleInfo info;
+    std::memset(&info, 0x55, sizeof info);
+    rs->info(&info);
+    EXPECT_STREQ(info.kind, "communication");
+    EXPECT_STREQ(info.moduleName, "rs485");
+    EXPECT_EQ(versionCode(info.major, info.minor, info.build), versionCode(2, 2, 3));
+}
+
+TEST_F(Rs485Test, PortThatCannotBeOpenedIsReportedInTheStatusOnly)
+{
+    int boxes = 0;
+    platform::setDialogAnswerer({[&](auto, auto, auto) {
+                                     ++boxes;
+                                     return platform::MessageResult::Ok;
+                                 },
+                                 {}});
+    rs->setActive(0);
+    qputenv("VEXA_RS485_PORT", "/nonexistent/ttyUSB9");
+    rs->setActive(1);
+    QTest::qWait(2500);   // a few reopen attempts
+    EXPECT_EQ(rs->isActive(), 0);
+    EXPECT_EQ(rs->status(), "/nonexistent/ttyUSB9 not found");
+    rs->send(scan(1).c_str());   // nowhere to go, nothing breaks
+    EXPECT_EQ(boxes, 0);
+    platform::setDialogAnswerer({});
+}
+
+TEST_F(Rs485Test, ScanRepliesArriveOneElementPerCallFromTheDevicesPresent)
+{
+    connectTo({"--devices", "1-3"});
+    std::string text;
+    for (int id = 1; id <= 5; ++id)
+        text += scan(id);
+    rs->send(text.c_str());
+    ASSERT_TRUE(waitForReplies(3));
+    QTest::qWait(400);   // IDs 4 and 5 time out; nothing else comes
+    ASSERT_EQ(g_received.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(g_received[size_t(i)].rfind("<scan device = \"0" + std::to_string(i + 1) + "\"", 0), 0u);
+        EXPECT_EQ(g_received[size_t(i)].find('\n'), std::string::npos);
+        EXPECT_EQ(g_received[size_t(i)].substr(g_received[size_t(i)].size() - 7), "</scan>");
+    }
+    const std::string status = rs->status();
+    EXPECT_LE(status.size(), 31u);
+    EXPECT_NE(status.find(" ok"), std::string::npos) << status;
+}
+
+TEST_F(Rs485Test, NextRequestGoesAfterTheReplyOrAfterTheTimeout)
+{
+    connectTo({"--devices", "1-2"}, "speed=115200\ntimeout=1000\n");
+    ASSERT_EQ(sim.command("fault 2 silent"), "");
+    // Answered requests follow each other at once (about 17 ms of wire time each)...
+    QElapsedTimer clock;
+    clock.start();
+    std::string burst;
+    for (int i = 0; i < 20; ++i)
+        burst += gain(1, 100 + i);
+    rs->send(burst.c_str());
+    ASSERT_TRUE(waitForReplies(20));
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(sim.command("count 1 87"), "20");
+    // ...an unanswered one holds the wire for the timeout.
+    g_received.clear();
+    clock.restart();
+    rs->send((gain(2, 100) + gain(1, 120)).c_str());
+    ASSERT_TRUE(waitForReplies(1));
+    EXPECT_GE(clock.elapsed(), 1000);
+    EXPECT_EQ(sim.command("count 2 87"), "0");   // silent devices take nothing in
+}
+
+TEST_F(Rs485Test, BroadcastIsNotAwaited)
+{
+    connectTo({"--devices", "1-2"}, "speed=115200\ntimeout=1000\n");
+    QElapsedTimer clock;
+    clock.start();
+    rs->send((gain(255, 100, "000001") + gain(1, 101)).c_str());
+    ASSERT_TRUE(waitForReplies(1));
+    EXPECT_LT(clock.elapsed(), 500);
+    EXPECT_EQ(sim.command("get 2 ch1.mute"), "1");
+    EXPECT_EQ(countFrom("FF"), 0u);
+}
+
+TEST_F(Rs485Test, ClearDropsQueuedTrafficAndLateRepliesOfThatId)
+{
+    connectTo({"--devices", "1-3"}, "speed=115200\ntimeout=300\n");
+    ASSERT_EQ(sim.command("fault 3 silent"), "");
+    ASSERT_EQ(sim.command("fault 1 late 200"), "");
+    // Device 1 answers only after the timeout; its late reply would still be delivered,
+    // but the ID is cleared first. Device 2's queued messages never go out.
+    std::string text = gain(1, 100) + gain(3, 100);
+    for (int i = 0; i < 5; ++i)
+        text += gain(2, 100 + i);
+    rs->send(text.c_str());
+    rs->clear(1);
+    rs->clear(2);
+    QTest::qWait(1200);
+    EXPECT_EQ(countFrom("01"), 0u);
+    EXPECT_EQ(countFrom("02"), 0u);
+    EXPECT_EQ(sim.command("count 2 87"), "0");
+
+    // Asked again, a late reply is delivered.
+    rs->send(gain(1, 101).c_str());
+    ASSERT_TRUE(waitForReplies(1, 2000));
+    EXPECT_EQ(countFrom("01"), 1u);
+}
+
+TEST_F(Rs485Test, BadBytesFromTheBusAreDroppedAndTheBusGoesOn)
+{
+    connectTo({"--devices", "1"}, "speed=115200\ntimeout=200\n");
+    struct Case {
+        const char *what;
+        QString inject;
+    } cases[] = {
+        {"binary noise", "noise 3000"},
+        {"an overlong line", "inject <set device = \"01\" id = \"64\">" + QString(3000, 'A') + "</set>\\r\\n"},
+        {"a reply from an ID never asked", "inject <set device = \"07\" id = \"64\"> </set>\\r\\n"},
+        {"a reply without device", "inject <set id = \"64\"> </set>\\r\\n"},
+        {"a broken element", "inject <set device = \"01\" id = \"64\"> </sot>\\r\\n"},
+        {"two elements on a line", "inject <set device = \"01\"> </set><set device = \"01\"> </set>\\r\\n"},
+        {"an empty element", "inject <set device = \"01\" id = \"64\"/>\\r\\n"},
+        {"a line without end", "inject <set device = \"01\" id = \"64\">0"},
+    };
+    rs->send(gain(1, 99).c_str());   // device 1 has been asked
+    ASSERT_TRUE(waitForReplies(1));
+    for (const Case &c : cases) {
+        g_received.clear();
+        ASSERT_EQ(sim.command(c.inject), "") << c.what;
+        QTest::qWait(150);
+        // The line without end is ended by the reply's bytes and so dropped with it.
+        rs->send((gain(1, 100) + gain(1, 101)).c_str());
+        ASSERT_TRUE(waitForReplies(1)) << c.what;
+        QTest::qWait(100);
+        for (const std::string &m : g_received)
+            EXPECT_NE(m.find("<set device = \"01\" id = \"6"), std::string::npos) << c.what << ": " << m;
+        EXPECT_GE(g_received.size(), 1u) << c.what;
+        EXPECT_EQ(rs->isActive(), 1) << c.what;
+    }
+}
+
+TEST_F(Rs485Test, UnpluggedPortIsReopenedByItself)
+{
+    QTemporaryDir dir;
+    const QString link = dir.path() + "/bus";
+    rs->setActive(0);
+    ASSERT_TRUE(sim.start({"--pty", link, "--devices", "4"}));
+    qputenv("VEXA_RS485_PORT", link.toUtf8());
+    rs->setActive(1);
+    ASSERT_TRUE(QTest::qWaitFor([] { return rs->isActive() == 1; }, 5000)) << rs->status();
+
+    sim.stop();
+    ASSERT_TRUE(QTest::qWaitFor([] { return rs->isActive() == 0; }, 5000)) << rs->status();
+    EXPECT_EQ(rs->status().find(" ok"), std::string::npos) << rs->status();
+
+    ASSERT_TRUE(sim.start({"--pty", link, "--devices", "4"}));
+    ASSERT_TRUE(QTest::qWaitFor([] { return rs->isActive() == 1; }, 5000)) << rs->status();
+    rs->send(scan(4).c_str());
+    ASSERT_TRUE(waitForReplies(1));
+    EXPECT_EQ(countFrom("04"), 1u);
+}
+
+TEST_F(Rs485Test, TcpGatewayCarriesTheSameMessages)
+{
+    connectTo({"--tcp", "0", "--devices", "9"});
+    EXPECT_EQ(sim.port().left(6), "tcp://");
+    rs->send((scan(9) + gain(9, 0x70)).c_str());
+    ASSERT_TRUE(waitForReplies(2));
+    // Device traffic goes before scan requests.
+    EXPECT_EQ(g_received[0].find("<set device = \"09\" id = \"70\""), 0u);
+    EXPECT_EQ(g_received[1].find("<scan device = \"09\""), 0u);
+    EXPECT_EQ(sim.command("get 9 ch1.gain"), "-20.0");
+
+    sim.stop();
+    EXPECT_TRUE(QTest::qWaitFor([] { return rs->isActive() == 0; }, 5000)) << rs->status();
+}
+
+TEST_F(Rs485Test, SettingsDialogStoresPortSpeedAndTimeout)
+{
+    connectTo({"--tcp", "0", "--devices", "2"});
+    const QString address = sim.port();
+    qunsetenv("VEXA_RS485_PORT");
+    QString error;
+    platform::setDialogAnswerer({[&](auto, const QString &text, auto) {
+                                     error = text;
+                                     return platform::MessageResult::Ok;
+                                 },
+                                 {}});
+    int step = 0;
+    std::function<void()> drive = [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(20, drive);
+            return;
+        }
+        dialog->findChildren<QRadioButton *>().at(1)->setChecked(true);   // network gateway
+        auto *gateway = dialog->findChild<QLineEdit *>("gateway");
+        auto *speed = dialog->findChild<QComboBox *>("speed");
+        speed->setCurrentIndex(speed->findData(38400));
+        if (step++ == 0) {
+            gateway->setText("tcp://no port here");
+            dialog->accept();   // refused with a message, the dialog stays
+            QTimer::singleShot(20, drive);
+            return;
+        }
+        gateway->setText(address);
+        dialog->accept();
+    };
+    QTimer::singleShot(20, drive);
+    rs->configure();
+    platform::setDialogAnswerer({});
+    EXPECT_NE(error.indexOf("tcp://host:port"), -1);
+    QSettings saved(home->path() + "/Kalvo Audio AG/Orbita Soft/rs485.conf", QSettings::IniFormat);
+    EXPECT_EQ(saved.value("port").toString(), address);
+    EXPECT_EQ(saved.value("speed").toInt(), 38400);
+    EXPECT_EQ(saved.value("timeout").toInt(), 100);
+    // The module now uses the stored gateway.
+    ASSERT_TRUE(QTest::qWaitFor([] { return rs->isActive() == 1; }, 5000)) << rs->status();
+    EXPECT_EQ(rs->status(), address.mid(6).toStdString() + " ok");
+    rs->send(scan(2).c_str());
+    ASSERT_TRUE(waitForReplies(1));
+}
+
+} // namespace

@@ -1,0 +1,240 @@
+#include "simControl.h"
+
+#include <cstdlib>
+#include <set>
+#include <sstream>
+
+namespace znsim {
+namespace {
+
+bool toInt(const std::string &text, int &value, int base = 10)
+{
+    if (text.empty())
+        return false;
+    char *end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, base);
+    if (*end != '\0' || v < -1000000 || v > 1000000)
+        return false;
+    value = int(v);
+    return true;
+}
+
+// "\xNN", "\r", "\n" and "\\" in injected text.
+std::string unescape(const std::string &text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 >= text.size()) {
+            out += text[i];
+            continue;
+        }
+        const char c = text[++i];
+        if (c == 'n')
+            out += '\n';
+        else if (c == 'r')
+            out += '\r';
+        else if (c == 'x' && i + 2 < text.size()) {
+            out += char(std::strtol(text.substr(i + 1, 2).c_str(), nullptr, 16));
+            i += 2;
+        } else
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+const char *controlHelp()
+{
+    return "Control commands (standard input, or the --control socket), one per line; every\n"
+           "command answers one line starting with \"ok\" or \"error\":\n"
+           "  list                         IDs of the simulated devices\n"
+           "  add ID [CLASS [FIRMWARE]]    add a device (CLASS hex, default 1010; FIRMWARE 2.5.0)\n"
+           "  remove ID                    take a device off the bus\n"
+           "  get ID KEY                   read a value, e.g. get 3 ch1.gain -> ok -20.0\n"
+           "  set ID KEY VALUE             change a value or condition, e.g. set 3 ch2.temp 95\n"
+           "  keys ID                      the keys of a device\n"
+           "  count ID COMMAND             requests of that command (hex) the device received\n"
+           "  fault ID silent|answer       stop / resume answering\n"
+           "  fault ID lose N              lose the next N replies\n"
+           "  fault ID loss PERCENT        lose replies at random\n"
+           "  fault ID late MS             delay every reply by MS (0 ends it)\n"
+           "  fault ID garble N            garble the next N replies\n"
+           "  fault ID twin [CLASS]        a second device on the same ID (answers collide)\n"
+           "  fault ID none                end every fault of the device\n"
+           "  noise N                      put N bytes of binary noise on the wire\n"
+           "  inject TEXT                  put TEXT on the wire as is (\\xNN, \\r, \\n escapes)\n"
+           "  stats                        requests, replies, ignored, lost, garbled, wire time\n"
+           "  reset-stats\n"
+           "  help\n"
+           "  quit\n"
+           "Keys: name, class, firmware, preset, presetname.N (1-100), standby, optime (minutes),\n"
+           "  and per channel chC. (C 1 or 2): gain mute inv name, eq.B.freq|q|gain|on (B 1-10),\n"
+           "  in.I.gain|on|inv (I 1-2), hp.freq hp.on lp.freq lp.on, limit compress ratio\n"
+           "  compressor dyngain attack release gate gateon gatetime, delay (ms) delayon,\n"
+           "  gen.level gen.freq gen.type, temp protect alert short open load loadvalid,\n"
+           "  meter inmeter (dB). Gains and levels in dB, delay in ms, Q and ratio as shown.\n";
+}
+
+bool parseFirmware(const std::string &text, std::array<int, 3> &firmware, bool &hasBuild)
+{
+    std::istringstream in(text);
+    std::string part;
+    std::vector<int> parts;
+    while (std::getline(in, part, '.')) {
+        int v;
+        if (!toInt(part, v) || v < 0 || v > 255)
+            return false;
+        parts.push_back(v);
+    }
+    if (parts.size() < 2 || parts.size() > 3)
+        return false;
+    firmware = {parts[0], parts[1], parts.size() == 3 ? parts[2] : 0};
+    hasBuild = parts.size() == 3;
+    return true;
+}
+
+std::string TControl::execute(const std::string &line, double now, bool &quit)
+{
+    std::istringstream in(line);
+    std::string command;
+    in >> command;
+    if (command.empty())
+        return "error empty command";
+    if (command == "help") {
+        std::string text = controlHelp();
+        for (char &c : text)
+            if (c == '\n')
+                c = ' ';
+        return "ok " + text;
+    }
+    if (command == "quit") {
+        quit = true;
+        return "ok";
+    }
+    if (command == "list") {
+        std::string out = "ok";
+        for (int id : bus_.ids())
+            out += " " + std::to_string(id);
+        return out;
+    }
+    if (command == "stats") {
+        const TBusStats &s = bus_.stats();
+        return "ok requests=" + std::to_string(s.requests) + " replies=" + std::to_string(s.replies)
+            + " ignored=" + std::to_string(s.ignored) + " lost=" + std::to_string(s.lost)
+            + " garbled=" + std::to_string(s.garbled) + " wire_ms=" + std::to_string(long(s.wireSeconds * 1000));
+    }
+    if (command == "reset-stats") {
+        bus_.resetStats();
+        return "ok";
+    }
+    if (command == "noise" || command == "inject") {
+        std::string bytes;
+        if (command == "noise") {
+            int n;
+            std::string arg;
+            in >> arg;
+            if (!toInt(arg, n) || n < 1 || n > 100000)
+                return "error noise needs a byte count";
+            for (int i = 0; i < n; ++i) {
+                const char c = char((i * 73 + 41) & 0xFF);
+                bytes += c == '\n' ? char(0xFE) : c;   // noise without line ends
+            }
+        } else {
+            std::string rest;
+            std::getline(in >> std::ws, rest);
+            bytes = unescape(rest);
+        }
+        bus_.inject(bytes, now);
+        return "ok";
+    }
+
+    static const std::set<std::string> deviceCommands{"add", "remove", "get", "set", "keys", "count", "fault"};
+    if (!deviceCommands.count(command))
+        return "error unknown command " + command;
+    std::string idText;
+    in >> idText;
+    int id;
+    if (!toInt(idText, id) || id < 1 || id > 254)
+        return "error " + command + " needs a device ID from 1 to 254";
+
+    if (command == "add") {
+        std::string classText, fwText;
+        in >> classText >> fwText;
+        int classCode = 0x1010;
+        std::array<int, 3> fw{2, 5, 0};
+        bool hasBuild = true;
+        if (!classText.empty() && !toInt(classText, classCode, 16))
+            return "error bad class code " + classText;
+        if (!fwText.empty() && !parseFirmware(fwText, fw, hasBuild))
+            return "error bad firmware version " + fwText;
+        return bus_.addDevice(id, classCode, fw, hasBuild) ? "ok" : "error device " + idText + " exists";
+    }
+    if (command == "remove")
+        return bus_.removeDevice(id) ? "ok" : "error no device " + idText;
+
+    TSimDevice *device = bus_.device(id);
+    if (!device)
+        return "error no device " + idText;
+    if (command == "get") {
+        std::string key;
+        in >> key;
+        auto value = device->get(key);
+        return value ? "ok " + *value : "error unknown key " + key;
+    }
+    if (command == "set") {
+        std::string key, value;
+        in >> key;
+        std::getline(in >> std::ws, value);
+        return device->set(key, value) ? "ok" : "error cannot set " + key + " to \"" + value + "\"";
+    }
+    if (command == "keys") {
+        std::string out = "ok";
+        for (const std::string &k : device->keys())
+            out += " " + k;
+        return out;
+    }
+    if (command == "count") {
+        std::string code;
+        in >> code;
+        int c;
+        if (!toInt(code, c, 16))
+            return "error bad command code " + code;
+        return "ok " + std::to_string(device->requestCount(c));
+    }
+    if (command == "fault") {
+        std::string kind, arg;
+        in >> kind >> arg;
+        TFaults &f = *bus_.faults(id);
+        int n = 0;
+        const bool hasNumber = toInt(arg, n) && n >= 0;
+        if (kind == "silent")
+            f.silent = true;
+        else if (kind == "answer")
+            f.silent = false;
+        else if (kind == "none") {
+            f = {};
+            bus_.setTwin(id, std::nullopt);
+        } else if (kind == "twin") {
+            int classCode = (device->classCode() ^ 0x0001);
+            if (!arg.empty() && !toInt(arg, classCode, 16))
+                return "error bad class code " + arg;
+            bus_.setTwin(id, classCode);
+        } else if (!hasNumber)
+            return "error fault " + kind + " needs a number";
+        else if (kind == "lose")
+            f.lose = n;
+        else if (kind == "loss")
+            f.lossPercent = std::min(n, 100);
+        else if (kind == "late")
+            f.lateMs = n;
+        else if (kind == "garble")
+            f.garble = n;
+        else
+            return "error unknown fault " + kind;
+        return "ok";
+    }
+    return "error unknown command " + command;
+}
+
+} // namespace znsim
