@@ -447,79 +447,72 @@ QImage numberedChannelButton(int channel, bool selected)
     return image;
 }
 
-// Opens a block window: a small window frame, lit when the window is open.
-QImage windowButton(bool on)
-{
-    QImage image = canvas(kWindowButtonSize);
-    QPainter p(&image);
-    beginPainter(p);
-    buttonBody(p, QRectF(0, 0, kWindowButtonSize.width(), kWindowButtonSize.height()), on);
-    const QRectF frame(6.5, 5.5, 13, 9);
-    p.setPen(QPen(on ? Qt::white : kInk, 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(frame);
-    p.fillRect(QRectF(frame.left(), frame.top(), frame.width(), 2.5), on ? Qt::white : kInk);
-    return image;
-}
-
-// A chain of two links; vertical joins two channel buttons, horizontal two faders.
-QImage linkIcon(QSize size, bool on, bool horizontal)
+// A toggle drawn as a button with an icon: light when off, accent with a white icon when on.
+QImage iconButton(QSize size, bool on, const std::function<void(QPainter &, QColor ink, QPointF centre)> &icon)
 {
     QImage image = canvas(size);
     QPainter p(&image);
     beginPainter(p);
     buttonBody(p, QRectF(0, 0, size.width(), size.height()), on);
-    const QColor ink = on ? Qt::white : kLabel;
-    p.setPen(QPen(ink, 1.6));
     p.setBrush(Qt::NoBrush);
-    const QPointF c(size.width() / 2.0, size.height() / 2.0);
-    const double gap = on ? 0 : 2.5;
-    if (horizontal) {
-        p.drawRoundedRect(QRectF(c.x() - 11 - gap, c.y() - 3, 12, 6), 3, 3);
-        p.drawRoundedRect(QRectF(c.x() - 1 + gap, c.y() - 3, 12, 6), 3, 3);
-    } else {
-        p.drawRoundedRect(QRectF(c.x() - 3.5, c.y() - 8 - gap, 7, 9), 3.5, 3.5);
-        p.drawRoundedRect(QRectF(c.x() - 3.5, c.y() - 1 + gap, 7, 9), 3.5, 3.5);
-    }
+    icon(p, on ? QColor(Qt::white) : kInk, QPointF(size.width() / 2.0, size.height() / 2.0));
     return image;
 }
 
+// Opens a block window: a small window frame.
+QImage windowButton(bool on)
+{
+    return iconButton(kWindowButtonSize, on, [](QPainter &p, QColor ink, QPointF c) {
+        const QRectF frame(c.x() - 6.5, c.y() - 4.5, 13, 9);
+        p.setPen(QPen(ink, 1));
+        p.drawRect(frame);
+        p.fillRect(QRectF(frame.left(), frame.top(), frame.width(), 2.5), ink);
+    });
+}
+
+// A chain of two links, closed when on; vertical joins two channel buttons, horizontal two
+// faders.
+QImage linkIcon(QSize size, bool on, bool horizontal)
+{
+    return iconButton(size, on, [on, horizontal](QPainter &p, QColor ink, QPointF c) {
+        p.setPen(QPen(ink, 1.6));
+        const double gap = on ? 0 : 2.5;
+        if (horizontal) {
+            p.drawRoundedRect(QRectF(c.x() - 11 - gap, c.y() - 3, 12, 6), 3, 3);
+            p.drawRoundedRect(QRectF(c.x() - 1 + gap, c.y() - 3, 12, 6), 3, 3);
+        } else {
+            p.drawRoundedRect(QRectF(c.x() - 3.5, c.y() - 8 - gap, 7, 9), 3.5, 3.5);
+            p.drawRoundedRect(QRectF(c.x() - 3.5, c.y() - 1 + gap, 7, 9), 3.5, 3.5);
+        }
+    });
+}
+
+// A padlock, its shackle closed when on.
 QImage lockIcon(bool on)
 {
-    QImage image = canvas(kLockSize);
-    QPainter p(&image);
-    beginPainter(p);
-    buttonBody(p, QRectF(0, 0, kLockSize.width(), kLockSize.height()), on);
-    const QColor ink = on ? Qt::white : kInk;
-    p.setPen(QPen(ink, 1.5));
-    p.setBrush(Qt::NoBrush);
-    QPainterPath shackle;
-    shackle.moveTo(6.5, 9);
-    shackle.lineTo(6.5, on ? 6.5 : 5);
-    shackle.arcTo(QRectF(6.5, 2.5, 7, 7), 180, -180);
-    if (on)
-        shackle.lineTo(13.5, 9);
-    p.drawPath(shackle);
-    p.setPen(Qt::NoPen);
-    p.setBrush(ink);
-    p.drawRoundedRect(QRectF(5, 9, 10, 7), 1.5, 1.5);
-    return image;
+    return iconButton(kLockSize, on, [on](QPainter &p, QColor ink, QPointF c) {
+        p.setPen(QPen(ink, 1.5));
+        QPainterPath shackle;
+        shackle.moveTo(c.x() - 3.5, c.y() - 1);
+        shackle.lineTo(c.x() - 3.5, c.y() - (on ? 3.5 : 5));
+        shackle.arcTo(QRectF(c.x() - 3.5, c.y() - 7.5, 7, 7), 180, -180);
+        if (on)
+            shackle.lineTo(c.x() + 3.5, c.y() - 1);
+        p.drawPath(shackle);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        p.drawRoundedRect(QRectF(c.x() - 5, c.y() - 1, 10, 7), 1.5, 1.5);
+    });
 }
 
-// Phase invert: the symbol for polarity, lit when inverted.
+// Phase invert: the polarity symbol.
 QImage invButton(bool on)
 {
-    QImage image = canvas(kInvSize);
-    QPainter p(&image);
-    beginPainter(p);
-    buttonBody(p, QRectF(0, 0, kInvSize.width(), kInvSize.height()), on);
-    const QColor ink = on ? Qt::white : kInk;
-    p.setPen(QPen(ink, 1.3));
-    p.setBrush(Qt::NoBrush);
-    const QPointF c(kInvSize.width() / 2.0, kInvSize.height() / 2.0);
-    p.drawEllipse(c, 4.2, 4.2);
-    p.drawLine(c + QPointF(3.5, -6), c + QPointF(-3.5, 6));
-    return image;
+    return iconButton(kInvSize, on, [](QPainter &p, QColor ink, QPointF c) {
+        p.setPen(QPen(ink, 1.3));
+        p.drawEllipse(c, 4.2, 4.2);
+        p.drawLine(c + QPointF(3.5, -6), c + QPointF(-3.5, 6));
+    });
 }
 
 // On/off and mute: a lamp-only button.
@@ -661,51 +654,44 @@ std::map<std::string, Drawing> drawings(Variant variant)
     d["bg_xover.png"] = bgXover;
     d["bg_generator.png"] = bgGenerator;
 
-    // Two-state labelled buttons.
-    auto pair = [&d](const std::string &stem, QSize size, const QString &label, QColor lampColour) {
-        d[stem + "_off.png"] = [=] { return switchButton(size, label, false, lampColour); };
-        d[stem + "_on.png"] = [=] { return switchButton(size, label, true, lampColour); };
+    // Every "_off"/"_on" pair from one drawing with the state as argument.
+    auto pair = [&d](const std::string &stem, std::function<QImage(bool)> draw) {
+        d[stem + "_off.png"] = [draw] { return draw(false); };
+        d[stem + "_on.png"] = [draw] { return draw(true); };
     };
-    pair("preset", kSwitchSize, "PRESET", kGreen);
-    pair("eq", kSwitchSize, "EQ", kGreen);
-    pair("dynamic", kSwitchSize, "DYN", kGreen);
-    pair("delay", kSwitchSize, "DELAY", kGreen);
-    pair("graph", kSwitchSize, "GRAPH", kGreen);
-    pair("xover", kSwitchSize, "X-OVER", kGreen);
-    pair("routing", kSwitchSize, "ROUTING", kGreen);
-    pair("setup", kSwitchSize, "SENDS", kGreen);
-    pair("standby", kSwitchSize, "STANDBY", kYellow);
-    pair("sign", kSwitchSize, "IDENT", kAccent);
-    pair("sinus", kSwitchSize, "SINE", kGreen);
-    pair("noise", kSwitchSize, "NOISE", kGreen);
-    pair("generator", kSwitchSize, "SIG GEN", kAccent);
-    pair("mono", kMonoSize, "MONO", kGreen);
-    pair("protect_ch1", kSmallButtonSize, "CH1", kRed);
-    pair("protect_ch2", kSmallButtonSize, "CH2", kRed);
-    d["save_off.png"] = [] { return pushButton(kSmallButtonSize, "SAVE", false); };
-    d["save_on.png"] = [] { return pushButton(kSmallButtonSize, "SAVE", true); };
-    d["load_off.png"] = [] { return pushButton(kSmallButtonSize, "LOAD", false); };
-    d["load_on.png"] = [] { return pushButton(kSmallButtonSize, "LOAD", true); };
+    auto labelled = [&pair](const std::string &stem, QSize size, const QString &label, QColor lampColour) {
+        pair(stem, [=](bool on) { return switchButton(size, label, on, lampColour); });
+    };
+    labelled("preset", kSwitchSize, "PRESET", kGreen);
+    labelled("eq", kSwitchSize, "EQ", kGreen);
+    labelled("dynamic", kSwitchSize, "DYN", kGreen);
+    labelled("delay", kSwitchSize, "DELAY", kGreen);
+    labelled("graph", kSwitchSize, "GRAPH", kGreen);
+    labelled("xover", kSwitchSize, "X-OVER", kGreen);
+    labelled("routing", kSwitchSize, "ROUTING", kGreen);
+    labelled("setup", kSwitchSize, "SENDS", kGreen);
+    labelled("standby", kSwitchSize, "STANDBY", kYellow);
+    labelled("sign", kSwitchSize, "IDENT", kAccent);
+    labelled("sinus", kSwitchSize, "SINE", kGreen);
+    labelled("noise", kSwitchSize, "NOISE", kGreen);
+    labelled("generator", kSwitchSize, "SIG GEN", kAccent);
+    labelled("mono", kMonoSize, "MONO", kGreen);
+    labelled("protect_ch1", kSmallButtonSize, "CH1", kRed);
+    labelled("protect_ch2", kSmallButtonSize, "CH2", kRed);
+    pair("save", [](bool pressed) { return pushButton(kSmallButtonSize, "SAVE", pressed); });
+    pair("load", [](bool pressed) { return pushButton(kSmallButtonSize, "LOAD", pressed); });
 
     // Icon toggles.
-    d["channel_off.png"] = [] { return channelButton(false); };
-    d["channel_on.png"] = [] { return channelButton(true); };
-    for (int ch = 1; ch <= 2; ++ch) {
-        d["channel" + std::to_string(ch) + "_off.png"] = [ch] { return numberedChannelButton(ch, false); };
-        d["channel" + std::to_string(ch) + "_on.png"] = [ch] { return numberedChannelButton(ch, true); };
-    }
-    d["window_off.png"] = [] { return windowButton(false); };
-    d["window_on.png"] = [] { return windowButton(true); };
-    d["link_off.png"] = [] { return linkIcon(kLinkSize, false, false); };
-    d["link_on.png"] = [] { return linkIcon(kLinkSize, true, false); };
+    pair("channel", channelButton);
+    pair("channel1", [](bool on) { return numberedChannelButton(1, on); });
+    pair("channel2", [](bool on) { return numberedChannelButton(2, on); });
+    pair("window", windowButton);
+    pair("link", [](bool on) { return linkIcon(kLinkSize, on, false); });
     d["link_off_small.png"] = [] { return linkIcon(kLinkSmallSize, false, true); };
     d["link_on_small.png"] = [] { return linkIcon(kLinkSmallSize, true, true); };
-    d["lock_off.png"] = [] { return lockIcon(false); };
-    d["lock_on.png"] = [] { return lockIcon(true); };
-    d["inv_off.png"] = [] { return invButton(false); };
-    d["inv_on.png"] = [] { return invButton(true); };
-    d["on_off.png"] = [] { return onOffButton(false); };
-    d["on_on.png"] = [] { return onOffButton(true); };
+    pair("lock", lockIcon);
+    pair("inv", invButton);
+    pair("on", onOffButton);
 
     // Lamps.
     d["status_green.png"] = [] { return statusLamp(kGreen.darker(115), "OK"); };
