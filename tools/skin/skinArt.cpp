@@ -104,47 +104,70 @@ void caption(QPainter &p, int x, int y, const QString &s, Qt::Alignment align = 
     text(p, QRectF(left, y, width, 11), s, kLabel, 9, align | Qt::AlignVCenter);
 }
 
+QImage drawn(QSize size, QColor fill, const std::function<void(QPainter &)> &draw)
+{
+    QImage image = canvas(size, fill);
+    QPainter p(&image);
+    beginPainter(p);
+    draw(p);
+    return image;
+}
+
+// An image of the given size and fill with a drawing on it.
+QImage drawn(QSize size, const std::function<void(QPainter &)> &draw)
+{
+    return drawn(size, Qt::transparent, draw);
+}
+
 // ---- window backgrounds ---------------------------------------------------------------------
 
 // Panel, 19-row title bar with the fold button (W-59..W-30) and the close button (W-30..W-4).
 QImage windowBase(QSize size)
 {
-    QImage image = canvas(size, kPanel);
+    return drawn(size, kPanel, [&](QPainter &p) {
+        const int w = size.width();
+        const int h = size.height();
+
+        QLinearGradient body(0, 19, 0, h);
+        body.setColorAt(0, kPanel);
+        body.setColorAt(1, kPanelShade);
+        p.fillRect(QRect(0, 19, w, h - 19), body);
+
+        QLinearGradient title(0, 0, 0, 19);
+        title.setColorAt(0, kTitleTop);
+        title.setColorAt(1, kTitleBottom);
+        p.fillRect(QRect(0, 0, w, 19), title);
+        p.setPen(kEdge);
+        p.drawLine(QPointF(0, 18.5), QPointF(w, 18.5));
+
+        auto titleButton = [&](QRectF r) {
+            p.setPen(QPen(kEdge, 1));
+            p.setBrush(kPanel);
+            p.drawRoundedRect(r, 3, 3);
+        };
+        const QRectF fold(w - 57.5, 3.5, 25, 12);
+        const QRectF close(w - 28.5, 3.5, 23, 12);
+        titleButton(fold);
+        titleButton(close);
+        p.setPen(QPen(kInk, 1.6, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(fold.center().x() - 5, fold.center().y()), QPointF(fold.center().x() + 5, fold.center().y()));
+        const QPointF c = close.center();
+        p.drawLine(c + QPointF(-3.5, -3.5), c + QPointF(3.5, 3.5));
+        p.drawLine(c + QPointF(-3.5, 3.5), c + QPointF(3.5, -3.5));
+
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(kEdge, 1));
+        p.drawRect(QRectF(0.5, 0.5, w - 1, h - 1));
+    });
+}
+
+// A window background: the base, then the window's own drawing on it.
+QImage window(QSize size, const std::function<void(QPainter &)> &draw)
+{
+    QImage image = windowBase(size);
     QPainter p(&image);
     beginPainter(p);
-    const int w = size.width();
-    const int h = size.height();
-
-    QLinearGradient body(0, 19, 0, h);
-    body.setColorAt(0, kPanel);
-    body.setColorAt(1, kPanelShade);
-    p.fillRect(QRect(0, 19, w, h - 19), body);
-
-    QLinearGradient title(0, 0, 0, 19);
-    title.setColorAt(0, kTitleTop);
-    title.setColorAt(1, kTitleBottom);
-    p.fillRect(QRect(0, 0, w, 19), title);
-    p.setPen(kEdge);
-    p.drawLine(QPointF(0, 18.5), QPointF(w, 18.5));
-
-    auto titleButton = [&](QRectF r) {
-        p.setPen(QPen(kEdge, 1));
-        p.setBrush(kPanel);
-        p.drawRoundedRect(r, 3, 3);
-    };
-    const QRectF fold(w - 57.5, 3.5, 25, 12);
-    const QRectF close(w - 28.5, 3.5, 23, 12);
-    titleButton(fold);
-    titleButton(close);
-    p.setPen(QPen(kInk, 1.6, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(fold.center().x() - 5, fold.center().y()), QPointF(fold.center().x() + 5, fold.center().y()));
-    const QPointF c = close.center();
-    p.drawLine(c + QPointF(-3.5, -3.5), c + QPointF(3.5, 3.5));
-    p.drawLine(c + QPointF(-3.5, 3.5), c + QPointF(3.5, -3.5));
-
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(kEdge, 1));
-    p.drawRect(QRectF(0.5, 0.5, w - 1, h - 1));
+    draw(p);
     return image;
 }
 
@@ -191,70 +214,62 @@ void knobScale(QPainter &p, int x, int y)
 // right, the on switch at the bottom right.
 QImage bgEq()
 {
-    QImage image = windowBase({550, 220});
-    QPainter p(&image);
-    beginPainter(p);
-    for (int k = 1; k <= 10; ++k) {
-        const int x = 41 * k + 15;
-        faderSlot(p, x, 56, 144);
-        text(p, QRectF(x - 20, 177, 40, 11), QString::number(k), kLabel, 9);
-    }
-    caption(p, 2, 28, "Q");
-    caption(p, 2, 50, "Hz");
-    const int top = capCentreTop(56);
-    const int bottom = capCentreBottom(144);
-    text(p, QRectF(0, top - 6, 30, 12), "+12", kLabel, 9, Qt::AlignRight | Qt::AlignVCenter);
-    text(p, QRectF(0, (top + bottom) / 2.0 - 6, 30, 12), "0", kLabel, 9, Qt::AlignRight | Qt::AlignVCenter);
-    text(p, QRectF(0, bottom - 6, 30, 12), "-12", kLabel, 9, Qt::AlignRight | Qt::AlignVCenter);
-    caption(p, 2, 198, "dB");
-    caption(p, 470, 197, "EQ");
-    return image;
+    return window({550, 220}, [&](QPainter &p) {
+        for (int k = 1; k <= 10; ++k) {
+            const int x = 41 * k + 15;
+            faderSlot(p, x, 56, 144);
+            text(p, QRectF(x - 20, 177, 40, 11), QString::number(k), kLabel, 9);
+        }
+        caption(p, 2, 28, "Q");
+        caption(p, 2, 50, "Hz");
+        const int top = capCentreTop(56);
+        const int bottom = capCentreBottom(144);
+        text(p, QRectF(0, top - 6, 30, 12), "+12", kLabel, 9, Qt::AlignRight | Qt::AlignVCenter);
+        text(p, QRectF(0, (top + bottom) / 2.0 - 6, 30, 12), "0", kLabel, 9, Qt::AlignRight | Qt::AlignVCenter);
+        text(p, QRectF(0, bottom - 6, 30, 12), "-12", kLabel, 9, Qt::AlignRight | Qt::AlignVCenter);
+        caption(p, 2, 198, "dB");
+        caption(p, 470, 197, "EQ");
+    });
 }
 
 // Dynamics: two rows of knobs with their value boxes, the transfer graph, the switches.
 QImage bgDynamic()
 {
-    QImage image = windowBase({550, 220});
-    QPainter p(&image);
-    beginPainter(p);
-    const struct { int x, y; const char *name; } knobs[] = {
-        {18, 48, "LIMIT"}, {76, 48, "COMP"}, {134, 48, "RATIO"}, {202, 48, "GATE"},
-        {18, 144, "ATTACK"}, {76, 144, "RELEASE"}, {134, 144, "GAIN"}, {202, 144, "TIME"},
-    };
-    for (const auto &k : knobs) {
-        knobScale(p, k.x, k.y);
-        caption(p, k.x + 16, k.y + 55, k.name, Qt::AlignHCenter);
-    }
-    p.setPen(QPen(kEdge, 1));
-    p.drawLine(QPointF(186.5, 30), QPointF(186.5, 212));
-    recess(p, QRectF(259, 32, 172, 172), Qt::white);
-    caption(p, 452, 182, "GATE");
-    caption(p, 512, 182, "DYN");
-    return image;
+    return window({550, 220}, [&](QPainter &p) {
+        const struct { int x, y; const char *name; } knobs[] = {
+            {18, 48, "LIMIT"}, {76, 48, "COMP"}, {134, 48, "RATIO"}, {202, 48, "GATE"},
+            {18, 144, "ATTACK"}, {76, 144, "RELEASE"}, {134, 144, "GAIN"}, {202, 144, "TIME"},
+        };
+        for (const auto &k : knobs) {
+            knobScale(p, k.x, k.y);
+            caption(p, k.x + 16, k.y + 55, k.name, Qt::AlignHCenter);
+        }
+        p.setPen(QPen(kEdge, 1));
+        p.drawLine(QPointF(186.5, 30), QPointF(186.5, 212));
+        recess(p, QRectF(259, 32, 172, 172), Qt::white);
+        caption(p, 452, 182, "GATE");
+        caption(p, 512, 182, "DYN");
+    });
 }
 
 // Delay: one knob, time and distance boxes with their units.
 QImage bgDelay()
 {
-    QImage image = windowBase({225, 220});
-    QPainter p(&image);
-    beginPainter(p);
-    knobScale(p, 45, 88);
-    caption(p, 61, 62, "DELAY", Qt::AlignHCenter);
-    caption(p, 90, 132, "ms");
-    caption(p, 90, 153, "m");
-    caption(p, 176, 182, "ON");
-    return image;
+    return window({225, 220}, [&](QPainter &p) {
+        knobScale(p, 45, 88);
+        caption(p, 61, 62, "DELAY", Qt::AlignHCenter);
+        caption(p, 90, 132, "ms");
+        caption(p, 90, 153, "m");
+        caption(p, 176, 182, "ON");
+    });
 }
 
 // Filter graph: the frame of the 520 x 170 graph at (15, 34).
 QImage bgGraph()
 {
-    QImage image = windowBase({550, 220});
-    QPainter p(&image);
-    beginPainter(p);
-    recess(p, QRectF(14, 33, 522, 172), Qt::white);
-    return image;
+    return window({550, 220}, [&](QPainter &p) {
+        recess(p, QRectF(14, 33, 522, 172), Qt::white);
+    });
 }
 
 // The left part shared by the status and generator views.
@@ -277,90 +292,78 @@ void statusPanel(QPainter &p)
 
 QImage bgStatus()
 {
-    QImage image = windowBase({225, 220});
-    QPainter p(&image);
-    beginPainter(p);
-    statusPanel(p);
-    return image;
+    return window({225, 220}, [&](QPainter &p) {
+        statusPanel(p);
+    });
 }
 
 // Generator view: the status panel, then level fader, signal buttons and frequency knob.
 QImage bgGenerator()
 {
-    QImage image = windowBase({440, 220});
-    QPainter p(&image);
-    beginPainter(p);
-    statusPanel(p);
-    p.setPen(QPen(kEdge, 1));
-    p.drawLine(QPointF(214.5, 26), QPointF(214.5, 212));
-    faderSlot(p, 258, 52, 140);
-    caption(p, 242, 26, "LEVEL", Qt::AlignHCenter);
-    knobScale(p, 287, 144);
-    caption(p, 303, 112, "FREQ", Qt::AlignHCenter);
-    caption(p, 220, 199, "dB");
-    caption(p, 328, 199, "Hz");
-    return image;
+    return window({440, 220}, [&](QPainter &p) {
+        statusPanel(p);
+        p.setPen(QPen(kEdge, 1));
+        p.drawLine(QPointF(214.5, 26), QPointF(214.5, 212));
+        faderSlot(p, 258, 52, 140);
+        caption(p, 242, 26, "LEVEL", Qt::AlignHCenter);
+        knobScale(p, 287, 144);
+        caption(p, 303, 112, "FREQ", Qt::AlignHCenter);
+        caption(p, 220, 199, "dB");
+        caption(p, 328, 199, "Hz");
+    });
 }
 
 // Presets: a display for the number and name, the save and load buttons below it.
 QImage bgPresets()
 {
-    QImage image = windowBase({225, 100});
-    QPainter p(&image);
-    beginPainter(p);
-    recess(p, QRectF(10, 40, 195, 29));
-    caption(p, 14, 28, "PRESET");
-    return image;
+    return window({225, 100}, [&](QPainter &p) {
+        recess(p, QRectF(10, 40, 195, 29));
+        caption(p, 14, 28, "PRESET");
+    });
 }
 
 // Routing: two input faders with meters, their on and invert buttons, output selection.
 QImage bgRouting()
 {
-    QImage image = windowBase({225, 220});
-    QPainter p(&image);
-    beginPainter(p);
-    faderSlot(p, 25, 27, 120);
-    faderSlot(p, 112, 27, 120);
-    caption(p, 25, 26, "IN 1", Qt::AlignHCenter);
-    caption(p, 112, 26, "IN 2", Qt::AlignHCenter);
-    caption(p, 145, 74, "OUTPUT");
-    return image;
+    return window({225, 220}, [&](QPainter &p) {
+        faderSlot(p, 25, 27, 120);
+        faderSlot(p, 112, 27, 120);
+        caption(p, 25, 26, "IN 1", Qt::AlignHCenter);
+        caption(p, 112, 26, "IN 2", Qt::AlignHCenter);
+        caption(p, 145, 74, "OUTPUT");
+    });
 }
 
 // Crossover: high-pass and low-pass knobs with boxes, their on switches.
 QImage bgXover()
 {
-    QImage image = windowBase({225, 220});
-    QPainter p(&image);
-    beginPainter(p);
-    knobScale(p, 35, 48);
-    knobScale(p, 35, 144);
-    caption(p, 50, 103, "HIGH-PASS", Qt::AlignHCenter);
-    caption(p, 50, 199, "LOW-PASS", Qt::AlignHCenter);
-    caption(p, 117, 182, "HP");
-    caption(p, 180, 182, "LP");
-    return image;
+    return window({225, 220}, [&](QPainter &p) {
+        knobScale(p, 35, 48);
+        knobScale(p, 35, 144);
+        caption(p, 50, 103, "HIGH-PASS", Qt::AlignHCenter);
+        caption(p, 50, 199, "LOW-PASS", Qt::AlignHCenter);
+        caption(p, 117, 182, "HP");
+        caption(p, 180, 182, "LP");
+    });
 }
 
 // Controls window of a processor or a group: one fader per channel, switches on the right.
 QImage bgControls(Variant variant)
 {
     const bool octa = variant == Variant::Octalink;
-    QImage image = windowBase({octa ? 685 : 225, 220});
-    QPainter p(&image);
-    beginPainter(p);
-    if (octa) {
-        for (int k = 1; k <= 8; ++k)
-            faderSlot(p, 72 * k - 33, 27, 120);
-        p.setPen(QPen(kEdge, 1));
-        p.drawLine(QPointF(560.5, 26), QPointF(560.5, 212));
-    } else {
-        faderSlot(p, 25, 27, 120);
-        faderSlot(p, 111, 27, 120);
-        p.setPen(QPen(kEdge, 1));
-        p.drawLine(QPointF(125.5, 26), QPointF(125.5, 212));
-    }
-    return image;
+    return window({octa ? 685 : 225, 220}, [&](QPainter &p) {
+        if (octa) {
+            for (int k = 1; k <= 8; ++k)
+                faderSlot(p, 72 * k - 33, 27, 120);
+            p.setPen(QPen(kEdge, 1));
+            p.drawLine(QPointF(560.5, 26), QPointF(560.5, 212));
+        } else {
+            faderSlot(p, 25, 27, 120);
+            faderSlot(p, 111, 27, 120);
+            p.setPen(QPen(kEdge, 1));
+            p.drawLine(QPointF(125.5, 26), QPointF(125.5, 212));
+        }
+    });
 }
 
 // ---- controls --------------------------------------------------------------------------------
@@ -394,46 +397,40 @@ void lamp(QPainter &p, QPointF centre, double radius, QColor colour, bool lit)
 // on with a lit lamp and bold dark text on an accent tint.
 QImage switchButton(QSize size, const QString &label, bool on, QColor lampColour = kGreen)
 {
-    QImage image = canvas(size);
-    QPainter p(&image);
-    beginPainter(p);
-    const QRectF r(0, 0, size.width(), size.height());
-    buttonBody(p, r, false);
-    if (on) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(lampColour.red(), lampColour.green(), lampColour.blue(), 40));
-        p.drawRoundedRect(r.adjusted(1.5, 1.5, -1.5, -1.5), 2, 2);
-    }
-    const double lampRadius = size.height() / 2.0 - 5.5;
-    lamp(p, QPointF(4 + lampRadius + 1, size.height() / 2.0), lampRadius, lampColour, on);
-    const double textLeft = 4 + 2 * lampRadius + 3;
-    int pixels = 9;
-    p.setFont(uiFont(pixels));
-    while (pixels > 6 && QFontMetricsF(p.font()).horizontalAdvance(label) > size.width() - textLeft - 2)
-        p.setFont(uiFont(--pixels));
-    text(p, QRectF(textLeft, 0, size.width() - textLeft - 2, size.height()), label, on ? kInk : kLabel, pixels);
-    return image;
+    return drawn(size, [&](QPainter &p) {
+        const QRectF r(0, 0, size.width(), size.height());
+        buttonBody(p, r, false);
+        if (on) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(lampColour.red(), lampColour.green(), lampColour.blue(), 40));
+            p.drawRoundedRect(r.adjusted(1.5, 1.5, -1.5, -1.5), 2, 2);
+        }
+        const double lampRadius = size.height() / 2.0 - 5.5;
+        lamp(p, QPointF(4 + lampRadius + 1, size.height() / 2.0), lampRadius, lampColour, on);
+        const double textLeft = 4 + 2 * lampRadius + 3;
+        int pixels = 9;
+        p.setFont(uiFont(pixels));
+        while (pixels > 6 && QFontMetricsF(p.font()).horizontalAdvance(label) > size.width() - textLeft - 2)
+            p.setFont(uiFont(--pixels));
+        text(p, QRectF(textLeft, 0, size.width() - textLeft - 2, size.height()), label, on ? kInk : kLabel, pixels);
+    });
 }
 
 // A push button (save, load): pressed looks sunk and lit.
 QImage pushButton(QSize size, const QString &label, bool pressed)
 {
-    QImage image = canvas(size);
-    QPainter p(&image);
-    beginPainter(p);
-    buttonBody(p, QRectF(0, 0, size.width(), size.height()), pressed);
-    text(p, QRectF(0, pressed ? 1 : 0, size.width(), size.height()), label, pressed ? Qt::white : kInk, 9);
-    return image;
+    return drawn(size, [&](QPainter &p) {
+        buttonBody(p, QRectF(0, 0, size.width(), size.height()), pressed);
+        text(p, QRectF(0, pressed ? 1 : 0, size.width(), size.height()), label, pressed ? Qt::white : kInk, 9);
+    });
 }
 
 // Channel button: the bitmap font writes the name over it; selected is tinted.
 QImage channelButton(bool selected)
 {
-    QImage image = canvas(kChannelSize);
-    QPainter p(&image);
-    beginPainter(p);
-    buttonBody(p, QRectF(0, 0, kChannelSize.width(), kChannelSize.height()), selected);
-    return image;
+    return drawn(kChannelSize, [&](QPainter &p) {
+        buttonBody(p, QRectF(0, 0, kChannelSize.width(), kChannelSize.height()), selected);
+    });
 }
 
 // Group channel buttons carry their own caption.
@@ -450,13 +447,11 @@ QImage numberedChannelButton(int channel, bool selected)
 // A toggle drawn as a button with an icon: light when off, accent with a white icon when on.
 QImage iconButton(QSize size, bool on, const std::function<void(QPainter &, QColor ink, QPointF centre)> &icon)
 {
-    QImage image = canvas(size);
-    QPainter p(&image);
-    beginPainter(p);
-    buttonBody(p, QRectF(0, 0, size.width(), size.height()), on);
-    p.setBrush(Qt::NoBrush);
-    icon(p, on ? QColor(Qt::white) : kInk, QPointF(size.width() / 2.0, size.height() / 2.0));
-    return image;
+    return drawn(size, [&](QPainter &p) {
+        buttonBody(p, QRectF(0, 0, size.width(), size.height()), on);
+        p.setBrush(Qt::NoBrush);
+        icon(p, on ? QColor(Qt::white) : kInk, QPointF(size.width() / 2.0, size.height() / 2.0));
+    });
 }
 
 // Opens a block window: a small window frame.
@@ -518,102 +513,90 @@ QImage invButton(bool on)
 // On/off and mute: a lamp-only button.
 QImage onOffButton(bool on)
 {
-    QImage image = canvas(kOnOffSize);
-    QPainter p(&image);
-    beginPainter(p);
-    buttonBody(p, QRectF(0, 0, kOnOffSize.width(), kOnOffSize.height()), false);
-    lamp(p, QPointF(kOnOffSize.width() / 2.0, kOnOffSize.height() / 2.0), 4.5, kAccent, on);
-    return image;
+    return drawn(kOnOffSize, [&](QPainter &p) {
+        buttonBody(p, QRectF(0, 0, kOnOffSize.width(), kOnOffSize.height()), false);
+        lamp(p, QPointF(kOnOffSize.width() / 2.0, kOnOffSize.height() / 2.0), 4.5, kAccent, on);
+    });
 }
 
 // Three-state status lamp: the whole button glows in the state's colour.
 QImage statusLamp(QColor colour, const QString &label)
 {
-    QImage image = canvas(kSwitchSize);
-    QPainter p(&image);
-    beginPainter(p);
-    buttonBody(p, QRectF(0, 0, kSwitchSize.width(), kSwitchSize.height()), true, colour);
-    lamp(p, QPointF(10, kSwitchSize.height() / 2.0), 4.5, colour.lighter(120), true);
-    text(p, QRectF(17, 0, kSwitchSize.width() - 19, kSwitchSize.height()), label, Qt::white, 9);
-    return image;
+    return drawn(kSwitchSize, [&](QPainter &p) {
+        buttonBody(p, QRectF(0, 0, kSwitchSize.width(), kSwitchSize.height()), true, colour);
+        lamp(p, QPointF(10, kSwitchSize.height() / 2.0), 4.5, colour.lighter(120), true);
+        text(p, QRectF(17, 0, kSwitchSize.width() - 19, kSwitchSize.height()), label, Qt::white, 9);
+    });
 }
 
 // Fader cap: a ribbed cap with a centre line, the line lit while pressed.
 QImage faderCap(bool pressed)
 {
-    QImage image = canvas(kFaderSize);
-    QPainter p(&image);
-    beginPainter(p);
-    const QRectF r(0.5, 0.5, kFaderSize.width() - 1, kFaderSize.height() - 1);
-    QLinearGradient g(0, 0, 0, kFaderSize.height());
-    g.setColorAt(0, QColor(0x5B, 0x61, 0x6A));
-    g.setColorAt(0.5, QColor(0x3A, 0x3F, 0x46));
-    g.setColorAt(1, QColor(0x55, 0x5B, 0x63));
-    p.setPen(QPen(QColor(0x22, 0x25, 0x29), 1));
-    p.setBrush(g);
-    p.drawRoundedRect(r, 3, 3);
-    p.setPen(QPen(QColor(255, 255, 255, 60), 1));
-    for (double y : {4.5, 6.5, 13.5, 15.5})
-        p.drawLine(QPointF(4, y), QPointF(kFaderSize.width() - 4, y));
-    p.setPen(QPen(pressed ? kAccent : QColor(0xF0, 0xF0, 0xF0), 2));
-    p.drawLine(QPointF(2, kFaderSize.height() / 2.0), QPointF(kFaderSize.width() - 2, kFaderSize.height() / 2.0));
-    return image;
+    return drawn(kFaderSize, [&](QPainter &p) {
+        const QRectF r(0.5, 0.5, kFaderSize.width() - 1, kFaderSize.height() - 1);
+        QLinearGradient g(0, 0, 0, kFaderSize.height());
+        g.setColorAt(0, QColor(0x5B, 0x61, 0x6A));
+        g.setColorAt(0.5, QColor(0x3A, 0x3F, 0x46));
+        g.setColorAt(1, QColor(0x55, 0x5B, 0x63));
+        p.setPen(QPen(QColor(0x22, 0x25, 0x29), 1));
+        p.setBrush(g);
+        p.drawRoundedRect(r, 3, 3);
+        p.setPen(QPen(QColor(255, 255, 255, 60), 1));
+        for (double y : {4.5, 6.5, 13.5, 15.5})
+            p.drawLine(QPointF(4, y), QPointF(kFaderSize.width() - 4, y));
+        p.setPen(QPen(pressed ? kAccent : QColor(0xF0, 0xF0, 0xF0), 2));
+        p.drawLine(QPointF(2, kFaderSize.height() / 2.0), QPointF(kFaderSize.width() - 2, kFaderSize.height() / 2.0));
+    });
 }
 
 // Knob, unrotated: the pointer at the minimum position.
 QImage knob()
 {
-    QImage image = canvas({kKnobSide, kKnobSide});
-    QPainter p(&image);
-    beginPainter(p);
-    const QPointF c((kKnobSide - 1) / 2.0, (kKnobSide - 1) / 2.0);
-    const double r = kKnobSide / 2.0 - 1;
-    QRadialGradient g(c - QPointF(r / 3, r / 3), r * 1.5);
-    g.setColorAt(0, QColor(0x6A, 0x71, 0x7B));
-    g.setColorAt(1, QColor(0x2C, 0x30, 0x36));
-    p.setPen(QPen(QColor(0x1E, 0x21, 0x25), 1));
-    p.setBrush(g);
-    p.drawEllipse(c, r, r);
-    const QPointF d = knobDirection(kKnobSweep / 2);
-    p.setPen(QPen(kAccent, 2.4, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(c + d * (r * 0.35), c + d * (r - 2));
-    return image;
+    return drawn({kKnobSide, kKnobSide}, [&](QPainter &p) {
+        const QPointF c((kKnobSide - 1) / 2.0, (kKnobSide - 1) / 2.0);
+        const double r = kKnobSide / 2.0 - 1;
+        QRadialGradient g(c - QPointF(r / 3, r / 3), r * 1.5);
+        g.setColorAt(0, QColor(0x6A, 0x71, 0x7B));
+        g.setColorAt(1, QColor(0x2C, 0x30, 0x36));
+        p.setPen(QPen(QColor(0x1E, 0x21, 0x25), 1));
+        p.setBrush(g);
+        p.drawEllipse(c, r, r);
+        const QPointF d = knobDirection(kKnobSweep / 2);
+        p.setPen(QPen(kAccent, 2.4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(c + d * (r * 0.35), c + d * (r - 2));
+    });
 }
 
 // Drawn over the knob: a bezel ring and a soft highlight; clear in the middle.
 QImage knobOverlay()
 {
-    QImage image = canvas({kOverlaySide, kOverlaySide});
-    QPainter p(&image);
-    beginPainter(p);
-    const QPointF c((kOverlaySide - 1) / 2.0, (kOverlaySide - 1) / 2.0);
-    p.setPen(QPen(QColor(0x9A, 0xA1, 0xAB), 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(c, kOverlaySide / 2.0 - 1.5, kOverlaySide / 2.0 - 1.5);
-    QRadialGradient shine(c - QPointF(6, 6), kKnobSide / 2.0);
-    shine.setColorAt(0, QColor(255, 255, 255, 70));
-    shine.setColorAt(1, QColor(255, 255, 255, 0));
-    p.setPen(Qt::NoPen);
-    p.setBrush(shine);
-    p.drawEllipse(c, kKnobSide / 2.0 - 1, kKnobSide / 2.0 - 1);
-    return image;
+    return drawn({kOverlaySide, kOverlaySide}, [&](QPainter &p) {
+        const QPointF c((kOverlaySide - 1) / 2.0, (kOverlaySide - 1) / 2.0);
+        p.setPen(QPen(QColor(0x9A, 0xA1, 0xAB), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(c, kOverlaySide / 2.0 - 1.5, kOverlaySide / 2.0 - 1.5);
+        QRadialGradient shine(c - QPointF(6, 6), kKnobSide / 2.0);
+        shine.setColorAt(0, QColor(255, 255, 255, 70));
+        shine.setColorAt(1, QColor(255, 255, 255, 0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(shine);
+        p.drawEllipse(c, kKnobSide / 2.0 - 1, kKnobSide / 2.0 - 1);
+    });
 }
 
 // LED bar with `lit` of eight segments lit from the bottom: five green, two yellow, one red.
 QImage ledBar(int lit)
 {
-    QImage image = canvas(kLedBarSize, kRecess);
-    QPainter p(&image);
-    beginPainter(p);
-    const double pitch = double(kLedBarSize.height()) / kLedSegments;
-    for (int s = 0; s < kLedSegments; ++s) {
-        const QColor colour = s < 5 ? kGreen : s < 7 ? kYellow : kRed;
-        const double top = kLedBarSize.height() - (s + 1) * pitch + 1.5;
-        p.setPen(Qt::NoPen);
-        p.setBrush(s < lit ? colour : colour.darker(330));
-        p.drawRoundedRect(QRectF(1, top, kLedBarSize.width() - 2, pitch - 3), 1, 1);
-    }
-    return image;
+    return drawn(kLedBarSize, kRecess, [&](QPainter &p) {
+        const double pitch = double(kLedBarSize.height()) / kLedSegments;
+        for (int s = 0; s < kLedSegments; ++s) {
+            const QColor colour = s < 5 ? kGreen : s < 7 ? kYellow : kRed;
+            const double top = kLedBarSize.height() - (s + 1) * pitch + 1.5;
+            p.setPen(Qt::NoPen);
+            p.setBrush(s < lit ? colour : colour.darker(330));
+            p.drawRoundedRect(QRectF(1, top, kLedBarSize.width() - 2, pitch - 3), 1, 1);
+        }
+    });
 }
 
 // Glyphs of the characters 33 to 126, one per 20-pixel cell, drawn without smoothing so the
