@@ -1,13 +1,11 @@
 // The exports of the processor module: its description, device classes, skin, and the table
 // of device instances that the host drives by device ID.
-#include <QString>
-#include <exception>
 #include <memory>
 
 #include "deviceSlots.h"
 #include "diagnosticLog.h"
 #include "dspDeviceHarwick.h"
-#include "libraryPath.h"
+#include "exportFrame.h"
 #include "moduleInterface.h"
 #include "pluginInfo.h"
 #include "skinloader.h"
@@ -15,11 +13,11 @@
 
 using namespace vexa;
 using vexa::znseries::TdspDevice;
+using vexa::exportframe::guarded;
+using vexa::exportframe::kFailure;
+using vexa::exportframe::kNoSuchDevice;
 
 namespace {
-
-constexpr int32_t kNoSuchDevice = -1;
-constexpr int32_t kFailure = -2;
 
 struct ModuleState {
     TDeviceSlots<TdspDevice> devices;
@@ -38,42 +36,14 @@ ModuleState &module()
     return *state;
 }
 
-// No exception crosses the library boundary.
-template <class Fn> int32_t guarded(const char *exportName, Fn fn)
-{
-    try {
-        return fn();
-    } catch (const std::exception &e) {
-        platform::debugOutput(std::string(exportName) + " failed: " + e.what());
-    } catch (...) {
-        platform::debugOutput(std::string(exportName) + " failed");
-    }
-    return kFailure;
-}
-
-// Runs fn on the instance of id, or returns -1.
 template <class Fn> int32_t withDevice(const char *exportName, int32_t id, Fn fn)
 {
-    return guarded(exportName, [&]() -> int32_t {
-        TdspDevice *device = module().devices.find(id);
-        return device ? fn(*device) : kNoSuchDevice;
-    });
+    return exportframe::withDevice(module().devices, exportName, id, fn);
 }
 
-// The same for exports that fill the caller's buffer: it holds an empty text unless fn
-// writes one.
 template <class Fn> int32_t withDeviceBuffer(const char *exportName, char *buffer, int32_t id, Fn fn)
 {
-    if (!buffer)
-        return kFailure;
-    buffer[0] = '\0';
-    return withDevice(exportName, id, fn);
-}
-
-QString moduleFolder()
-{
-    static const int anchor = 0;
-    return QString::fromStdString(platform::folderOf(platform::libraryPathOf(&anchor)));
+    return exportframe::withDeviceBuffer(module().devices, exportName, buffer, id, fn);
 }
 
 } // namespace
@@ -97,7 +67,7 @@ VEXA_EXPORT int32_t VEXA_CALL PLUGIN_INIT()
     return guarded("PLUGIN_INIT", [] {
         ModuleState &m = module();
         m.devices.clear();
-        const QString path = TSkin::archivePath(moduleFolder(), znseries::kModuleName, znseries::kMajor,
+        const QString path = TSkin::archivePath(exportframe::moduleFolder(), znseries::kModuleName, znseries::kMajor,
                                                 znseries::kMinor, znseries::kBuild);
         return m.skin.load(path) ? 1 : 0;
     });
