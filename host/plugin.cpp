@@ -39,11 +39,17 @@ QString TPluginEntry::maker() const { return fieldText(info.maker, sizeof info.m
 QString TPluginEntry::description() const { return fieldText(info.description, sizeof info.description); }
 QString TPluginEntry::version() const { return formatVersion(info.major, info.minor, info.build); }
 
+// Unused support entries hold -1, which must not serve the class codes FFF0 to FFFF.
+static bool supportMatches(const TDeviceSupport &s, int classCode)
+{
+    return s.classCode >= 0 && classMatches(s.classCode, classCode);
+}
+
 QString TPluginEntry::deviceTypeName(int classCode) const
 {
     QString name;
     for (const TDeviceSupport &s : support)
-        if (classMatches(s.classCode, classCode))
+        if (supportMatches(s, classCode))
             name = s.name;
     return name;
 }
@@ -51,7 +57,7 @@ QString TPluginEntry::deviceTypeName(int classCode) const
 bool TPluginEntry::serves(int classCode) const
 {
     for (const TDeviceSupport &s : support)
-        if (classMatches(s.classCode, classCode))
+        if (supportMatches(s, classCode))
             return true;
     return false;
 }

@@ -1,0 +1,218 @@
+// The device list window, driven offscreen, and the status bar's way to it.
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include "deviceList.h"
+#include "hostTestSupport.h"
+
+using namespace vexa;
+using hosttest::ProgramFolder;
+using hosttest::rec;
+using Calls = std::vector<std::string>;
+
+class DeviceList : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char *m : {"rs485_223", "zn_230", "octa_223", "duo_223", "bare_230"})
+            folder.addModule(m);
+        main = hosttest::makeMain(folder);
+        list = main->deviceList();
+        rec().calls.clear();
+    }
+    int moduleIndex(const QString &name) const
+    {
+        const TPlugins &p = main->devices().plugins();
+        for (int i = 0; i < p.count(); ++i)
+            if (p.entry(i).moduleName() == name)
+                return i;
+        return -1;
+    }
+    void add(int id, const QString &module) { ASSERT_EQ(ids().allocate(id, moduleIndex(module)), id); }
+    TIDManager &ids() { return main->devices().ids(); }
+    QString cell(int row, int column) const { return list->grid()->item(row, column)->text(); }
+    void select(int id)
+    {
+        list->grid()->selectRow(list->rowOf(id));
+    }
+
+    ProgramFolder folder;
+    std::unique_ptr<Tmain> main;
+    Tdevice_list *list = nullptr;
+};
+
+TEST_F(DeviceList, RefreshListsTheDevicesInIdOrderWithTheirColours)
+{
+    add(12, "znseries");
+    add(3, "znseries");
+    add(0, "znseries");     // not a workspace ID
+    add(200, "octalink");
+    ids().setDevice(3, "ZN-2600");
+    ids().setVersion(3, "2.4.1");
+    ids().setName(3, "Left");
+    ids().setStatus(3, "online");
+    ids().setVisible(3, true);
+    ids().setStatus(12, "check");
+    ids().setStatus(200, "warning");
+    main->showDeviceList();
+
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->windowTitle(), "Device list");
+    QTableWidget *grid = list->grid();
+    ASSERT_EQ(grid->rowCount(), 3);
+    QStringList headers;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        headers << grid->horizontalHeaderItem(c)->text();
+    EXPECT_EQ(headers, QStringList({"Device", "Version", "Name", "ID", "Status", "Visible"}));
+    EXPECT_EQ(QStringList({cell(0, 0), cell(0, 1), cell(0, 2), cell(0, 3), cell(0, 4), cell(0, 5)}),
+              QStringList({"ZN-2600", "2.4.1", "Left", "3", "online", "visible"}));
+    EXPECT_EQ(cell(1, Tdevice_list::ColumnId), "12");
+    EXPECT_EQ(cell(2, Tdevice_list::ColumnId), "200");
+    EXPECT_EQ(list->idOfRow(1), 12);
+
+    auto colour = [&](int row, int column) { return grid->item(row, column)->background().color(); };
+    EXPECT_EQ(colour(0, Tdevice_list::ColumnStatus), QColor(148, 208, 111));
+    EXPECT_EQ(colour(1, Tdevice_list::ColumnStatus), QColor(234, 169, 82));
+    EXPECT_EQ(colour(2, Tdevice_list::ColumnStatus), QColor(240, 87, 69));
+    EXPECT_EQ(colour(0, Tdevice_list::ColumnName), QColor(224, 224, 240));
+    EXPECT_EQ(colour(1, Tdevice_list::ColumnName), QColor(255, 255, 255));
+    EXPECT_TRUE(grid->selectedItems().isEmpty());
+    EXPECT_FALSE(list->showButton()->isEnabled());
+    EXPECT_FALSE(list->removeButton()->isEnabled());
+    EXPECT_FALSE(list->updateButton()->isEnabled());
+}
+
+TEST_F(DeviceList, ColumnsShareTheGridWidthByPercent)
+{
+    main->showDeviceList();
+    list->resize(1000, 400);
+    QTest::qWait(0);
+    const int total = list->grid()->viewport()->width();
+    EXPECT_EQ(list->grid()->columnWidth(0), total * 20 / 100);
+    EXPECT_EQ(list->grid()->columnWidth(1), total * 10 / 100);
+    EXPECT_EQ(list->grid()->verticalHeader()->defaultSectionSize(), list->grid()->fontMetrics().height() * 3 / 2);
+}
+
+TEST_F(DeviceList, RecordGoesToGroupsThatHaveTheExport)
+{
+    add(3, "znseries");
+    add(7, "octalink");
+    add(8, "duolink");      // without DEVICE_LIST_UPDATE
+    ids().setName(3, "A name longer than sixteen");
+    main->refreshDeviceList();
+    EXPECT_EQ(rec().callsWith("DEVICE_LIST_UPDATE"), Calls{"octa_223.DEVICE_LIST_UPDATE(7)"});
+    ASSERT_EQ(rec().lastList.size(), 254u);
+    EXPECT_EQ(rec().lastList[2].inUse, 1);
+    EXPECT_STREQ(rec().lastList[2].name, "A name longer th");
+    EXPECT_EQ(rec().lastList[6].inUse, 1);
+    EXPECT_EQ(rec().lastList[0].inUse, 0);
+    EXPECT_EQ(rec().lastList[253].inUse, 0);
+    for (const TDeviceListEntry &e : rec().lastList)
+        EXPECT_EQ(e.name[19], '\0');
+}
+
+TEST_F(DeviceList, ButtonsFollowTheSelectedDevice)
+{
+    add(3, "znseries");
+    add(4, "bare");     // no DEVICE_READBACK
+    ids().setVisible(4, true);
+    main->showDeviceList();
+
+    select(3);
+    EXPECT_TRUE(list->updateButton()->isEnabled());
+    EXPECT_TRUE(list->removeButton()->isEnabled());
+    EXPECT_TRUE(list->showButton()->isEnabled());
+    select(4);
+    EXPECT_FALSE(list->updateButton()->isEnabled());
+    EXPECT_TRUE(list->removeButton()->isEnabled());
+    EXPECT_FALSE(list->showButton()->isEnabled());
+
+    rec().signal(4, SignalHidden);
+    EXPECT_TRUE(list->showButton()->isEnabled());
+    EXPECT_EQ(cell(1, Tdevice_list::ColumnVisible), "");
+    rec().signal(4, SignalShown);
+    EXPECT_FALSE(list->showButton()->isEnabled());
+    EXPECT_EQ(cell(1, Tdevice_list::ColumnVisible), "visible");
+
+    list->showList();
+    EXPECT_FALSE(list->removeButton()->isEnabled());
+}
+
+TEST_F(DeviceList, ShowAndUpdateTheSelectedDevice)
+{
+    add(3, "znseries");
+    add(5, "znseries");
+    rec().device(5).showResult = -1;
+    rec().device(5).readBackResult = -1;
+    main->showDeviceList();
+
+    select(3);
+    list->showButton()->click();
+    EXPECT_EQ(cell(0, Tdevice_list::ColumnVisible), "visible");
+    EXPECT_TRUE(ids().visible(3));
+    list->updateButton()->click();
+    EXPECT_EQ(rec().calls, (Calls{"zn_230.DEVICE_SHOW(3)", "zn_230.DEVICE_READBACK(3)"}));
+    EXPECT_TRUE(folder.messages.shown.empty());
+
+    select(5);
+    const QRect rowRect = list->grid()->visualItemRect(list->grid()->item(1, 0));
+    QTest::mouseClick(list->grid()->viewport(), Qt::LeftButton, {}, rowRect.center());
+    QTest::mouseDClick(list->grid()->viewport(), Qt::LeftButton, {}, rowRect.center());
+    list->updateButton()->click();
+    EXPECT_EQ(rec().callsWith("(5)"), (Calls{"zn_230.DEVICE_SHOW(5)", "zn_230.DEVICE_READBACK(5)"}));
+    EXPECT_EQ(folder.messages.texts(), (std::vector<QString>{"device n/a", "device n/a"}));
+    EXPECT_EQ(folder.messages.shown[0].kind, platform::MessageKind::Error);
+}
+
+TEST_F(DeviceList, RemoveAsksWithTheNameOrTheModuleDescription)
+{
+    add(3, "znseries");
+    add(9, "octalink");
+    ids().setName(9, "Balcony");
+    main->showDeviceList();
+    rec().calls.clear();
+
+    folder.messages.answer = platform::MessageResult::Cancel;
+    select(3);
+    list->removeButton()->click();
+    ASSERT_EQ(folder.messages.shown.size(), 1u);
+    EXPECT_EQ(folder.messages.shown[0].text, "Are you sure to remove \"Test zn_230\" / id: 3 ?");
+    EXPECT_EQ(folder.messages.shown[0].kind, platform::MessageKind::Warning);
+    EXPECT_EQ(folder.messages.shown[0].buttons, platform::MessageButtons::YesCancel);
+    EXPECT_TRUE(rec().calls.empty());
+
+    folder.messages.answer = platform::MessageResult::Yes;
+    select(9);
+    list->removeButton()->click();
+    EXPECT_EQ(folder.messages.shown[1].text, "Are you sure to remove \"Balcony\" / id: 9 ?");
+    EXPECT_EQ(rec().calls, (Calls{"octa_223.DEVICE_DESTROY(9)", "rs485_223.COMMUNICATION_CLEAR(9)"}));
+    EXPECT_FALSE(ids().inUse(9));
+    EXPECT_EQ(list->grid()->rowCount(), 1);
+
+    rec().calls.clear();
+    rec().device(3).destroyResult = 0;
+    select(3);
+    list->removeButton()->click();
+    EXPECT_EQ(rec().calls, Calls{"zn_230.DEVICE_DESTROY(3)"});
+    EXPECT_TRUE(ids().inUse(3));
+    EXPECT_EQ(list->grid()->rowCount(), 1);
+}
+
+TEST_F(DeviceList, StatusBarCountersOpenTheListAndTheMenuTogglesIt)
+{
+    add(3, "znseries");
+    QTest::mouseClick(main->onlineCounterLabel(), Qt::LeftButton);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->grid()->rowCount(), 1);
+    EXPECT_EQ(main->onlineCounterLabel()->text(), "0 of 1 devices online");
+    list->closeButton()->click();
+    EXPECT_FALSE(list->isVisible());
+
+    QTest::mouseClick(main->communicationLabel(), Qt::LeftButton);
+    EXPECT_EQ(rec().calls.back(), "rs485_223.COMMUNICATION_CONFIGURE()");
+}

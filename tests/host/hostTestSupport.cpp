@@ -1,0 +1,73 @@
+#include "hostTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace hosttest {
+
+ProgramFolder::ProgramFolder() : savedConfigHome_(qgetenv("XDG_CONFIG_HOME"))
+{
+    QDir(dir_.path()).mkpath("system/plugins");
+    QDir(dir_.path()).mkpath("config");
+    qputenv("XDG_CONFIG_HOME", configBase().toLocal8Bit());
+    testrec::reset();
+}
+
+ProgramFolder::~ProgramFolder()
+{
+    qputenv("XDG_CONFIG_HOME", savedConfigHome_);
+}
+
+void ProgramFolder::addModule(const std::string &label, const QString &subfolder, const QString &fileName)
+{
+    QDir folder(pluginFolder());
+    if (!subfolder.isEmpty()) {
+        folder.mkpath(subfolder);
+        folder.cd(subfolder);
+    }
+    const QString target = QStringLiteral(VEXA_TEST_MODULE_DIR "/") + QString::fromStdString(label) + ".so";
+    const QString link = folder.filePath(fileName.isEmpty() ? QString::fromStdString(label) + ".so" : fileName);
+    QFile::link(target, link);
+}
+
+MessageLog::MessageLog()
+{
+    vexa::platform::DialogAnswerer answerer;
+    answerer.message = [this](vexa::platform::MessageKind kind, const QString &text,
+                              vexa::platform::MessageButtons buttons) {
+        shown.push_back({kind, text, buttons});
+        return answer;
+    };
+    vexa::platform::setDialogAnswerer(answerer);
+}
+
+MessageLog::~MessageLog()
+{
+    vexa::platform::setDialogAnswerer({});
+}
+
+std::vector<QString> MessageLog::texts() const
+{
+    std::vector<QString> out;
+    for (const ShownMessage &m : shown)
+        out.push_back(m.text);
+    return out;
+}
+
+std::unique_ptr<vexa::Tmain> makeMain(const ProgramFolder &folder, const QString &project)
+{
+    vexa::TMainOptions options;
+    options.programFolder = folder.path();
+    options.projectPath = project;
+    options.startTimers = false;
+    auto main = std::make_unique<vexa::Tmain>(options);
+    main->setFormsCreated();
+    return main;
+}
+
+testrec::Recorder &rec()
+{
+    return testrec::recorder();
+}
+
+} // namespace hosttest

@@ -1,0 +1,69 @@
+// Helpers for host tests: a program folder with a chosen set of test modules, a recorder of
+// message boxes, and a main window whose ticks the test drives.
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "dialogs.h"
+#include "testRecorder.h"
+#include "vexaMain.h"
+
+// Readable failure output for texts.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace hosttest {
+
+struct ShownMessage {
+    vexa::platform::MessageKind kind;
+    QString text;
+    vexa::platform::MessageButtons buttons;
+};
+
+// Answers every message box with `answer` and keeps what was shown.
+class MessageLog {
+public:
+    MessageLog();
+    ~MessageLog();
+    std::vector<ShownMessage> shown;
+    vexa::platform::MessageResult answer = vexa::platform::MessageResult::Ok;
+    std::vector<QString> texts() const;
+};
+
+// A program folder in a temporary directory: system/plugins with links to test modules, and
+// a settings base folder (XDG_CONFIG_HOME) of its own.
+class ProgramFolder {
+public:
+    ProgramFolder();
+    ~ProgramFolder();
+
+    // Links the test module <label>.so into system/plugins (or a subfolder of it).
+    void addModule(const std::string &label, const QString &subfolder = QString(),
+                   const QString &fileName = QString());
+    QString path() const { return dir_.path(); }
+    QString pluginFolder() const { return dir_.filePath("system/plugins"); }
+    QString configBase() const { return dir_.filePath("config"); }
+    QString settingsFolder() const { return configBase() + "/Kalvo Audio AG/Orbita Soft"; }
+    QString configFile() const { return settingsFolder() + "/vexa.conf"; }
+
+    // Every message box shown while the folder exists; a box never blocks a test.
+    MessageLog messages;
+
+private:
+    QTemporaryDir dir_;
+    QByteArray savedConfigHome_;
+};
+
+// A main window over the program folder, ticks driven by the test, start-up done.
+std::unique_ptr<vexa::Tmain> makeMain(const ProgramFolder &folder, const QString &project = QString());
+
+testrec::Recorder &rec();
+
+} // namespace hosttest

@@ -1,0 +1,203 @@
+// Start-up of the main window: folders, configuration, binding, the first poll tick and its
+// failure reports, and closing.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QScrollArea>
+
+#include "hostTestSupport.h"
+#include "osInfo.h"
+
+using namespace vexa;
+using hosttest::MessageLog;
+using hosttest::ProgramFolder;
+using hosttest::rec;
+
+namespace {
+
+class FakeOs {
+public:
+    explicit FakeOs(int major) { platform::setOsFacts(platform::OsFacts{major, "x86_64", "Test"}); }
+    ~FakeOs() { platform::setOsFacts(std::nullopt); }
+};
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+struct FailureCase {
+    const char *name;
+    int osMajor;
+    bool folderError;
+    bool communication;
+    const char *message;    // null: start-up succeeds
+};
+
+class StartupFailure : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(StartupFailure, ReportsTheFirstFailureOnceAndCloses)
+{
+    const FailureCase &c = GetParam();
+    FakeOs os(c.osMajor);
+    ProgramFolder folder;
+    if (c.communication)
+        folder.addModule("rs485_223");
+    if (c.folderError)
+        writeFile(folder.configBase() + "/Kalvo Audio AG", "a file where a folder belongs");
+    MessageLog &messages = folder.messages;
+    auto main = hosttest::makeMain(folder);
+    EXPECT_TRUE(messages.shown.empty()) << "nothing is reported before the first poll tick";
+
+    main->pollTick();
+    main->pollTick();
+    if (!c.message) {
+        EXPECT_TRUE(messages.shown.empty());
+        EXPECT_TRUE(main->running());
+        EXPECT_EQ(main->exitStatus(), 0);
+        EXPECT_EQ(rec().sent.size(), 16u);
+        return;
+    }
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].kind, platform::MessageKind::Error);
+    EXPECT_EQ(messages.shown[0].buttons, platform::MessageButtons::Ok);
+    EXPECT_EQ(messages.shown[0].text, c.message);
+    EXPECT_FALSE(main->running());
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_NE(main->exitStatus(), 0);
+    EXPECT_TRUE(rec().sent.empty()) << "no scan after a failure";
+    EXPECT_EQ(QFile::exists(folder.configFile()), !c.folderError);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartupFailure,
+    testing::Values(FailureCase{"Healthy", 6, false, true, nullptr},
+                    FailureCase{"AllThree", 4, true, false, "Please use Windows XP or Windows Vista"},
+                    FailureCase{"OsTooOld", 4, false, true, "Please use Windows XP or Windows Vista"},
+                    FailureCase{"FolderAndModules", 5, true, false, "config file folders error"},
+                    FailureCase{"FolderOnly", 5, true, true, "config file folders error"},
+                    FailureCase{"NoCommunicationModule", 5, false, false, "Missing plugins, please reinstall software."}),
+    [](const testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
+
+TEST(Startup, CommunicationModuleWithoutInitFailsBinding)
+{
+    ProgramFolder folder;
+    folder.addModule("rs485_noinit");
+    folder.addModule("zn_230");
+    MessageLog &messages = folder.messages;
+    auto main = hosttest::makeMain(folder);
+    main->pollTick();
+    ASSERT_EQ(messages.texts(), std::vector<QString>{"Missing plugins, please reinstall software."});
+    // Device modules were bound all the same.
+    EXPECT_EQ(rec().callsStartingWith("zn_230.DEVICE_SET_CALLBACK").size(), 1u);
+}
+
+TEST(Startup, BindsEnabledModulesAndDisablesThoseLackingRequiredExports)
+{
+    ProgramFolder folder;
+    for (const char *m : {"rs485_223", "zn_221", "zn_230", "nosave_230", "octa_223"})
+        folder.addModule(m);
+    auto main = hosttest::makeMain(folder);
+    EXPECT_TRUE(rec().callsStartingWith("zn_221.DEVICE_SET_CALLBACK").empty()) << "retired";
+    EXPECT_EQ(rec().callsStartingWith("zn_230.DEVICE_SET_CALLBACK").size(), 1u);
+    EXPECT_EQ(rec().callsStartingWith("octa_223.DEVICE_SET_CALLBACK").size(), 1u);
+    EXPECT_TRUE(rec().callsStartingWith("nosave_230.DEVICE_SET_CALLBACK").empty());
+    EXPECT_EQ(rec().signal, &signalFunction);
+    EXPECT_EQ(rec().receive, &receiveFunction);
+    EXPECT_EQ(rec().calls.back(), "rs485_223.COMMUNICATION_INIT()");
+
+    const TPlugins &plugins = main->devices().plugins();
+    for (int i = 0; i < plugins.count(); ++i) {
+        const TPluginEntry &e = plugins.entry(i);
+        const TDeviceFunctions &f = main->devices().moduleFunctions(i);
+        EXPECT_EQ(f.bound, e.moduleName() == "znseries" ? e.enabled : e.moduleName() == "octalink")
+            << e.moduleName().toStdString();
+        EXPECT_EQ(f.group, e.moduleName() == "octalink");
+    }
+    EXPECT_FALSE(plugins.entry(0).enabled) << plugins.entry(0).moduleName().toStdString() << " has no DEVICE_SAVE";
+}
+
+TEST(Startup, BuildsTheMainWindow)
+{
+    ProgramFolder folder;
+    folder.addModule("rs485_223");
+    auto main = hosttest::makeMain(folder);
+    EXPECT_EQ(main->windowTitle(), "Harwick Audio Soft 2.2.3");
+    EXPECT_EQ(main->workspace()->size(), QSize(3200, 2400));
+    EXPECT_EQ(main->workspace()->palette().color(QPalette::Window), QColor(80, 91, 105));
+    EXPECT_EQ(main->workspaceArea()->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(main->minimumSize(), QSize(340, 170));
+    EXPECT_EQ(main->communicationLabel()->text(), "Communication:");
+    EXPECT_EQ(main->activeDeviceLabel()->text(), "Active Device: None");
+    EXPECT_EQ(main->okCounterLabel()->text(), "0 of 0 devices ok");
+    EXPECT_EQ(main->onlineCounterLabel()->text(), "0 of 0 devices are online");
+    EXPECT_EQ(main->clipboardType(), -1);
+    EXPECT_EQ(main->activeDevice(), -1);
+    EXPECT_EQ(QDir(folder.settingsFolder()).exists(), true);
+}
+
+TEST(Startup, AppliesTheStoredGeometryAndWritesItBackWithTheConfiguredChoice)
+{
+    ProgramFolder folder;
+    folder.addModule("rs485_223");
+    QDir().mkpath(folder.settingsFolder());
+    writeFile(folder.configFile(),
+              "<vexaconfig version = \"2.2.3\">\r\n"
+              "  <range top = \"30\" left = \"40\" width = \"500\" height = \"300\" state = \"normal\" />\r\n"
+              "  <communication plugin = \"ghost\" version = \"9.9.9\" />\r\n"
+              "</vexaconfig>\r\n");
+    {
+        auto main = hosttest::makeMain(folder);
+        EXPECT_EQ(main->pos(), QPoint(40, 30));
+        EXPECT_EQ(main->size(), QSize(500, 300));
+        // The missing module falls back to rs485 2.2.3 for this run only.
+        EXPECT_EQ(rec().callsStartingWith("rs485_223.COMMUNICATION_INIT").size(), 1u);
+        main->move(60, 70);
+        main->close();
+    }
+    const QByteArray written = readFile(folder.configFile());
+    EXPECT_TRUE(written.contains("  <range top = \"70\" left = \"60\" width = \"500\" height = \"300\" state = \"normal\" />\r\n"))
+        << written.toStdString();
+    EXPECT_TRUE(written.contains("  <communication plugin = \"ghost\" version = \"9.9.9\" />\r\n"));
+}
+
+TEST(Startup, ProjectOnTheCommandLineReplacesTheStartScan)
+{
+    ProgramFolder folder;
+    folder.addModule("rs485_223");
+    auto main = hosttest::makeMain(folder, folder.path() + "/show.vproj");
+    main->pollTick();
+    main->pollTick();
+    EXPECT_TRUE(rec().sent.empty());
+}
+
+TEST(Startup, CallbacksDoNothingOnceClosing)
+{
+    ProgramFolder folder;
+    folder.addModule("rs485_223");
+    folder.addModule("zn_230");
+    auto main = hosttest::makeMain(folder);
+    main->devices().ids().allocate(3, 1);
+    main->close();
+    EXPECT_FALSE(main->running());
+    const size_t calls = rec().calls.size();
+    rec().receive("<set device = \"03\">x</set>");
+    rec().signal(3, SignalActivated);
+    main->pollTick();
+    main->updateTick();
+    main->scanTick();
+    EXPECT_EQ(rec().calls.size(), calls);
+    EXPECT_EQ(main->activeDevice(), -1);
+}

@@ -1,0 +1,58 @@
+// Shared by the test executables and every test module library: the calls the modules
+// received, in order, and what the modules answer. One instance per process.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "moduleInterface.h"
+
+#define TESTREC_API __attribute__((visibility("default")))
+
+namespace testrec {
+
+// What a device or group instance answers, by ID.
+struct DeviceScript {
+    int pollResult = 0;
+    int bufferResult = 1;
+    std::string buffer;
+    int createResult = 1;
+    int destroyResult = 1;
+    int showResult = 1;
+    int saveResult = 1;
+    std::string saveText;
+    int nameResult = 1;
+    std::string name;
+    std::string version = "2.4.1";
+    std::string device = "  ZN-2600  ";
+    int readBackResult = 1;
+};
+
+struct Recorder {
+    // "label.EXPORT(args)" per call, in call order.
+    std::vector<std::string> calls;
+    std::map<int, DeviceScript> devices;
+    // Communication module.
+    int linkState = 1;
+    std::string status = "ready";
+    std::vector<std::string> sent;
+    vexa::ReceiveFunction receive = nullptr;
+    vexa::SignalFunction signal = nullptr;
+    std::vector<vexa::TDeviceListEntry> lastList;
+    // Runs after every recorded call (a module reacting inside a host call).
+    std::function<void(const std::string &call)> onCall;
+
+    DeviceScript &device(int id) { return devices[id]; }
+    void record(const std::string &call);
+    // Calls whose text begins with prefix, in order.
+    std::vector<std::string> callsStartingWith(const std::string &prefix) const;
+    // Calls that contain text.
+    std::vector<std::string> callsWith(const std::string &text) const;
+};
+
+TESTREC_API Recorder &recorder();
+TESTREC_API void reset();
+
+} // namespace testrec
