@@ -2,6 +2,9 @@
 // exports only.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <cstring>
 #include <string>
 #include <utility>
@@ -355,6 +358,34 @@ TEST_F(ZnseriesExports, MissingPiecesFailInsteadOfPretending)
     EXPECT_LT(z.load("<device id = \"6\"/>", 6, 1), 0);
     EXPECT_LT(z.show(6), 0);
     EXPECT_LT(z.buffer(nullptr, 6), 0);
+}
+
+// A copy of the module in a folder of its own, with the given archive beside it: the module
+// reads its skin from the folder it was loaded from and refuses to start without it.
+int32_t initInFolderWith(const QString &archiveName, qint64 archiveBytes)
+{
+    QTemporaryDir dir;
+    const QString plugins = QString(VEXA_PLUGIN_DIR);
+    const QString library = dir.filePath(QString("znseries") + platform::librarySuffix());
+    if (!QFile::copy(plugins + "/znseries" + platform::librarySuffix(), library))
+        return -100;
+    QFile source(plugins + "/znseries_2.2.1.vsk");
+    QFile target(dir.filePath(archiveName));
+    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly))
+        return -100;
+    target.write(source.readAll().left(archiveBytes));
+    target.close();
+    platform::Library copy;   // stays loaded, as the host keeps modules
+    if (!copy.load(library.toStdString()))
+        return -100;
+    return copy.function<PLUGIN_INIT_fn>("PLUGIN_INIT")();
+}
+
+TEST(ZnseriesInit, NeedsItsOwnSkinArchive)
+{
+    EXPECT_EQ(initInFolderWith("znseries_2.2.1.vsk", 1 << 30), 1);
+    EXPECT_EQ(initInFolderWith("znseries_2.2.0.vsk", 1 << 30), 0);   // another version
+    EXPECT_EQ(initInFolderWith("znseries_2.2.1.vsk", 30000), 0);     // truncated
 }
 
 } // namespace
