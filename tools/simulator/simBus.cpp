@@ -189,11 +189,13 @@ void TSimBus::handleLine(const std::string &line, double end)
             if (!d)
                 continue;
             std::string own;
-            if (element == "scan")
+            if (element == "scan") {
+                d->countScan();
                 own = "<scan device = \"" + hex2(target) + "\" command = \"20\" priority = \"FF\" id = \"FF\">"
                     + d->scanData() + "</scan>\r\n";
-            else
+            } else {
                 own = replyLine(element, target, r, d->handle(r, end));
+            }
             reply = reply.empty() ? own : collide(reply, own);
         }
         if (target == 255)

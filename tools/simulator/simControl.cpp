@@ -54,7 +54,8 @@ const char *controlHelp()
            "  get ID KEY                   read a value, e.g. get 3 ch1.gain -> ok -20.0\n"
            "  set ID KEY VALUE             change a value or condition, e.g. set 3 ch2.temp 95\n"
            "  keys ID                      the keys of a device\n"
-           "  count ID COMMAND             requests of that command (hex) the device received\n"
+           "  count ID COMMAND|scan        requests of that command (hex), or scan requests, the\n"
+           "                               device received\n"
            "  fault ID silent|answer       stop / resume answering\n"
            "  fault ID lose N              lose the next N replies\n"
            "  fault ID loss PERCENT        lose replies at random\n"
@@ -197,6 +198,8 @@ std::string TControl::execute(const std::string &line, double now, bool &quit)
     if (command == "count") {
         std::string code;
         in >> code;
+        if (code == "scan")
+            return "ok " + std::to_string(device->scanCount());
         int c;
         if (!toInt(code, c, 16))
             return "error bad command code " + code;

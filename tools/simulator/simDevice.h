@@ -89,8 +89,10 @@ public:
     bool set(const std::string &key, const std::string &value);
     std::vector<std::string> keys() const;
 
-    // Requests received per command code.
+    // Requests received per command code, and scan requests.
     int requestCount(int command) const;
+    void countScan() { ++scans_; }
+    int scanCount() const { return scans_; }
 
     Bytes readBack(int channel) const;
 
@@ -119,6 +121,7 @@ private:
     int operatingMinutes_ = 12345;
     double startSeconds_ = -1;
     std::map<int, int> counts_;
+    int scans_ = 0;
 };
 
 } // namespace znsim
