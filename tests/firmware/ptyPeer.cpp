@@ -78,7 +78,8 @@ void TptyPeer::readMaster()
     lineFreeAtMs_ = start + bits * 1000 / baud_;
     if (reply.empty())
         return;
-    QTimer::singleShot(static_cast<int>(lineFreeAtMs_ - nowMs()), this, [this, reply] { writeMaster(reply); });
+    QTimer::singleShot(static_cast<int>(lineFreeAtMs_ - nowMs()), Qt::PreciseTimer, this,
+                       [this, reply] { writeMaster(reply); });
 }
 
 void TptyPeer::writeMaster(const std::vector<std::uint8_t> &bytes)

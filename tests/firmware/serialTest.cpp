@@ -44,6 +44,15 @@ TEST(TserialPort, AMissingPortIsNotOpenedAndNothingIsWritten)
     EXPECT_EQ(port.send(Bytes{0xF0, 0x01}), -2);
     EXPECT_FALSE(port.isOpen());
     EXPECT_TRUE(port.readAvailable().isEmpty());
+
+    // Choosing no port after a working one leaves no port, not the old one.
+    test::TptyPeer peer;
+    EXPECT_EQ(port.selectPort(peer.slavePath()), 1);
+    EXPECT_EQ(port.send(Bytes{0xF0, 0x01, 0x01, 0x1F, 0x00, 0x00, 0x01}), 0);
+    EXPECT_EQ(port.selectPort(""), -1);
+    EXPECT_EQ(port.send(Bytes{0xF0, 0x01, 0x01, 0x1F, 0x00, 0x00, 0x01}), -3);
+    QTest::qWait(50);
+    EXPECT_EQ(peer.loader().requestsSeen(), 1);
 }
 
 TEST(TserialPort, DiscardInputDropsWaitingBytes)

@@ -28,9 +28,10 @@ int TserialPort::selectPort(const QString &portName)
         if (port_.isOpen())
             return -2;
     }
+    // An empty name is kept too: the next send must not fall back to the previous port.
+    portName_ = portName;
     if (portName.isEmpty())
         return -1;
-    portName_ = portName;
     port_.setPortName(portName);
     return 1;
 }

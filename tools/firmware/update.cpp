@@ -376,10 +376,11 @@ void TmainWidget::request(std::uint8_t command, std::uint8_t argumentA, std::uin
 {
     Tbuslink::Buffer frame;
     const int length = busLink_.encode(deviceId_, command, argumentA, argumentB, data, dataLength, frame);
+    // Cleared before sending: a reply the port delivers while the write completes still counts.
+    reply_ = false;
     // A send that fails runs into the timeout like a lost reply.
     if (length > 0)
         serial_.send({frame.data(), static_cast<std::size_t>(length)});
-    reply_ = false;
     timeoutTimer_.start(timing_.replyTimeoutMs);
     waitForReplyOrTimeout();
 }
