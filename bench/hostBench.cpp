@@ -1,0 +1,88 @@
+// The host's own work per tick with all 254 IDs in use, and the routing of short replies.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include "vexaMain.h"
+
+namespace {
+
+vexa::Tmain *host = nullptr;
+
+void fillWorkspace()
+{
+    vexa::TDevices &d = host->devices();
+    int device = -1;
+    for (int i = 0; i < d.plugins().count(); ++i)
+        if (d.plugins().entry(i).kind() == "device")
+            device = i;
+    for (int id = 1; id <= 254; ++id)
+        d.ids().allocate(id, device);
+}
+
+void setPollResult(int result)
+{
+    const vexa::TDevices &d = host->devices();
+    for (int i = 0; i < d.plugins().count(); ++i)
+        if (d.plugins().entry(i).kind() == "device")
+            d.plugins().entry(i).library->function<void (*)(int32_t)>("BENCH_SET_POLL_RESULT")(result);
+}
+
+void BM_PollTickIdle(benchmark::State &state)
+{
+    setPollResult(0);
+    for (auto _ : state)
+        host->pollTick();
+}
+BENCHMARK(BM_PollTickIdle);
+
+void BM_PollTickAllSending(benchmark::State &state)
+{
+    setPollResult(1);
+    for (auto _ : state)
+        host->pollTick();
+    setPollResult(0);
+}
+BENCHMARK(BM_PollTickAllSending);
+
+void BM_UpdateTick(benchmark::State &state)
+{
+    for (auto _ : state)
+        host->updateTick();
+}
+BENCHMARK(BM_UpdateTick);
+
+void BM_ReceiveSetReply(benchmark::State &state)
+{
+    const char *reply = "<set device = \"0C\" command = \"80\" id = \"65\">01</set>";
+    for (auto _ : state)
+        host->receive(reply);
+}
+BENCHMARK(BM_ReceiveSetReply);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QApplication app(argc, argv);
+
+    vexa::TMainOptions options;
+    options.programFolder = QStringLiteral(VEXA_BENCH_PROGRAM_DIR);
+    options.startTimers = false;
+    vexa::Tmain main(options);
+    main.setFormsCreated();
+    host = &main;
+    main.pollTick();   // the start-up scan
+    fillWorkspace();
+    main.refreshDeviceList();
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    host = nullptr;
+    return 0;
+}
