@@ -6,13 +6,14 @@
 
 namespace vexa::znseries {
 
-TdspDevice::TdspDevice(QWidget *parentWindow, bool adoptDeviceSettings, SignalFunction signal)
-    : parentWindow_(parentWindow), signal_(signal), adoptDeviceSettings_(adoptDeviceSettings)
+TdspDevice::TdspDevice(QWidget *parentWindow, const TSkin &skin, const TViewPosition &view,
+                       bool adoptDeviceSettings, SignalFunction signal)
+    : parentWindow_(parentWindow), skin_(skin), view_(view), signal_(signal), adoptDeviceSettings_(adoptDeviceSettings)
 {
     protocol_.setSetHandler([this](int requestId, const uint8_t *data, int count) { onSet(requestId, data, count); });
     // Seam: the nine blocks are created here, in the order controls, equaliser, routing,
     // crossover, dynamics, delay, status, filter graph, presets, with parentWindow_ as the
-    // parent of their windows.
+    // parent of their windows and skin_ and view_ for drawing and dragging.
 }
 
 void TdspDevice::signal(int code) const

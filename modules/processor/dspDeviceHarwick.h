@@ -11,6 +11,7 @@
 #include "decodeReadBackDataNEW.h"
 #include "moduleInterface.h"
 #include "requestIDs.h"
+#include "skinloader.h"
 #include "windowPlacement.h"
 #include "xmlProtocol.h"
 
@@ -31,7 +32,9 @@ public:
     // The text DEVICE_BUFFER hands over at most.
     static constexpr int kBufferTextLimit = 10000;
 
-    TdspDevice(QWidget *parentWindow, bool adoptDeviceSettings, SignalFunction signal);
+    // skin and view are the module's, shared by all instances; they outlive the instance.
+    TdspDevice(QWidget *parentWindow, const TSkin &skin, const TViewPosition &view, bool adoptDeviceSettings,
+               SignalFunction signal);
     TdspDevice(const TdspDevice &) = delete;
     TdspDevice &operator=(const TdspDevice &) = delete;
 
@@ -80,6 +83,10 @@ public:
     // The host scrolled the workspace by (dx, dy) in view coordinates.
     void followView(int dx, int dy);
 
+    // What the blocks draw with and where the host's view stands.
+    const TSkin &skin() const { return skin_; }
+    const TViewPosition &view() const { return view_; }
+
     TxmlProtocol &protocol() { return protocol_; }
     TRequestID &requestIds() { return requestIds_; }
     TReadBack &readBack() { return readBack_; }
@@ -91,6 +98,8 @@ private:
     void preSend();
 
     QWidget *parentWindow_;
+    const TSkin &skin_;
+    const TViewPosition &view_;
     SignalFunction signal_;
     int id_ = 0;
     std::string name_;

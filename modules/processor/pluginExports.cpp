@@ -95,7 +95,8 @@ VEXA_EXPORT int32_t VEXA_CALL DEVICE_CREATE(void *parentWindow, int32_t id, int3
         ModuleState &m = module();
         if (m.devices.firstEmpty() < 0)
             return -1;
-        auto device = std::make_unique<TdspDevice>(static_cast<QWidget *>(parentWindow), dataFlag == 0, m.signal);
+        auto device = std::make_unique<TdspDevice>(static_cast<QWidget *>(parentWindow), m.skin, m.view,
+                                                   dataFlag == 0, m.signal);
         TdspDevice &created = *device;
         m.devices.place(std::move(device));
         created.setId(id);

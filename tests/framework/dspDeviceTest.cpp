@@ -12,11 +12,14 @@ using znseries::TdspDevice;
 
 namespace {
 
+const TSkin skin;
+const TViewPosition view;
+
 TEST(DspDevice, PollWithoutLinkStillExpiresRequestIds)
 {
     double now = 5000;
     platform::setClockSource([&] { return now; });
-    TdspDevice device(nullptr, true, nullptr);
+    TdspDevice device(nullptr, skin, view, true, nullptr);
     device.setId(4);
     device.requestIds().mark(150);
     now = 5003;
@@ -28,7 +31,7 @@ TEST(DspDevice, PollWithoutLinkStillExpiresRequestIds)
 
 TEST(DspDevice, AnswersFreeTheirRequestIds)
 {
-    TdspDevice device(nullptr, true, nullptr);
+    TdspDevice device(nullptr, skin, view, true, nullptr);
     device.setId(4);
     ASSERT_EQ(device.requestIds().allocate(), 100);
     device.receive("<set device=\"04\" id=\"64\"></set>");   // acknowledgement without data
@@ -40,7 +43,7 @@ TEST(DspDevice, AnswersFreeTheirRequestIds)
 
 TEST(DspDevice, ClosedPlacedWindowsFollowTheView)
 {
-    TdspDevice device(nullptr, true, nullptr);
+    TdspDevice device(nullptr, skin, view, true, nullptr);
     TWindowPlacement &eq = device.placement(TdspDevice::WindowEq);
     TWindowPlacement &open = device.placement(TdspDevice::WindowDelay);
     TWindowPlacement &unplaced = device.placement(TdspDevice::WindowStatus);
@@ -67,7 +70,7 @@ TEST(DspDevice, ClosedPlacedWindowsFollowTheView)
 
 TEST(DspDevice, PresetLabelPadsTheNumber)
 {
-    TdspDevice device(nullptr, true, nullptr);
+    TdspDevice device(nullptr, skin, view, true, nullptr);
     device.rename(" Hall ", false);
     EXPECT_EQ(device.presetLabel(), "Hall 000 ");
     EXPECT_EQ(device.deviceTypeName(), "ZN Series");
