@@ -17,9 +17,7 @@ void TRs485::init(ReceiveFunction receive)
         if (receive)
             receive(message);
     });
-    if (initialised_)
-        return;
-    initialised_ = true;
+    // Called once by a host; a host started again in the same process starts the link afresh.
     settings_ = TRs485Settings::load();
     applySettings();
 }

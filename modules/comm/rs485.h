@@ -38,7 +38,6 @@ private:
     TRs485Settings settings_;
     TBusLink link_;
     TBusMaster master_;
-    bool initialised_ = false;
 };
 
 } // namespace vexa::rs485
