@@ -71,6 +71,22 @@ QString formatFieldValue(double value, const QString &unit, bool wholeNumbers, c
     return formatFixed(v, 5, 0, l);
 }
 
+void applyFieldLook(QLineEdit *box)
+{
+    box->setStyleSheet(QStringLiteral("QLineEdit { background: #F7F8FA; color: #303338; border: 1px solid #989FA9;"
+                                      " border-radius: 2px; padding: 0px 1px; selection-background-color: #F17000;"
+                                      " selection-color: white; }"
+                                      "QLineEdit:focus { border-color: #F17000; }"));
+}
+
+QFont fieldFont(const QString &family, int cellHeight)
+{
+    QFont font(family);
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(std::max(1, cellHeight * 5 / 6));
+    return font;
+}
+
 bool parseFieldText(const QString &text, const QLocale &locale, double &value)
 {
     const QLocale l = numberLocale(locale);
@@ -100,6 +116,7 @@ TeditField::TeditField(QWidget *parent) : QLineEdit(parent)
     setContextMenuPolicy(Qt::NoContextMenu);
     setAcceptDrops(false);
     setAttribute(Qt::WA_InputMethodEnabled, false);
+    applyFieldLook(this);
     redraw(false);
 }
 
@@ -147,6 +164,8 @@ void TeditField::commitIfLeft()
 void TeditField::redraw(bool raise)
 {
     setText(formatFieldValue(value_, unit_, wholeNumbers_));
+    if (!hasFocus())
+        setCursorPosition(0);  // a number wider than its box shows its sign and first digits
     if (raise && OnChange)
         OnChange(this);
 }

@@ -2,6 +2,7 @@
 // parser in which "k" means thousands (1k5 is 1500), wheel and Page Up/Down stepping.
 #pragma once
 
+#include <QFont>
 #include <QLineEdit>
 #include <QLocale>
 #include <functional>
@@ -10,6 +11,12 @@ namespace vexa::widgets {
 
 // Display text of a value for a unit ("Freq", "Gain", "Q", "Time"; others as "Freq").
 QString formatFieldValue(double value, const QString &unit, bool wholeNumbers, const QLocale &locale = QLocale());
+// The look of the value and name boxes: a light recessed field with dark text, legible at the
+// 17 to 21 pixel heights of the block windows.
+void applyFieldLook(QLineEdit *box);
+// The box font the blocks ask for by family and cell height ("Verdana", 12): the height
+// counts the internal leading, so the glyphs themselves are about five sixths of it.
+QFont fieldFont(const QString &family, int cellHeight);
 // Reads typed text; false when it is no number.
 bool parseFieldText(const QString &text, const QLocale &locale, double &value);
 

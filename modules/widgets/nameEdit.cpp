@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 
+#include "editField.h"
+
 namespace vexa::widgets {
 
 TNameEdit::TNameEdit(QWidget *parent) : QLineEdit(parent)
@@ -10,6 +12,7 @@ TNameEdit::TNameEdit(QWidget *parent) : QLineEdit(parent)
     setContextMenuPolicy(Qt::NoContextMenu);
     setAcceptDrops(false);
     setAttribute(Qt::WA_InputMethodEnabled, false);
+    applyFieldLook(this);
 }
 
 void TNameEdit::countDown()

@@ -1,0 +1,2 @@
+# Control layers and block windows: a knob redrawn while dragged, a whole block window repainted.
+vexa_add_benchmark(widgetsBench SOURCES ${CMAKE_CURRENT_LIST_DIR}/widgetsBench.cpp LIBS vexa_widgets Qt6::Widgets)
