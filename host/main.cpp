@@ -1,5 +1,7 @@
 // The host program: one main window over the workspace of device windows.
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
 
 #include "dialogs.h"
 #include "vexaMain.h"
@@ -45,5 +47,8 @@ int main(int argc, char **argv)
     vexa::Tmain window(options);
     window.setFormsCreated();
     const int result = app.exec();
-    return result != 0 ? result : window.exitStatus();
+    // Modules keep their windows inside the workspace and are never told of the end, so the
+    // widgets are not torn down under them: the process ends here.
+    std::fflush(nullptr);
+    std::_Exit(result != 0 ? result : window.exitStatus());
 }

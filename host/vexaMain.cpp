@@ -51,6 +51,7 @@ bool updateRunning = false;
 
 Tmain::Tmain(const TMainOptions &options, QWidget *parent)
     : QMainWindow(parent),
+      programFolder_(options.programFolder),
       projectPath_(options.projectPath),
       deviceBuffer_(new char[kDeviceBufferSize]()),
       groupBuffer_(new char[kGroupBufferSize]())
@@ -150,8 +151,8 @@ void Tmain::buildStatusBar()
     activeDeviceLabel_ = new QLabel(QStringLiteral("Active Device: None"));
     okCounter_ = new QLabel(QStringLiteral("0 of 0 devices ok"));
     onlineCounter_ = new QLabel(QStringLiteral("0 of 0 devices are online"));
-    okCounter_->setStyleSheet(kGreenShape);
-    onlineCounter_->setStyleSheet(kGreenShape);
+    setShape(okCounter_, true);
+    setShape(onlineCounter_, true);
     bar->addWidget(communicationLabel_, 2);
     bar->addWidget(activeDeviceLabel_, 1);
     bar->addWidget(new QLabel(QStringLiteral("Device monitoring:")));
@@ -213,8 +214,8 @@ void Tmain::buildMenus()
     later(advanced->addAction(QStringLiteral("Show available device modules")));
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("?"));
-    connect(help->addAction(QStringLiteral("Manual")), &QAction::triggered, this, [] {
-        const QString manual = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("manual.pdf"));
+    connect(help->addAction(QStringLiteral("Manual")), &QAction::triggered, this, [this] {
+        const QString manual = QDir(programFolder_).filePath(QStringLiteral("manual.pdf"));
         QDesktopServices::openUrl(QUrl::fromLocalFile(manual));
     });
     later(help->addAction(QStringLiteral("About")));
@@ -471,8 +472,16 @@ void Tmain::updateStatusCounters()
     }
     okCounter_->setText(QStringLiteral("%1 of %2 devices ok").arg(n - warnings).arg(n));
     onlineCounter_->setText(QStringLiteral("%1 of %2 devices online").arg(n - offline).arg(n));
-    okCounter_->setStyleSheet(warnings == 0 ? kGreenShape : kRedShape);
-    onlineCounter_->setStyleSheet(offline == 0 ? kGreenShape : kRedShape);
+    setShape(okCounter_, warnings == 0);
+    setShape(onlineCounter_, offline == 0);
+}
+
+void Tmain::setShape(QLabel *label, bool ok)
+{
+    // Setting a style sheet restyles the label; status signals arrive often.
+    const QString style = QString::fromLatin1(ok ? kGreenShape : kRedShape);
+    if (label->styleSheet() != style)
+        label->setStyleSheet(style);
 }
 
 } // namespace vexa

@@ -103,6 +103,7 @@ private:
     void reportStartupFailure();
     void traffic();
     void updateStatusCounters();
+    static void setShape(QLabel *label, bool ok);
     void setStatus(int id, const QString &status);
     void activate(int id);
     void copyBlock(int id, int code);
@@ -117,6 +118,7 @@ private:
     bool formsCreated_ = false;
     int startupAction_ = 0;     // 0 scan, 1 load the project, 2 done
     int exitStatus_ = 0;
+    QString programFolder_;
     QString projectPath_;
     QString settingsFilePath_;
     QString currentProjectPath_;

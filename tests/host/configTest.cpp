@@ -61,6 +61,8 @@ struct ParseCase {
     QString version;
 };
 
+void PrintTo(const ParseCase &c, std::ostream *os) { *os << c.name; }
+
 class ConfigParse : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(ConfigParse, KeepsDefaultsForWhatIsNotThere)
@@ -132,6 +134,8 @@ struct GeometryCase {
     QSize screen;
     TWindowGeometry corrected;
 };
+
+void PrintTo(const GeometryCase &c, std::ostream *os) { *os << c.name; }
 
 class Geometry : public testing::TestWithParam<GeometryCase> {};
 

@@ -142,6 +142,8 @@ struct CommCase {
     std::string selected;   // file of the selected module, empty for none
 };
 
+void PrintTo(const CommCase &c, std::ostream *os) { *os << c.name; }
+
 class CommunicationSelection : public testing::TestWithParam<CommCase> {};
 
 TEST_P(CommunicationSelection, SelectsTheChoiceOrRs485OfTheHostVersion)

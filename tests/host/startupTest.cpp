@@ -46,6 +46,8 @@ struct FailureCase {
     const char *message;    // null: start-up succeeds
 };
 
+void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.name; }
+
 class StartupFailure : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(StartupFailure, ReportsTheFirstFailureOnceAndCloses)

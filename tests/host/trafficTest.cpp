@@ -249,6 +249,8 @@ struct ReplyCase {
     bool created;
 };
 
+void PrintTo(const ReplyCase &c, std::ostream *os) { *os << c.name; }
+
 class ScanReplies : public Traffic, public testing::WithParamInterface<ReplyCase> {};
 
 TEST_P(ScanReplies, PickTheModuleByClassAndFirmwareGeneration)
@@ -324,6 +326,8 @@ struct RouteCase {
     std::string message;
     Calls delivered;
 };
+
+void PrintTo(const RouteCase &c, std::ostream *os) { *os << c.name; }
 
 class Routing : public Traffic, public testing::WithParamInterface<RouteCase> {};
 
@@ -529,6 +533,8 @@ struct ClipboardCase {
     std::vector<QString> messages;
     Calls loads;
 };
+
+void PrintTo(const ClipboardCase &c, std::ostream *os) { *os << c.name; }
 
 class Clipboard : public Traffic, public testing::WithParamInterface<ClipboardCase> {};
 
