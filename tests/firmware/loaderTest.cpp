@@ -116,3 +116,23 @@ TEST(TfirmwareLoader, FaultsLastForTheirCount)
     loader.clearFaults();
     EXPECT_EQ(decode(loader.consume(request(1, 0x51, 7, 7, {3}))).data, (Bytes{1, 2, 3}));
 }
+
+TEST(TfirmwareLoader, NoiseNeverBreaksTheNextRequest)
+{
+    std::uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<std::uint8_t>(state >> 24);
+    };
+    TfirmwareLoader loader(1);
+    for (int round = 0; round < 300; ++round) {
+        Bytes noise(next() * 4);
+        for (auto &b : noise)
+            b = next();
+        loader.consume(noise);
+        // Whatever the noise left half received, a frame start begins afresh.
+        const Reply r = decode(loader.consume(request(1, 0x1F, 0, 0, {0x01})));
+        ASSERT_TRUE(r.received) << round;
+        ASSERT_EQ(r.address, 1) << round;
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -84,6 +85,7 @@ TmainWidget::~TmainWidget() = default;
 void TmainWidget::buildControls()
 {
     auto *layout = new QVBoxLayout(this);
+    setMinimumWidth(480);
 
     auto *portRow = new QHBoxLayout;
     adapterList_ = new QComboBox(this);
@@ -108,8 +110,7 @@ void TmainWidget::buildControls()
     statusShape_ = new QPushButton(this);
     statusShape_->setObjectName("statusShape");
     statusShape_->setToolTip("Click here for retry");
-    statusShape_->setFlat(true);
-    statusShape_->setAutoFillBackground(true);
+    statusShape_->setCursor(Qt::PointingHandCursor);
     deviceGrid->addWidget(statusShape_, 0, 2);
     deviceClassLabel_ = new QLabel("Device: ", this);
     deviceClassLabel_->setObjectName("deviceClass");
@@ -249,7 +250,7 @@ void TmainWidget::checkConnection()
         connectionOk_ = false;
         startButton_->setEnabled(false);
         statusShape_->setText("no connection");
-        statusShape_->setStyleSheet("background-color: rgb(234, 169, 82);");
+        paintStatusShape(QColor(234, 169, 82));
 
         if (!portFixed_) {
             if (manualPorts_->isChecked())
@@ -295,8 +296,16 @@ void TmainWidget::checkConnection()
 void TmainWidget::showConnectionState()
 {
     statusShape_->setText(connectionOk_ ? "connection ok" : "no connection");
-    statusShape_->setStyleSheet(connectionOk_ ? "background-color: lime;" : "background-color: red;");
+    paintStatusShape(connectionOk_ ? QColor(Qt::green) : QColor(Qt::red));
     updateStartButton();
+}
+
+void TmainWidget::paintStatusShape(const QColor &colour)
+{
+    // A style sheet with a border replaces the native look, so the colour shows on every style.
+    statusShape_->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: 1px solid #606060; "
+                                               "border-radius: 3px; padding: 3px 10px; }")
+                                    .arg(colour.name()));
 }
 
 void TmainWidget::updateStartButton()

@@ -13,6 +13,7 @@
 #include "serial.h"
 
 class QCheckBox;
+class QColor;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -68,6 +69,7 @@ private:
     void fillAdapterList();
     void setManualPortSelection(bool on);
     void showConnectionState();
+    void paintStatusShape(const QColor &colour);
     void updateStartButton();
     void clearPackageLabels();
     void onFrameReceived();
