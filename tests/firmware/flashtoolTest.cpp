@@ -30,6 +30,9 @@ using Fault = vexa::sim::TfirmwareLoader::Fault;
 
 namespace {
 
+// Far above a pty's reply time even in a loaded sanitizer run, far below the product's second.
+constexpr int kReplyTimeoutMs = 400;
+
 const QString kSuccess = "Your firmware update has successfully finished!";
 const QString kTimeout = "Error: device timeout, please check all connections and retry.";
 const QString kVerify = "Verify Error: please check if it is the right firmware for your device!";
@@ -57,7 +60,7 @@ protected:
         const QString path = peer.slavePath();
         const TSystemPorts ports{{path}, {{"FT232R USB UART (" + path + ")", path}}};
         auto window = std::make_unique<TmainWidget>(dir.path(), [ports] { return ports; });
-        window->setTiming({150, 20});
+        window->setTiming({kReplyTimeoutMs, 20});
         window->show();
         window->startUp(commandLine);
         return window;
@@ -331,7 +334,7 @@ TEST_F(FlashtoolTest, WithoutAdaptersTheListSaysSoAndManualSelectionOffersThePor
 {
     const QString path = peer.slavePath();
     TmainWidget window(dir.path(), [path] { return TSystemPorts{{path}, {}}; });
-    window.setTiming({150, 20});
+    window.setTiming({kReplyTimeoutMs, 20});
     window.show();
     window.startUp({});
     EXPECT_EQ(child<QComboBox>(window, "adapterList")->currentText(), kNoAdapterEntry);
