@@ -176,7 +176,8 @@ void TdspBase::hideWindow()
         return;
     windowOpen_ = false;
     widget_->hide();
-    delete popupMenu_;
+    // A menu entry may close the window ("reset window positions"): the menu goes later too.
+    popupMenu_->deleteLater();
     popupMenu_ = nullptr;
     windowClosing();
     setTop(widget_->y());

@@ -87,6 +87,12 @@ QFont fieldFont(const QString &family, int cellHeight)
     return font;
 }
 
+bool isCursorKey(int key)
+{
+    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Home || key == Qt::Key_End
+        || key == Qt::Key_Delete;
+}
+
 bool parseFieldText(const QString &text, const QLocale &locale, double &value)
 {
     const QLocale l = numberLocale(locale);
@@ -215,6 +221,10 @@ void TeditField::typeCharacter(const QString &typed)
 
 void TeditField::keyPressEvent(QKeyEvent *event)
 {
+    if (isCursorKey(event->key())) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_PageUp:
         commitText();
@@ -223,13 +233,6 @@ void TeditField::keyPressEvent(QKeyEvent *event)
     case Qt::Key_PageDown:
         commitText();
         stepDown();
-        return;
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_Delete:
-        QLineEdit::keyPressEvent(event);
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -17,6 +17,8 @@ void applyFieldLook(QLineEdit *box);
 // The box font the blocks ask for by family and cell height ("Verdana", 12): the height
 // counts the internal leading, so the glyphs themselves are about five sixths of it.
 QFont fieldFont(const QString &family, int cellHeight);
+// Keys that keep their usual editing function in the value and name boxes.
+bool isCursorKey(int key);
 // Reads typed text; false when it is no number.
 bool parseFieldText(const QString &text, const QLocale &locale, double &value);
 

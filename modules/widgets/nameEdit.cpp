@@ -30,6 +30,10 @@ bool TNameEdit::allowed(QChar c)
 
 void TNameEdit::keyPressEvent(QKeyEvent *event)
 {
+    if (isCursorKey(event->key()) || event->key() == Qt::Key_Backspace) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -40,14 +44,6 @@ void TNameEdit::keyPressEvent(QKeyEvent *event)
         return;
     case Qt::Key_Escape:
         hide();
-        return;
-    case Qt::Key_Backspace:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_Delete:
-        QLineEdit::keyPressEvent(event);
         return;
     default:
         break;

@@ -40,6 +40,7 @@ protected:
             if (confirmReset())
                 ++resets;
         });
+        addMenuEntry("reset window positions", [this] { hideWindow(); });
         for (int ch = 1; ch <= channelCount(); ++ch)
             createChannelButton(ch, solid(66, 18, Qt::black), solid(66, 18, Qt::blue), bitmapFont(),
                                 QPointF(447, 22 * ch + 5));
@@ -70,6 +71,19 @@ struct Answers {
     ~Answers() { vexa::platform::setDialogAnswerer({}); }
     QStringList asked;
     bool okAbort = false;
+};
+
+// A two-channel block whose window lives in a workspace area.
+class BlockInWorkspace : public ::testing::Test {
+protected:
+    BlockInWorkspace()
+    {
+        area.resize(800, 600);
+        area.show();
+        block.setParentWindow(&area);
+    }
+    QWidget area;
+    TestBlock block;
 };
 
 void flushDeletes()
@@ -143,13 +157,8 @@ TEST(BlockBase, LinksAndActiveChannelAreCorrectedSilently)
     EXPECT_FALSE(eight.link(8));
 }
 
-TEST(BlockBase, CaptionHighlightAndNameBoxCountdown)
+TEST_F(BlockInWorkspace, CaptionHighlightAndNameBoxCountdown)
 {
-    QWidget area;
-    area.resize(800, 600);
-    area.show();
-    TestBlock block;
-    block.setParentWindow(&area);
     block.setCaption("Stage", 12);
     EXPECT_EQ(block.caption(), "Stage id:12");
     EXPECT_EQ(block.deviceName(), "Stage");
@@ -186,13 +195,8 @@ TEST(BlockBase, CaptionHighlightAndNameBoxCountdown)
     block.hideWindow();
 }
 
-TEST(BlockBase, ChannelButtonsShowShortNamesAndSwitchTheActiveChannel)
+TEST_F(BlockInWorkspace, ChannelButtonsShowShortNamesAndSwitchTheActiveChannel)
 {
-    QWidget area;
-    area.resize(800, 600);
-    area.show();
-    TestBlock block;
-    block.setParentWindow(&area);
     block.setLink(1, false);
     block.showWindow();
     TChannelNames names;
@@ -225,13 +229,8 @@ TEST(BlockBase, ChannelButtonsShowShortNamesAndSwitchTheActiveChannel)
     block.hideWindow();
 }
 
-TEST(BlockBase, ClosingAndReopeningKeepsThePosition)
+TEST_F(BlockInWorkspace, ClosingAndReopeningKeepsThePosition)
 {
-    QWidget area;
-    area.resize(800, 600);
-    area.show();
-    TestBlock block;
-    block.setParentWindow(&area);
     int activations = 0;
     block.OnActivate = [&activations](TdspBase *) { ++activations; };
     EXPECT_TRUE(block.positionIsDefault());
@@ -268,13 +267,8 @@ TEST(BlockBase, ClosingAndReopeningKeepsThePosition)
     block.hideWindow();
 }
 
-TEST(BlockBase, CloseButtonClosesFromInsideItsOwnEvent)
+TEST_F(BlockInWorkspace, CloseButtonClosesFromInsideItsOwnEvent)
 {
-    QWidget area;
-    area.resize(800, 600);
-    area.show();
-    TestBlock block;
-    block.setParentWindow(&area);
     block.OnClose = [](TdspBase *b) { b->hideWindow(); };
     block.showWindow();
     QPointer<TdspWidget> w = block.widget();
@@ -284,18 +278,13 @@ TEST(BlockBase, CloseButtonClosesFromInsideItsOwnEvent)
     EXPECT_TRUE(w.isNull());
 }
 
-TEST(BlockBase, PopupMenuEntriesAndQuestions)
+TEST_F(BlockInWorkspace, PopupMenuEntriesAndQuestions)
 {
-    QWidget area;
-    area.resize(800, 600);
-    area.show();
-    TestBlock block;
-    block.setParentWindow(&area);
     block.showWindow();
     QStringList texts;
     for (QAction *a : block.popupMenu()->actions())
         texts << (a->isSeparator() ? "-" : a->text());
-    EXPECT_EQ(texts, QStringList({"copy", "paste", "-", "reset"}));
+    EXPECT_EQ(texts, QStringList({"copy", "paste", "-", "reset", "reset window positions"}));
 
     int copies = 0, pastes = 0;
     block.OnCopy = [&copies](TdspBase *) { ++copies; };
@@ -321,15 +310,18 @@ TEST(BlockBase, PopupMenuEntriesAndQuestions)
     }
     block.hideWindow();
     EXPECT_EQ(block.popupMenu(), nullptr);
+
+    // An entry that closes the window from inside the menu's own signal.
+    block.showWindow();
+    QPointer<QMenu> menu = block.popupMenu();
+    menuEntry(block, "reset window positions")->trigger();
+    EXPECT_FALSE(block.windowOpen());
+    flushDeletes();
+    EXPECT_TRUE(menu.isNull());
 }
 
-TEST(BlockBase, ContextMenuIsSuspendedWhileALayerHoldsTheMouse)
+TEST_F(BlockInWorkspace, ContextMenuIsSuspendedWhileALayerHoldsTheMouse)
 {
-    QWidget area;
-    area.resize(800, 600);
-    area.show();
-    TestBlock block;
-    block.setParentWindow(&area);
     block.showWindow();
     TdspWidget *w = block.widget();
     EXPECT_TRUE(bool(w->OnContextMenu));
