@@ -1,7 +1,6 @@
 #include "busLink.h"
 
 #include <QSerialPort>
-#include <QSerialPortInfo>
 #include <QTcpSocket>
 
 #include <algorithm>
@@ -27,7 +26,7 @@ TBusLink::TBusLink(QObject *parent) : QObject(parent)
 
 TBusLink::~TBusLink() { release(); }
 
-QString TBusLink::automaticPort()
+QList<QSerialPortInfo> TBusLink::portsFtdiFirst()
 {
     QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
     auto rank = [](const QSerialPortInfo &p) {
@@ -35,11 +34,18 @@ QString TBusLink::automaticPort()
             return 0;
         return p.hasVendorIdentifier() ? 1 : 2;
     };
-    std::stable_sort(ports.begin(), ports.end(),
-                     [&](const QSerialPortInfo &a, const QSerialPortInfo &b) { return rank(a) < rank(b); });
-    if (ports.isEmpty() || rank(ports.front()) == 2)
-        return {};
-    return ports.front().systemLocation();
+    std::stable_sort(ports.begin(), ports.end(), [&](const QSerialPortInfo &a, const QSerialPortInfo &b) {
+        return rank(a) != rank(b) ? rank(a) < rank(b) : a.portName() < b.portName();
+    });
+    return ports;
+}
+
+QString TBusLink::automaticPort()
+{
+    for (const QSerialPortInfo &p : portsFtdiFirst())
+        if (p.hasVendorIdentifier())   // a USB adapter, not a built-in port
+            return p.systemLocation();
+    return {};
 }
 
 void TBusLink::open(const QString &port, int speed)

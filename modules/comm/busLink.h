@@ -5,6 +5,7 @@
 
 #include <QIODevice>
 #include <QObject>
+#include <QSerialPortInfo>
 #include <QString>
 #include <QTimer>
 
@@ -37,6 +38,8 @@ public:
     QString portLabel() const;
     QString stateText() const { return state_; }
 
+    // Serial ports with FTDI adapters first, then other USB adapters, then the rest.
+    static QList<QSerialPortInfo> portsFtdiFirst();
     // The port chosen when none is configured: the first FTDI adapter, else the first USB
     // serial adapter; empty when there is none.
     static QString automaticPort();

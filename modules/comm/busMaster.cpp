@@ -62,7 +62,6 @@ void TBusMaster::detach()
     if (onWire_ && !onWire_->scan && onWire_->device != kBroadcastId)
         traffic_.push_front(std::move(*onWire_));
     onWire_.reset();
-    scans_.clear();
     reader_.dropPartial();
     reader_.takeOverlongCount();
 }
@@ -99,10 +98,8 @@ void TBusMaster::queueLine(std::string_view line)
     }
     Request request{std::string(line), info.device, info.name == "scan"};
     if (request.scan) {
-        // Scans are repeated by the host; without a link, or when that ID is already waiting,
-        // another copy would only delay the traffic.
-        if (!device_)
-            return;
+        // The host repeats scans; a second copy for an ID already waiting would only delay
+        // the traffic, so this queue never holds more than one per ID.
         bool waiting = std::any_of(scans_.begin(), scans_.end(),
                                    [&](const Request &r) { return r.device == request.device; });
         if (!waiting)

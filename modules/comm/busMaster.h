@@ -49,8 +49,8 @@ public:
     // Bus speed (bits per second, for the wire time of a request) and reply timeout.
     void setTiming(int speed, int timeoutMs);
 
-    // The link is up (device open) or down (nullptr). A request that was on the wire when the
-    // link went down is sent again first; scan requests are dropped (the host repeats them).
+    // The link is up (device open) or down. A request that was on the wire when the link went
+    // down is sent again first; queued messages wait for the link.
     void attach(QIODevice *device);
     void detach();
 

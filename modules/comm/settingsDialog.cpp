@@ -6,34 +6,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QSerialPortInfo>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
+#include "busLink.h"
 #include "dialogs.h"
 
 namespace vexa::rs485 {
-namespace {
-
-constexpr quint16 kFtdiVendor = 0x0403;
-
-} // namespace
-
 QList<QPair<QString, QString>> TSettingsDialog::portEntries()
 {
-    QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
-    auto rank = [](const QSerialPortInfo &p) {
-        if (p.hasVendorIdentifier() && p.vendorIdentifier() == kFtdiVendor)
-            return 0;
-        return p.hasVendorIdentifier() ? 1 : 2;
-    };
-    std::stable_sort(ports.begin(), ports.end(), [&](const QSerialPortInfo &a, const QSerialPortInfo &b) {
-        return rank(a) != rank(b) ? rank(a) < rank(b) : a.portName() < b.portName();
-    });
     QList<QPair<QString, QString>> entries;
-    for (const QSerialPortInfo &p : ports) {
+    for (const QSerialPortInfo &p : TBusLink::portsFtdiFirst()) {
         QString text = p.portName();
         const QString about = (p.manufacturer() + " " + p.description()).trimmed();
         if (!about.isEmpty())

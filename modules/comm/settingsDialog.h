@@ -20,8 +20,7 @@ public:
 
     TRs485Settings settings() const;
 
-    // Serial ports as shown in the list: FTDI adapters first, then other USB adapters, then
-    // the rest; each entry's data is its path.
+    // Serial ports as shown in the list (FTDI adapters first): text and path.
     static QList<QPair<QString, QString>> portEntries();
 
     void accept() override;

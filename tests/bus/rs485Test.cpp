@@ -155,8 +155,9 @@ TEST_F(Rs485Test, PortThatCannotBeOpenedIsReportedInTheStatusOnly)
     QTest::qWait(2500);   // a few reopen attempts
     EXPECT_EQ(rs->isActive(), 0);
     EXPECT_EQ(rs->status(), "/nonexistent/ttyUSB9 not found");
-    rs->send(scan(1).c_str());   // nowhere to go, nothing breaks
+    rs->send(scan(1).c_str());   // waits for a link; nothing breaks
     EXPECT_EQ(boxes, 0);
+    rs->clear(1);
     platform::setDialogAnswerer({});
 }
 
@@ -285,12 +286,14 @@ TEST_F(Rs485Test, UnpluggedPortIsReopenedByItself)
     sim.stop();
     ASSERT_TRUE(QTest::qWaitFor([] { return rs->isActive() == 0; }, 5000)) << rs->status();
     EXPECT_EQ(rs->status().find(" ok"), std::string::npos) << rs->status();
+    // What is handed over meanwhile waits for the link.
+    rs->send((gain(4, 0x71) + scan(4)).c_str());
 
     ASSERT_TRUE(sim.start({"--pty", link, "--devices", "4"}));
     ASSERT_TRUE(QTest::qWaitFor([] { return rs->isActive() == 1; }, 5000)) << rs->status();
-    rs->send(scan(4).c_str());
-    ASSERT_TRUE(waitForReplies(1));
-    EXPECT_EQ(countFrom("04"), 1u);
+    ASSERT_TRUE(waitForReplies(2));
+    EXPECT_EQ(countFrom("04"), 2u);
+    EXPECT_EQ(sim.command("get 4 ch1.gain"), "-20.0");
 }
 
 TEST_F(Rs485Test, TcpGatewayCarriesTheSameMessages)

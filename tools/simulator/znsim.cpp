@@ -366,7 +366,7 @@ int main(int argc, char **argv)
         std::string due = bus.takeDue(t);
         if (!due.empty()) {
             if (o.log)
-                std::fprintf(stderr, "%.3f < %s\n", t, printable(due).c_str());
+                std::fprintf(stderr, "%.6f < %s\n", t, printable(due).c_str());
             if (wire >= 0) {
                 if (pendingOut.size() + due.size() <= kMaxPendingOut)
                     pendingOut += due;
@@ -409,7 +409,7 @@ int main(int argc, char **argv)
                 const ssize_t n = read(wire, buffer, sizeof buffer);
                 if (n > 0) {
                     if (o.log)
-                        std::fprintf(stderr, "%.3f > %s\n", arrival, printable(std::string(buffer, size_t(n))).c_str());
+                        std::fprintf(stderr, "%.6f > %s\n", arrival, printable(std::string(buffer, size_t(n))).c_str());
                     if (loader) {
                         const double end = bus.carry(size_t(n), arrival);
                         auto reply = loader->consume(std::span<const uint8_t>(reinterpret_cast<uint8_t *>(buffer), size_t(n)));

@@ -1,0 +1,169 @@
+// What the bus carries against its physical limit: rs485 (loaded as the host loads it) talks
+// to znsim, which gives every byte its wire time at the chosen baud rate (10 bits a byte) and
+// every reply a device turnaround. The limit of an exchange is the wire time of its request
+// and reply plus the turnaround; efficiency is that sum over the elapsed time.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "library.h"
+#include "moduleInterface.h"
+#include "simProcess.h"
+
+using namespace vexa;
+
+namespace {
+
+constexpr double kTurnaroundMs = 2.0;
+
+std::vector<std::string> g_replies;
+void VEXA_CALL receive(const char *message) { g_replies.emplace_back(message); }
+
+struct Bus {
+    platform::Library library;
+    COMMUNICATION_SEND_fn send = nullptr;
+    COMMUNICATION_SET_ACTIVE_fn setActive = nullptr;
+    COMMUNICATION_IS_ACTIVE_fn isActive = nullptr;
+    QTemporaryDir home;
+    test::SimProcess sim;
+    int baud = 0;
+
+    static Bus &get()
+    {
+        static int argc = 1;
+        static char name[] = "bus_throughput";
+        static char *argv[] = {name, nullptr};
+        static QCoreApplication app(argc, argv);
+        static Bus bus;
+        return bus;
+    }
+
+    Bus()
+    {
+        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+        if (!library.load(VEXA_PLUGIN_DIR "/rs485.so"))
+            std::abort();
+        send = library.function<COMMUNICATION_SEND_fn>("COMMUNICATION_SEND");
+        setActive = library.function<COMMUNICATION_SET_ACTIVE_fn>("COMMUNICATION_SET_ACTIVE");
+        isActive = library.function<COMMUNICATION_IS_ACTIVE_fn>("COMMUNICATION_IS_ACTIVE");
+        qputenv("VEXA_RS485_PORT", "/nonexistent");
+        library.function<COMMUNICATION_INIT_fn>("COMMUNICATION_INIT")(receive);
+    }
+
+    // znsim with devices 1 to 64 at this baud rate, and the module at the same speed.
+    bool useBaud(int newBaud)
+    {
+        if (baud == newBaud && sim.running())
+            return true;
+        setActive(0);
+        baud = newBaud;
+        if (!sim.start({"--devices", "1-64", "--baud", QString::number(baud), "--turnaround",
+                        QString::number(kTurnaroundMs)}))
+            return false;
+        const QString dir = home.path() + "/Kalvo Audio AG/Orbita Soft";
+        QDir().mkpath(dir);
+        QFile f(dir + "/rs485.conf");
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(QString("[General]\nspeed=%1\ntimeout=100\n").arg(baud).toUtf8());
+        f.close();
+        qputenv("VEXA_RS485_PORT", sim.port().toUtf8());
+        setActive(1);
+        QElapsedTimer t;
+        t.start();
+        while (!isActive() && t.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        return isActive();
+    }
+
+    // Sends the requests as the host does (each its own call) and waits for all replies.
+    // Returns the wire limit in seconds of what was exchanged.
+    double exchange(const std::vector<std::string> &requests)
+    {
+        g_replies.clear();
+        for (const std::string &r : requests)
+            send(r.c_str());
+        QElapsedTimer t;
+        t.start();
+        while (g_replies.size() < requests.size() && t.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        double bytes = 0;
+        for (const std::string &r : requests)
+            bytes += double(r.size());   // each ends in CR LF already
+        for (const std::string &r : g_replies)
+            bytes += double(r.size() + 2);
+        return bytes * 10.0 / baud + double(g_replies.size()) * kTurnaroundMs / 1000.0;
+    }
+};
+
+std::vector<std::string> scanRequests()
+{
+    std::vector<std::string> list;
+    char text[100];
+    for (int id = 1; id <= 64; ++id) {
+        std::snprintf(text, sizeof text,
+                      "<scan device = \"%02X\" command = \"20\" priority = \"FF\" id = \"FF\">01</scan>\r\n", id);
+        list.emplace_back(text);
+    }
+    return list;
+}
+
+// Ten equaliser bands of both channels of eight devices: one poll's worth of records each.
+std::vector<std::string> parameterBurst()
+{
+    std::vector<std::string> list;
+    char text[200];
+    for (int device = 1; device <= 8; ++device) {
+        std::string batch;
+        int id = 100;
+        for (int channel = 1; channel <= 2; ++channel)
+            for (int band = 1; band <= 10; ++band) {
+                std::snprintf(text, sizeof text,
+                              "<set device = \"%02X\" priority = \"00\" command = \"80\" adrh = \"%02X\" adrl = \"%02X\" id = \"%02X\" >03E80014FFDD01</set>\r\n",
+                              device, 1 << (channel - 1), band, id++);
+                list.emplace_back(text);
+            }
+    }
+    return list;
+}
+
+void run(benchmark::State &state, const std::vector<std::string> &requests)
+{
+    Bus &bus = Bus::get();
+    if (!bus.useBaud(int(state.range(0)))) {
+        state.SkipWithError("znsim or the link did not come up");
+        return;
+    }
+    double limit = 0, elapsed = 0;
+    size_t messages = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        limit += bus.exchange(requests);
+        elapsed += double(t.nsecsElapsed()) / 1e9;
+        messages += g_replies.size();
+        if (g_replies.size() != requests.size()) {
+            state.SkipWithError("replies missing");
+            return;
+        }
+    }
+    state.counters["msgs_per_s"] = double(messages) / elapsed;
+    state.counters["limit_msgs_per_s"] = double(messages) / limit;
+    state.counters["efficiency_pct"] = 100.0 * limit / elapsed;
+}
+
+void BM_Scan(benchmark::State &state) { run(state, scanRequests()); }
+void BM_ParameterBurst(benchmark::State &state) { run(state, parameterBurst()); }
+
+BENCHMARK(BM_Scan)->Arg(115200)->Arg(38400)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_ParameterBurst)->Arg(115200)->Arg(38400)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+} // namespace
