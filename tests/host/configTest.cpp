@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ConfigParse,
     testing::Values(
         ParseCase{"Empty", "", kDefault, "", ""},
-        ParseCase{"Garbage", QByteArray("\x00\xff<<<>>\"=\x01 range top", 22), kDefault, "", ""},
+        ParseCase{"Garbage", QByteArray("\x00\xff<<<>>\"=\x01 range top", 20), kDefault, "", ""},
         ParseCase{"NoLineBreaks",
                   "<vexaconfig version = \"2.2.3\"><range top = \"30\" left = \"40\" width = \"650\" height = "
                   "\"420\" state = \"maximized\" /><communication plugin = \"x\" version = \"1.0.0\" /></vexaconfig>",

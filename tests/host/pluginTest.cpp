@@ -44,7 +44,7 @@ TEST(Plugins, AcceptsOnlyInitialisedModulesOfVersion1_8AndLaterAndSkipsOtherLibr
     ProgramFolder folder;
     for (const char *label : {"old_17255", "legacy_180", "noinit_230", "noinfo", "zn_230"})
         folder.addModule(label);
-    writeFile(folder.pluginFolder() + "/junk.so", QByteArray("not a library at all\0\x7f", 24));
+    writeFile(folder.pluginFolder() + "/junk.so", QByteArray("not a library at all\0\x7f", 22));
 
     const TPlugins plugins(folder.pluginFolder(), {});
     EXPECT_EQ(entryFiles(plugins), (std::vector<std::string>{"legacy_180", "zn_230"}));
