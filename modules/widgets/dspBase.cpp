@@ -185,11 +185,10 @@ void TdspBase::hideWindow()
     titleLabel_ = nullptr;
     std::fill(channelButtons_.begin(), channelButtons_.end(), nullptr);
     std::fill(linkButtons_.begin(), linkButtons_.end(), nullptr);
-    // The close may come from inside one of the window's own events: the window and its
-    // layers are freed once that event has returned.
+    // The close may come from inside one of the window's own events (its handlers stay
+    // bound until then): the window and its layers are freed once that event has returned.
     TdspWidget *w = widget_;
     widget_ = nullptr;
-    w->OnClose = w->OnActivate = w->OnNameChanged = w->OnAnyMouseDown = w->OnContextMenu = nullptr;
     w->deleteLater();
 }
 
