@@ -25,14 +25,14 @@ int readTimer(const std::filesystem::path &file)
 
 } // namespace
 
-std::string lowerLatencyTimer(const std::string &portPath, int openFd)
+std::string lowerLatencyTimer(const std::string &portPath, int openFd, const std::string &adapterFolder)
 {
     std::error_code ec;
     const std::filesystem::path device = std::filesystem::canonical(portPath, ec);
     if (ec)
         return {};
     const std::string name = device.filename().string();
-    const std::filesystem::path timer = "/sys/bus/usb-serial/devices/" + name + "/latency_timer";
+    const std::filesystem::path timer = std::filesystem::path(adapterFolder) / name / "latency_timer";
     if (!std::filesystem::exists(timer, ec))
         return {};
     const int before = readTimer(timer);
@@ -60,7 +60,7 @@ std::string lowerLatencyTimer(const std::string &portPath, int openFd)
         + " ms (no permission to change it); requests are slower";
 }
 #else
-std::string lowerLatencyTimer(const std::string &, int) { return {}; }
+std::string lowerLatencyTimer(const std::string &, int, const std::string &) { return {}; }
 #endif
 
 } // namespace vexa::rs485

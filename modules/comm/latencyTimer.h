@@ -9,6 +9,7 @@ namespace vexa::rs485 {
 // Lowers the latency timer of the USB serial adapter behind this port to 1 ms where the
 // system lets us. Returns what was done, for the debug log; empty for ports that are not
 // USB serial adapters.
-std::string lowerLatencyTimer(const std::string &portPath, int openFd);
+std::string lowerLatencyTimer(const std::string &portPath, int openFd,
+                              const std::string &adapterFolder = "/sys/bus/usb-serial/devices");
 
 } // namespace vexa::rs485

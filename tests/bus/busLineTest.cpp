@@ -1,6 +1,12 @@
 // Lines and elements from the bus, taken apart without trusting them.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "latencyTimer.h"
 #include "lineReader.h"
 #include "messageLine.h"
 
@@ -65,4 +71,30 @@ TEST(MessageLine, HexAndExcerptsAreSafe)
     EXPECT_EQ(parseHex("123456789"), -1);
     EXPECT_EQ(printableExcerpt(std::string("a\0\n\xFF", 4)), "a\\x00\\x0A\\xFF");
     EXPECT_EQ(printableExcerpt(std::string(200, 'z'), 10), std::string(10, 'z') + "...");
+}
+
+TEST(LatencyTimer, IsLoweredForUsbAdaptersAndLeftAloneElsewhere)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("latency-" + std::to_string(::getpid()));
+    fs::create_directories(root / "dev");
+    fs::create_directories(root / "adapters" / "ttyUSB7");
+    std::ofstream(root / "dev" / "ttyUSB7") << "";
+    std::ofstream(root / "dev" / "ttyS0") << "";
+    fs::create_symlink(root / "dev" / "ttyUSB7", root / "dev" / "by-id-ftdi");
+    const fs::path timer = root / "adapters" / "ttyUSB7" / "latency_timer";
+    std::ofstream(timer) << "16\n";
+    const std::string adapters = (root / "adapters").string();
+
+    // Found through a link, as /dev/serial/by-id names are.
+    EXPECT_EQ(lowerLatencyTimer((root / "dev" / "by-id-ftdi").string(), -1, adapters),
+              "ttyUSB7: latency timer lowered from 16 ms to 1 ms");
+    std::ifstream in(timer);
+    int value = 0;
+    in >> value;
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(lowerLatencyTimer((root / "dev" / "ttyUSB7").string(), -1, adapters), "ttyUSB7: latency timer already 1 ms");
+    EXPECT_EQ(lowerLatencyTimer((root / "dev" / "ttyS0").string(), -1, adapters), "");
+    EXPECT_EQ(lowerLatencyTimer((root / "dev" / "missing").string(), -1, adapters), "");
+    fs::remove_all(root);
 }

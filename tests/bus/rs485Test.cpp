@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSettings>
@@ -271,6 +273,39 @@ TEST_F(Rs485Test, BadBytesFromTheBusAreDroppedAndTheBusGoesOn)
         EXPECT_GE(g_received.size(), 1u) << c.what;
         EXPECT_EQ(rs->isActive(), 1) << c.what;
     }
+}
+
+TEST_F(Rs485Test, BackedUpQueueAsksInstancesToHoldTheirChanges)
+{
+    connectTo({"--devices", "6"}, "speed=115200\ntimeout=10\n");
+    ASSERT_EQ(sim.command("fault 6 silent"), "");
+    std::string text;
+    for (int i = 0; i < 600; ++i)
+        text += gain(6, 100 + i % 150);
+    rs->send(text.c_str());
+    EXPECT_EQ(rs->isActive(), 0);
+    EXPECT_EQ(rs->status().substr(rs->status().size() - 5), " busy");
+    rs->clear(6);
+    EXPECT_EQ(rs->isActive(), 1);
+}
+
+TEST_F(Rs485Test, SerialPortPairCarriesTheMessages)
+{
+    QTemporaryDir dir;
+    QProcess socat;
+    socat.start("socat", {"pty,raw,echo=0,link=" + dir.filePath("a"), "pty,raw,echo=0,link=" + dir.filePath("b")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(dir.filePath("a")) && QFile::exists(dir.filePath("b")); }, 5000));
+    rs->setActive(0);
+    ASSERT_TRUE(sim.start({"--serial", dir.filePath("a"), "--devices", "8"}));
+    qputenv("VEXA_RS485_PORT", dir.filePath("b").toUtf8());
+    rs->setActive(1);
+    ASSERT_TRUE(QTest::qWaitFor([] { return rs->isActive() == 1; }, 5000)) << rs->status();
+    rs->send(scan(8).c_str());
+    ASSERT_TRUE(waitForReplies(1));
+    EXPECT_EQ(g_received[0].rfind("<scan device = \"08\"", 0), 0u);
+    sim.stop();
+    socat.terminate();
+    socat.waitForFinished(3000);
 }
 
 TEST_F(Rs485Test, UnpluggedPortIsReopenedByItself)
