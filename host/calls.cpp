@@ -13,27 +13,6 @@ namespace {
 
 TCallTarget *target = nullptr;
 
-// The value of a `device` attribute: one to eight hexadecimal digits, else -1.
-int hexId(const std::string &value)
-{
-    if (value.empty() || value.size() > 8)
-        return -1;
-    int64_t id = 0;
-    for (char c : value) {
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else
-            return -1;
-        id = id * 16 + digit;
-    }
-    return id > INT32_MAX ? -1 : int(id);
-}
-
 } // namespace
 
 void setCallTarget(TCallTarget *t) { target = t; }
@@ -84,7 +63,7 @@ void Tmain::receive(const char *message)
         case platform::XmlPart::EmptyTag:
             if (open)
                 if (const std::string *device = xml.attribute("device", 6)) {
-                    deviceId = hexId(*device);
+                    deviceId = hexValue(*device);
                     badAttribute = deviceId < 0;
                 }
             break;

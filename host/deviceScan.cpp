@@ -16,9 +16,15 @@
 namespace vexa {
 namespace {
 
-int hexField(std::string_view digits)
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+} // namespace
+
+int hexValue(std::string_view digits)
 {
-    int value = 0;
+    if (digits.empty() || digits.size() > 8)
+        return -1;
+    int64_t value = 0;
     for (char c : digits) {
         int d;
         if (c >= '0' && c <= '9')
@@ -31,12 +37,8 @@ int hexField(std::string_view digits)
             return -1;
         value = value * 16 + d;
     }
-    return value;
+    return value > INT32_MAX ? -1 : int(value);
 }
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-} // namespace
 
 void scanRequest(int id, char (&buffer)[kScanBufferSize])
 {
@@ -54,10 +56,10 @@ std::optional<TScanReply> parseScanReply(std::string_view data)
     if (data.size() != 8 && data.size() != 10)
         return std::nullopt;
     TScanReply r;
-    r.classCode = hexField(data.substr(0, 4));
-    r.major = hexField(data.substr(4, 2));
-    r.minor = hexField(data.substr(6, 2));
-    r.build = data.size() == 10 ? hexField(data.substr(8, 2)) : 0;
+    r.classCode = hexValue(data.substr(0, 4));
+    r.major = hexValue(data.substr(4, 2));
+    r.minor = hexValue(data.substr(6, 2));
+    r.build = data.size() == 10 ? hexValue(data.substr(8, 2)) : 0;
     return r;
 }
 

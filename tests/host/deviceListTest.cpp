@@ -15,34 +15,16 @@ using hosttest::ProgramFolder;
 using hosttest::rec;
 using Calls = std::vector<std::string>;
 
-class DeviceList : public testing::Test {
+class DeviceList : public hosttest::HostFixture {
 protected:
     void SetUp() override
     {
-        for (const char *m : {"rs485_223", "zn_230", "octa_223", "duo_223", "bare_230"})
-            folder.addModule(m);
-        main = hosttest::makeMain(folder);
+        start({"rs485_223", "zn_230", "octa_223", "duo_223", "bare_230"});
         list = main->deviceList();
-        rec().calls.clear();
     }
-    int moduleIndex(const QString &name) const
-    {
-        const TPlugins &p = main->devices().plugins();
-        for (int i = 0; i < p.count(); ++i)
-            if (p.entry(i).moduleName() == name)
-                return i;
-        return -1;
-    }
-    void add(int id, const QString &module) { ASSERT_EQ(ids().allocate(id, moduleIndex(module)), id); }
-    TIDManager &ids() { return main->devices().ids(); }
     QString cell(int row, int column) const { return list->grid()->item(row, column)->text(); }
-    void select(int id)
-    {
-        list->grid()->selectRow(list->rowOf(id));
-    }
+    void select(int id) { list->grid()->selectRow(list->rowOf(id)); }
 
-    ProgramFolder folder;
-    std::unique_ptr<Tmain> main;
     Tdevice_list *list = nullptr;
 };
 

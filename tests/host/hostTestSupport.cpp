@@ -70,4 +70,28 @@ testrec::Recorder &rec()
     return testrec::recorder();
 }
 
+void HostFixture::start(const std::vector<std::string> &modules)
+{
+    for (const std::string &m : modules)
+        folder.addModule(m);
+    main = makeMain(folder);
+    main->pollTick();
+    rec().calls.clear();
+    rec().sent.clear();
+}
+
+int HostFixture::moduleIndex(const QString &name) const
+{
+    const vexa::TPlugins &p = main->devices().plugins();
+    for (int i = 0; i < p.count(); ++i)
+        if (p.entry(i).moduleName() == name)
+            return i;
+    return -1;
+}
+
+void HostFixture::add(int id, const QString &module)
+{
+    ASSERT_EQ(ids().allocate(id, moduleIndex(module)), id);
+}
+
 } // namespace hosttest

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <gtest/gtest.h>
 #include <QTemporaryDir>
 #include <memory>
 #include <ostream>
@@ -65,5 +66,20 @@ private:
 std::unique_ptr<vexa::Tmain> makeMain(const ProgramFolder &folder, const QString &project = QString());
 
 testrec::Recorder &rec();
+
+// A started host over a chosen set of test modules, with the start-up scan done and the
+// recorder cleared.
+class HostFixture : public testing::Test {
+protected:
+    void start(const std::vector<std::string> &modules);
+    // Index of the module table entry with that module name, or -1.
+    int moduleIndex(const QString &name) const;
+    // Allocates the ID to the module with that name.
+    void add(int id, const QString &module);
+    vexa::TIDManager &ids() { return main->devices().ids(); }
+
+    ProgramFolder folder;
+    std::unique_ptr<vexa::Tmain> main;
+};
 
 } // namespace hosttest

@@ -33,38 +33,16 @@ std::string scanReply(int id, const char *data)
 
 } // namespace
 
-class Traffic : public testing::Test {
+class Traffic : public hosttest::HostFixture {
 protected:
     void SetUp() override { start(std::vector<std::string>(std::begin(kModules), std::end(kModules))); }
-
-    void start(const std::vector<std::string> &modules)
-    {
-        for (const std::string &m : modules)
-            folder.addModule(m);
-        main = hosttest::makeMain(folder);
-        main->pollTick();   // the start-up scan
-        clear();
-    }
     void clear()
     {
         rec().calls.clear();
         rec().sent.clear();
     }
-    int moduleIndex(const QString &name) const
-    {
-        const TPlugins &p = main->devices().plugins();
-        for (int i = 0; i < p.count(); ++i)
-            if (p.entry(i).moduleName() == name)
-                return i;
-        return -1;
-    }
-    void add(int id, const QString &module) { ASSERT_EQ(ids().allocate(id, moduleIndex(module)), id); }
-    TIDManager &ids() { return main->devices().ids(); }
     void receive(const std::string &text) { rec().receive(text.c_str()); }
     Calls callsOf(const std::string &prefix) const { return rec().callsStartingWith(prefix); }
-
-    ProgramFolder folder;
-    std::unique_ptr<Tmain> main;
 };
 
 TEST_F(Traffic, PollTickAsksEveryInstanceInIdOrderAndRoutesGroupTrafficToDevices)
