@@ -72,7 +72,6 @@ Tmain::Tmain(const TMainOptions &options, QWidget *parent)
     else if (readConfigFile(configPath(), config_))
         correctGeometry(config_.geometry, QGuiApplication::primaryScreen()->geometry().size());
 
-    setCallTarget(this);
     devices_ = std::make_unique<TDevices>(QDir(options.programFolder).filePath(QStringLiteral("system/plugins")),
                                           config_.communication);
     if (devices_->bind(signalFunction, receiveFunction) < 0)
@@ -96,6 +95,8 @@ Tmain::Tmain(const TMainOptions &options, QWidget *parent)
     deviceScan_ = new Tdevice_scan(*this);
     problemWindow_ = new Tproblem_window(this);
     messageWindow_ = new Tmessage_window(this);
+    // Calls from modules reach the host only once everything they touch exists.
+    setCallTarget(this);
 
     connect(&pollTimer_, &QTimer::timeout, this, &Tmain::pollTick);
     connect(&updateTimer_, &QTimer::timeout, this, &Tmain::updateTick);
