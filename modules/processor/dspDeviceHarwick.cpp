@@ -1,19 +1,97 @@
 #include "dspDeviceHarwick.h"
 
+#include <charconv>
+
 #include "diagnosticLog.h"
 #include "pluginInfo.h"
 #include "trimText.h"
+#include "xmlScanner.h"
 
 namespace vexa::znseries {
+
+using widgets::ChannelSettings;
+using widgets::TdspBase;
+using widgets::TdspControls;
+
+namespace {
+constexpr int kBlockWindowGap = 225;     // block windows open beside the controls window
+constexpr int kControlsDefaultLeft = 120;
+constexpr int kControlsDefaultTop = 20;
+// The generator's default set in the initial sequence: every channel silent at 1 kHz.
+constexpr int kGeneratorAllChannels = 3;   // mask 4
+constexpr double kGeneratorSilentDb = -80.0;
+constexpr double kGeneratorFrequency = 1000;
+
+const QImage &imageAt(const std::vector<QImage> &list, size_t i)
+{
+    static const QImage none;
+    return i < list.size() ? list[i] : none;
+}
+
+widgets::TControlsImages controlsImages(const TSkin &skin)
+{
+    const auto &font = skin.font();
+    return {imageAt(skin.backgrounds(), skin::BgControls), skin.controls(), skin.ledBar(),
+            {imageAt(font, skin::FontBackground), imageAt(font, skin::FontOff), imageAt(font, skin::FontOn)}};
+}
+} // namespace
 
 TdspDevice::TdspDevice(QWidget *parentWindow, const TSkin &skin, const TViewPosition &view,
                        bool adoptDeviceSettings, SignalFunction signal)
     : parentWindow_(parentWindow), skin_(skin), view_(view), signal_(signal), adoptDeviceSettings_(adoptDeviceSettings)
 {
     protocol_.setSetHandler([this](int requestId, const uint8_t *data, int count) { onSet(requestId, data, count); });
-    // Seam: the nine blocks are created here, in the order controls, equaliser, routing,
-    // crossover, dynamics, delay, status, filter graph, presets, with parentWindow_ as the
-    // parent of their windows and skin_ and view_ for drawing and dragging.
+    createBlocks();
+}
+
+TdspDevice::~TdspDevice()
+{
+    // The windows go first, then the blocks; no event of theirs reaches the device any more.
+    for (TdspBase *block : blocks()) {
+        block->OnClose = block->OnActivate = block->OnNameChange = nullptr;
+        block->hideWindow();
+    }
+    controls_->OnWindowsChange = controls_->OnBlockSwitchesChange = controls_->OnNamesChange = nullptr;
+    status_->OnStatusChange = nullptr;
+    namePending_ = false;
+}
+
+void TdspDevice::createBlocks()
+{
+    controls_ = std::make_unique<TdspControls>(controlsImages(skin_));
+    // Seam: equaliser, routing, crossover, dynamics and delay are created here, in this order.
+    status_ = std::make_unique<TdspStatus>(imageAt(skin_.backgrounds(), skin::BgStatus),
+                                           [](int code) { return znseries::deviceTypeName(code) != nullptr; });
+    // Seam: filter graph and presets are created here.
+
+    for (TdspBase *block : blocks()) {
+        block->setParentWindow(parentWindow_);
+        block->OnActivate = [this](TdspBase *) { signal(SignalActivated); };
+        block->OnNameChange = [this](TdspBase *b) { rename(b->editedName().toStdString(), true); };
+        if (block != controls_.get())
+            block->OnClose = [this](TdspBase *b) { blockClosed_ = b; };
+    }
+    controls_->OnClose = [this](TdspBase *) { closeAllRequest_ = true; };
+    controls_->OnWindowsChange = [this](TdspBase *) { openCloseBlockWindows(); };
+    controls_->OnBlockSwitchesChange = [](TdspBase *) {
+        // Seam: BlockOn[1..4] go into the BlockEnabled state of equaliser, dynamics, delay
+        // and crossover.
+    };
+    controls_->OnResetWindowPositions = [this](TdspBase *) { resetWindowPositions(); };
+    controls_->OnNamesChange = [this](TdspBase *) {
+        for (TdspBase *block : blocks())
+            if (block != controls_.get())
+                block->setChannelNames(controls_->channelNames());
+    };
+    controls_->OnCopy = [this](TdspBase *) { signal(SignalCopyFirst + 6); };    // 115
+    controls_->OnPaste = [this](TdspBase *) { signal(SignalPasteFirst + 6); };  // 125
+    status_->OnStatusChange = [this](TdspStatus *) { onStatusChange(); };
+}
+
+std::vector<TdspBase *> TdspDevice::blocks() const
+{
+    // Seam: the blocks still to come join this list in their creation order.
+    return {controls_.get(), status_.get()};
 }
 
 void TdspDevice::signal(int code) const
@@ -31,7 +109,7 @@ void TdspDevice::setId(int id)
 
 std::string TdspDevice::deviceTypeName() const
 {
-    const char *type = znseries::deviceTypeName(classCode_);
+    const char *type = znseries::deviceTypeName(classCode());
     return type ? type : kDefaultName;
 }
 
@@ -41,28 +119,131 @@ void TdspDevice::rename(std::string_view text, bool sendToDevice)
     name_ = trimmed.empty() ? deviceTypeName() : std::string(trimmed);
     if (sendToDevice)
         namePending_ = true;
-    // Seam: every block gets the caption (name, " id:", ID) here.
+    const QString caption = QString::fromStdString(name_);
+    for (TdspBase *block : blocks())
+        block->setCaption(caption, id_);
     signal(SignalNameChanged);
 }
+
+void TdspDevice::setActive(bool active)
+{
+    selected_ = active;
+    for (TdspBase *block : blocks())
+        block->setSelected(active);
+}
+
+// ---- the poll ----
 
 bool TdspDevice::poll(int linkState)
 {
     requestIds_.expire();
-    // Seam: the blocks commit typed values of their open windows here.
+    controls_->commitEdits();
+    // Seam: equaliser, dynamics, delay and crossover commit their typed values here.
     const bool send = linkState >= 1;
     if (!send)
         return false;
     // Records that did not fit into the last buffer go out first.
     bool traffic = protocol_.textLeftOver();
-    // Seam: the device information request, standby, protect state, the initial sequence and
-    // the changed block parameters are queued here once the status block reports the device.
+    const bool allFree = requestIds_.allFree();
+
+    if (status_->infoRequestDue()) {
+        protocol_.queueDeviceInfoRequest();
+        traffic = true;
+    }
+    const bool online = status_->onlineState() == TdspStatus::Online;
+    if (online && allFree) {
+        if (status_->standbyChanged()) {
+            protocol_.queueStandby(status_->standby(), requestIds_.allocate());
+            standbyQueued_ = true;
+            traffic = true;
+        }
+        if (status_->protectRequestDue()) {
+            protocol_.queueProtectStateRequest();
+            traffic = true;
+        }
+    }
+    if (online && status_->active() && !status_->standby() && allFree) {
+        if (!protocol_.initialisationSent()) {
+            queueInitialSequence();
+            protocol_.setInitialisationSent(true);
+            return true;
+        }
+        queueChanges();
+        traffic = traffic || protocol_.queuedCount() > 0;
+    }
     return traffic;
+}
+
+void TdspDevice::queueInitialSequence()
+{
+    for (int channel = 1; channel <= 2; ++channel)
+        protocol_.queueReadBackRequest(channel);
+    protocol_.queueInitialCommand();
+    protocol_.appendEncoded(
+        protocol_.encoder().EncodeGenerator(kGeneratorAllChannels, kGeneratorSilentDb, kGeneratorFrequency, 0),
+        RequestGenerator);
+    for (int channel = 1; channel <= 2; ++channel)
+        protocol_.queueChannelNameRequest(channel);
+}
+
+void TdspDevice::queueChanges()
+{
+    const T1940Math &math = protocol_.encoder();
+    if (controls_->gainsChanged())
+        for (int c = 1; c <= 2; ++c) {
+            const widgets::ChannelSetting &s = controls_->channel(c);
+            if (s.Changed)
+                protocol_.appendEncoded(math.EncodeChannelGain(c, s.Gain, s.Mute, s.Invert), requestIds_.allocate());
+        }
+    // Seam: equaliser bands, dynamics groups, crossover filters, delay channels, routing
+    // inputs, then the presets' recall, store and name request.
+    if (namePending_) {
+        protocol_.queueDeviceName(name_, requestIds_.allocate());
+        deviceNameQueued_ = true;
+    }
+    if (controls_->meterPollDue()) {
+        protocol_.appendEncoded(math.EncodeMeterRequest(), RequestMeter);
+        requestIds_.mark(RequestMeter);
+    }
+    if (!requestIds_.busy(RequestCommand7) && status_->command7Due()) {
+        protocol_.queueCommand7Poll();
+        requestIds_.mark(RequestCommand7);
+    }
+    if (!requestIds_.busy(RequestOperatingTime) && status_->operatingTimeDue()) {
+        protocol_.queueOperatingTimeRequest();
+        requestIds_.mark(RequestOperatingTime);
+    }
+    // Seam: the generator records of changed channels.
+    if (status_->temperatureRequestDue())
+        protocol_.queueTemperatureRequest();
+    if (status_->loadRequestDue())
+        protocol_.queueLoadRequest();
+    if (controls_->namesChanged())
+        for (int c = 1; c <= 2; ++c) {
+            const widgets::TChannelName &n = controls_->channelNames()[c];
+            if (n.Changed)
+                protocol_.queueChannelName(c, n.Name.toStdString(), requestIds_.allocate());
+        }
+    changesQueued_ = true;
 }
 
 void TdspDevice::preSend()
 {
-    // Seam: while the device is online, the status block and (once the queue has settled)
-    // the blocks clear their changed flags here, and so does the name.
+    // Only what the poll really queued counts as sent: a change made while a request was
+    // busy (or the device offline, in standby, not yet initialised) stays for a later poll.
+    const bool online = status_->onlineState() == TdspStatus::Online;
+    if (online && standbyQueued_)
+        status_->clearChanged();
+    standbyQueued_ = false;
+    const bool settled = online && protocol_.settled();
+    if (online && status_->active() && !status_->standby() && settled && changesQueued_) {
+        controls_->clearChanged();
+        // Seam: equaliser, dynamics, delay, routing, crossover and presets clear theirs.
+        if (deviceNameQueued_)
+            namePending_ = false;
+    }
+    changesQueued_ = false;
+    deviceNameQueued_ = false;
 }
 
 int TdspDevice::writeBuffer(char *buffer, int maxChars)
@@ -70,6 +251,8 @@ int TdspDevice::writeBuffer(char *buffer, int maxChars)
     preSend();
     return protocol_.writeText(buffer, maxChars);
 }
+
+// ---- replies ----
 
 void TdspDevice::receive(std::string_view text)
 {
@@ -79,33 +262,69 @@ void TdspDevice::receive(std::string_view text)
 void TdspDevice::onSet(int requestId, const uint8_t *data, int count)
 {
     switch (requestId) {
+    case RequestDeviceInfo:
+        status_->deviceInfo(data, count);
+        break;
+    case RequestMeter:
+        controls_->applyLevels(data, count);
+        // Seam: the routing block's input meters.
+        break;
     case RequestReadBackChannel1:
     case RequestReadBackChannel1 + 1:
         onReadBackBlock(data, count, requestId - RequestReadBackPreparation);
         break;
+    case RequestChannelName:
+        controls_->applyNameReply(data, count);
+        break;
+    case RequestPresetName:
+        // Seam: the preset name goes to the presets block.
+        break;
+    case RequestOperatingTime:
+        status_->operatingTimeReply(data, count);
+        break;
+    case RequestProtectState:
+        status_->protectState(data, count);
+        break;
+    case RequestTemperature:
+        status_->temperatures(data, count);
+        break;
+    case RequestLoad:
+        status_->load(data, count);
+        break;
     default:
-        // Seam: device information, meters, channel names, preset names, operating time and
-        // the status replies go to their blocks here.
         break;
     }
     // The answer frees its request ID (IDs outside 0 to 255 free nothing).
     requestIds_.free(requestId);
+    status_->markHeard();
 }
 
 void TdspDevice::onReadBackBlock(const uint8_t *data, int count, int part)
 {
     if (!readBack_.decode(data, count, part))
         return;
-    if (adoptDeviceSettings_) {
-        // Seam: the decoded channels go to controls, routing, equaliser, delay, dynamics and
-        // crossover, and their block switches turn on.
-        rename(readBack_.deviceName(), true);
-        presetName_ = readBack_.presetName();
-        presetNumber_ = readBack_.presetNumber();
-        // What was adopted is not sent back.
-        preSend();
-    }
+    if (adoptDeviceSettings_)
+        adoptReadBack();
     adoptDeviceSettings_ = true;
+}
+
+void TdspDevice::adoptReadBack()
+{
+    ChannelSettings gains{};
+    for (int c = 1; c <= 2; ++c) {
+        const ReadBackChannelGain &g = readBack_.channel(c).gain;
+        gains[size_t(c - 1)] = {g.mute, g.inverted, g.gain, g.valid};
+    }
+    controls_->setAll(gains, true);
+    // Seam: routing, equaliser, delay, dynamics and crossover take their decoded values.
+    for (int k = 1; k <= TdspControls::kBlockSwitches; ++k)
+        controls_->setBlockSwitch(k, true);
+    rename(readBack_.deviceName(), true);
+    presetName_ = readBack_.presetName();
+    presetNumber_ = readBack_.presetNumber();
+    // What was adopted is the device's own: nothing of it goes back.
+    controls_->clearGainsChanged();
+    namePending_ = false;
 }
 
 void TdspDevice::startReadBack()
@@ -117,15 +336,151 @@ void TdspDevice::startReadBack()
     }
 }
 
+// ---- status ----
+
+void TdspDevice::onStatusChange()
+{
+    const int state = status_->onlineState();
+    int lamp = 2;
+    int code = SignalOffline;
+    if (state == TdspStatus::Offline) {
+        lamp = 2;
+        code = SignalOffline;
+    } else if (status_->faultCondition()) {
+        lamp = 2;
+        code = SignalWarning;
+    } else if (status_->checkCondition()) {
+        lamp = 1;
+        code = SignalCheck;
+        // An unnamed device takes its type name once its class is known.
+        if (name_ == kDefaultName)
+            rename("", false);
+    } else if (state == TdspStatus::Online) {
+        lamp = 0;
+        code = SignalOnline;
+    } else if (state == TdspStatus::MissedOnePeriod) {
+        lamp = 1;
+        code = SignalCheck;
+    }
+    controls_->setStatusLamp(lamp);
+    signal(code);
+}
+
+// ---- windows ----
+
 TdspDevice::ShowResult TdspDevice::showControls()
 {
-    // Seam: the channel-controls block opens its window here.
-    return ShowResult::Unavailable;
+    if (controls_->positionIsDefault()) {
+        controls_->setTop(kControlsDefaultTop);
+        controls_->setLeft(kControlsDefaultLeft);
+    }
+    const bool created = controls_->showWindow();
+    if (created)
+        signal(SignalShown);
+    return created ? ShowResult::Opened : ShowResult::AlreadyOpen;
+}
+
+void TdspDevice::applyPlacement(std::string_view text)
+{
+    platform::XmlScanner scanner;
+    scanner.setNormalize(true);
+    scanner.load(text);
+    while (scanner.scan()) {
+        const auto part = scanner.part();
+        if ((part != platform::XmlPart::StartTag && part != platform::XmlPart::EmptyTag) || scanner.name() != "controls")
+            continue;
+        auto number = [&](const char *name, int &out) {
+            const std::string *value = scanner.attribute(name);
+            return value && std::from_chars(value->data(), value->data() + value->size(), out).ec == std::errc();
+        };
+        auto flag = [&](const char *name) {
+            const std::string *value = scanner.attribute(name);
+            return value && *value == "1";
+        };
+        int x = 0;
+        int y = 0;
+        if (number("xpos", x))
+            controls_->setLeft(x - view_.x);
+        if (number("ypos", y)) {
+            controls_->setTop(y - view_.y);
+            visibleFromFile_ = {};
+            visibleFromFile_[VisibleControls] = flag("visible");
+        }
+        if (scanner.attribute("link") || scanner.attribute("link1"))
+            controls_->setLink(1, flag("link") || flag("link1"));
+        return;
+    }
+}
+
+void TdspDevice::makeVisible()
+{
+    if (!visibleFromFile_[VisibleControls]) {
+        controls_->hideWindow();
+    } else if (controls_->showWindow()) {
+        signal(SignalShown);
+    }
+    using W = TdspControls::WindowButton;
+    const std::pair<W, Visibility> order[] = {
+        {W::WindowEq, VisibleEq},         {W::WindowDynamics, VisibleDynamics}, {W::WindowDelay, VisibleDelay},
+        {W::WindowGraph, VisibleGraph},   {W::WindowStatus, VisibleStatus},     {W::WindowPresets, VisiblePresets},
+        {W::WindowCrossover, VisibleCrossover}, {W::WindowRouting, VisibleRouting},
+    };
+    for (const auto &[button, visible] : order)
+        controls_->setWindowButton(button, visibleFromFile_[visible]);
+}
+
+void TdspDevice::showBlockWindow(TdspBase &block, bool on)
+{
+    if (on && !block.windowOpen()) {
+        if (block.positionIsDefault()) {
+            block.setTop(controls_->top());
+            block.setLeft(controls_->left() + kBlockWindowGap);
+        }
+        block.showWindow();
+    } else if (!on && block.windowOpen()) {
+        block.hideWindow();
+    }
+}
+
+void TdspDevice::openCloseBlockWindows()
+{
+    // Seam: routing, crossover, equaliser, dynamics and delay before the status window,
+    // filter graph and presets after it.
+    showBlockWindow(*status_, controls_->windowOn(TdspControls::WindowStatus));
+}
+
+void TdspDevice::resetWindowPositions()
+{
+    for (int k = 1; k <= TdspControls::kWindowButtons; ++k)
+        controls_->setWindowButton(k, false);
+    for (TdspBase *block : blocks())
+        if (block != controls_.get())
+            block->resetPosition();
+}
+
+void TdspDevice::closeAllWindows()
+{
+    // Seam: presets, routing, equaliser, dynamics, crossover, delay and filter graph close
+    // here, before the status window.
+    status_->hideWindow();
 }
 
 void TdspDevice::update()
 {
-    // Seam: graph refresh, blinking, close-all and closed-window handling.
+    // Seam: the filter graph redraws the curves of a changed equaliser or crossover, and the
+    // status window blinks, here.
+    if (closeAllRequest_) {
+        closeAllRequest_ = false;
+        closeAllWindows();
+        signal(SignalHidden);
+        controls_->hideWindow();
+    }
+    if (TdspBase *closed = blockClosed_) {
+        blockClosed_ = nullptr;
+        if (closed == status_.get())
+            controls_->setWindowButton(TdspControls::WindowStatus, false);
+        // Seam: the window buttons of the blocks still to come.
+    }
 }
 
 std::string TdspDevice::presetLabel() const

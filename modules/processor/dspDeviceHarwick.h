@@ -1,14 +1,19 @@
-// One processor on the bus as the module sees it: its ID and name, its message queue and
-// reply parser, request IDs and read-back decoder, and the placement of its block windows.
-// The processing blocks and their windows attach at the seams marked below.
+// One processor on the bus as the module sees it: its ID and name, its blocks with their
+// windows, its message queue and reply parser, request IDs and read-back decoder. Its poll
+// decides what goes to the device; replies come back to the blocks through the set handler.
+// The blocks still to come attach at the seams marked below.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "decodeReadBackDataNEW.h"
+#include "dspControls.h"
+#include "dspStatusHarwick.h"
 #include "moduleInterface.h"
 #include "requestIDs.h"
 #include "skinloader.h"
@@ -35,6 +40,7 @@ public:
     // skin and view are the module's, shared by all instances; they outlive the instance.
     TdspDevice(QWidget *parentWindow, const TSkin &skin, const TViewPosition &view, bool adoptDeviceSettings,
                SignalFunction signal);
+    ~TdspDevice();
     TdspDevice(const TdspDevice &) = delete;
     TdspDevice &operator=(const TdspDevice &) = delete;
 
@@ -60,17 +66,21 @@ public:
     void receive(std::string_view text);
     // DEVICE_READBACK: forget earlier parts and ask both channels again.
     void startReadBack();
-    // DEVICE_SIGNAL 2 and 3.
-    void setActive(bool active) { selected_ = active; }
+    // DEVICE_SIGNAL 2 and 3: the host's selected device.
+    void setActive(bool active);
     bool isActive() const { return selected_; }
     // DEVICE_SHOW; signal 6 when the window was opened now.
     ShowResult showControls();
+    // DEVICE_LOAD mode 2: the host's placement of a scanned device's controls window.
+    void applyPlacement(std::string_view text);
+    // DEVICE_MAKE_VISIBLE: open and close windows as the last placement or settings said.
+    void makeVisible();
     // DEVICE_UPDATE.
     void update();
 
     // What the device reported about itself (class code 0 and no version until it answers).
-    int classCode() const { return classCode_; }
-    const std::string &firmwareVersion() const { return firmwareVersion_; }
+    int classCode() const { return status_->classCode(); }
+    std::string firmwareVersion() const { return status_->firmwareVersion().toStdString(); }
     // The type name of the device's class, or the family name.
     std::string deviceTypeName() const;
 
@@ -90,13 +100,30 @@ public:
     TxmlProtocol &protocol() { return protocol_; }
     TRequestID &requestIds() { return requestIds_; }
     TReadBack &readBack() { return readBack_; }
+    widgets::TdspControls &controls() { return *controls_; }
+    TdspStatus &status() { return *status_; }
 
 private:
+    // Visibility flags as the last placement or settings text gave them.
+    enum Visibility : int {
+        VisibleControls, VisibleEq, VisibleDynamics, VisibleDelay, VisibleGraph, VisibleStatus, VisiblePresets,
+        VisibleCrossover, VisibleRouting, kVisibilityCount,
+    };
+
     void signal(int code) const;
+    void createBlocks();
+    std::vector<widgets::TdspBase *> blocks() const;
     void onSet(int requestId, const uint8_t *data, int count);
     void onReadBackBlock(const uint8_t *data, int count, int part);
+    void adoptReadBack();
     void preSend();
-
+    void queueInitialSequence();
+    void queueChanges();
+    void onStatusChange();
+    void openCloseBlockWindows();
+    void showBlockWindow(widgets::TdspBase &block, bool on);
+    void resetWindowPositions();
+    void closeAllWindows();
     QWidget *parentWindow_;
     const TSkin &skin_;
     const TViewPosition &view_;
@@ -111,10 +138,23 @@ private:
     TRequestID requestIds_;
     TReadBack readBack_;
 
-    // Seams: the status block (device identity), the presets block (current preset) and the
-    // block windows (placements) take these over when they are built.
-    int classCode_ = 0;
-    std::string firmwareVersion_;
+    // Blocks in the order they are created; their events call back into the device.
+    std::unique_ptr<widgets::TdspControls> controls_;
+    std::unique_ptr<TdspStatus> status_;
+    // Seam: equaliser, routing, crossover, dynamics and delay after the controls, filter graph
+    // and presets after the status block.
+
+    bool closeAllRequest_ = false;
+    widgets::TdspBase *blockClosed_ = nullptr;
+    std::array<bool, kVisibilityCount> visibleFromFile_{};
+    // What the last poll queued, so that the pre-send step clears only what went out (a
+    // change that could not be queued waits for a later poll instead of being lost).
+    bool changesQueued_ = false;
+    bool standbyQueued_ = false;
+    bool deviceNameQueued_ = false;
+
+    // Seams: the presets block (current preset) and the windows of the blocks still to come
+    // (placements) take these over when they are built.
     int presetNumber_ = 0;
     std::string presetName_;
     std::array<TWindowPlacement, kBlockWindowCount> placements_{};

@@ -148,9 +148,14 @@ VEXA_EXPORT int32_t VEXA_CALL DEVICE_SAVE(char *buffer, int32_t id, int32_t code
     });
 }
 
-VEXA_EXPORT int32_t VEXA_CALL DEVICE_LOAD(const char *, int32_t id, int32_t mode)
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_LOAD(const char *text, int32_t id, int32_t mode)
 {
-    return withDevice("DEVICE_LOAD", id, [&](TdspDevice &) {
+    return withDevice("DEVICE_LOAD", id, [&](TdspDevice &d) {
+        if (mode == ModeWindowPlacement) {
+            d.applyPlacement(text ? std::string_view(text) : std::string_view());
+            module().lastLoadAppliedPositions = true;
+            return 1;
+        }
         platform::debugOutput("DEVICE_LOAD: settings text not read yet, mode " + std::to_string(mode));
         module().lastLoadAppliedPositions = false;
         return kFailure;
@@ -175,8 +180,8 @@ VEXA_EXPORT int32_t VEXA_CALL DEVICE_SHOW(int32_t id)
 
 VEXA_EXPORT int32_t VEXA_CALL DEVICE_MAKE_VISIBLE(int32_t id)
 {
-    return withDevice("DEVICE_MAKE_VISIBLE", id, [&](TdspDevice &) {
-        // Seam: windows open or close as the last settings text said.
+    return withDevice("DEVICE_MAKE_VISIBLE", id, [&](TdspDevice &d) {
+        d.makeVisible();
         return module().lastLoadAppliedPositions ? 0 : 1;
     });
 }
