@@ -112,6 +112,15 @@ Tmain::~Tmain()
 {
     if (callTarget() == this)
         setCallTarget(nullptr);
+    // The program ends without this (see main.cpp), but a host that is deleted takes the
+    // workspace and the module windows in it along: the instances that own those windows go
+    // first, so no module keeps a window that is gone.
+    TIDManager &ids = devices_->ids();
+    for (int id = 0; id < TIDManager::kRows; ++id) {
+        const TDeviceFunctions &f = devices_->functionsOf(id);
+        if (ids.inUse(id) && f.bound)
+            f.destroy(id);
+    }
 }
 
 QString Tmain::configPath() const

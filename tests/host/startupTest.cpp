@@ -203,3 +203,16 @@ TEST(Startup, CallbacksDoNothingOnceClosing)
     EXPECT_EQ(rec().calls.size(), calls);
     EXPECT_EQ(main->activeDevice(), -1);
 }
+
+TEST(Startup, DeletingTheHostDestroysTheInstancesWhoseWindowsItHolds)
+{
+    ProgramFolder folder;
+    folder.addModule("rs485_223");
+    folder.addModule("zn_230");
+    auto main = hosttest::makeMain(folder);
+    main->devices().ids().allocate(3, 1);
+    main->devices().ids().allocate(5, 1);
+    rec().calls.clear();
+    main.reset();
+    EXPECT_EQ(rec().calls, (std::vector<std::string>{"zn_230.DEVICE_DESTROY(3)", "zn_230.DEVICE_DESTROY(5)"}));
+}
