@@ -1,6 +1,7 @@
 // The device list window, driven offscreen, and the status bar's way to it.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -197,4 +198,17 @@ TEST_F(DeviceList, StatusBarCountersOpenTheListAndTheMenuTogglesIt)
 
     QTest::mouseClick(main->communicationLabel(), Qt::LeftButton);
     EXPECT_EQ(rec().calls.back(), "rs485_223.COMMUNICATION_CONFIGURE()");
+
+    QAction *toggle = nullptr;
+    for (QAction *action : main->findChildren<QAction *>())
+        if (action->text() == "Show device list")
+            toggle = action;
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->shortcut(), QKeySequence("Ctrl+D"));
+    add(4, "znseries");
+    toggle->trigger();
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->grid()->rowCount(), 2) << "refreshed before it is shown";
+    toggle->trigger();
+    EXPECT_FALSE(list->isVisible());
 }
