@@ -67,10 +67,12 @@ Tmain::Tmain(const TMainOptions &options, QWidget *parent)
     }
 
     folders_ = std::make_unique<TSHFolder>(options.programFolder);
-    if (folders_->error())
+    if (folders_->error()) {
         run_ = false;
-    else if (readConfigFile(configPath(), config_))
-        correctGeometry(config_.geometry, QGuiApplication::primaryScreen()->geometry().size());
+    } else if (readConfigFile(configPath(), config_)) {
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            correctGeometry(config_.geometry, screen->geometry().size());
+    }
 
     devices_ = std::make_unique<TDevices>(QDir(options.programFolder).filePath(QStringLiteral("system/plugins")),
                                           config_.communication);
