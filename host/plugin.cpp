@@ -141,6 +141,11 @@ void TPlugins::accept(const QString &path)
     e.path = path;
     e.enabled = true;
     e.library = lib;
+    const TModuleInfo &i = e.info;
+    if (fieldLength(i.kind, sizeof i.kind) == sizeof i.kind || fieldLength(i.maker, sizeof i.maker) == sizeof i.maker
+        || fieldLength(i.moduleName, sizeof i.moduleName) == sizeof i.moduleName
+        || fieldLength(i.description, sizeof i.description) == sizeof i.description)
+        debug(QStringLiteral("module text field without terminating zero, read to its full width: %1").arg(path));
 
     if (auto support = lib->function<GET_DEVICE_SUPPORT_fn>("GET_DEVICE_SUPPORT")) {
         char name[kNameBufferSize];

@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
+#include "diagnosticLog.h"
 #include "hostTestSupport.h"
 #include "plugin.h"
 
@@ -37,6 +39,30 @@ void writeFile(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
+// The diagnostic log written while it exists.
+class LogFile {
+public:
+    LogFile() : saved_(qgetenv("VEXA_LOG"))
+    {
+        qputenv("VEXA_LOG", dir_.filePath("log").toLocal8Bit());
+        platform::reopenLog();
+    }
+    ~LogFile()
+    {
+        qputenv("VEXA_LOG", saved_);
+        platform::reopenLog();
+    }
+    QString text() const
+    {
+        QFile f(dir_.filePath("log"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray saved_;
+};
+
 } // namespace
 
 TEST(Plugins, AcceptsOnlyInitialisedModulesOfVersion1_8AndLaterAndSkipsOtherLibraries)
@@ -46,6 +72,7 @@ TEST(Plugins, AcceptsOnlyInitialisedModulesOfVersion1_8AndLaterAndSkipsOtherLibr
         folder.addModule(label);
     writeFile(folder.pluginFolder() + "/junk.so", QByteArray("not a library at all\0\x7f", 22));
 
+    LogFile log;
     const TPlugins plugins(folder.pluginFolder(), {});
     EXPECT_EQ(entryFiles(plugins), (std::vector<std::string>{"legacy_180", "zn_230"}));
     EXPECT_EQ(plugins.paths().size(), 6);
@@ -53,6 +80,10 @@ TEST(Plugins, AcceptsOnlyInitialisedModulesOfVersion1_8AndLaterAndSkipsOtherLibr
     // The refused module was asked for its description but never initialised.
     EXPECT_TRUE(hosttest::rec().callsStartingWith("old_17255.").empty());
     EXPECT_EQ(hosttest::rec().callsStartingWith("noinit_230.PLUGIN_INIT").size(), 1u);
+    const QString text = log.text();
+    for (const char *skipped : {"cannot load", "/junk.so", "version too old", "/old_17255.so",
+                                "not initialised: ", "/noinit_230.so", "no MODULE_INFO: ", "/noinfo.so"})
+        EXPECT_TRUE(text.contains(skipped)) << skipped << "\n" << text.toStdString();
 }
 
 TEST(Plugins, StoresTheDescriptionAndTheDeviceSupport)
@@ -85,8 +116,10 @@ TEST(Plugins, ReadsTextFieldsWithoutTerminatingZeroOnlyWithinTheirWidth)
 {
     ProgramFolder folder;
     folder.addModule("liar_230");
+    LogFile log;
     const TPlugins plugins(folder.pluginFolder(), {});
     ASSERT_EQ(plugins.count(), 1);
+    EXPECT_TRUE(log.text().contains("debug: module text field without terminating zero"));
     EXPECT_EQ(plugins.entry(0).moduleName(), QString(16, 'l'));
     EXPECT_EQ(plugins.entry(0).maker(), QString(32, 'T'));
     EXPECT_EQ(plugins.entry(0).description(), QString(32, 'T'));
