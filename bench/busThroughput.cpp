@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -59,6 +60,17 @@ struct Bus {
         library.function<COMMUNICATION_INIT_fn>("COMMUNICATION_INIT")(receive);
     }
 
+    // Sleeps in the event loop (a busy loop would take the CPU from znsim and the module).
+    template <typename Done> static void waitFor(Done done, int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        QTimer wake;   // bounds every wait for events
+        wake.start(100);
+        while (!done() && t.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+
     // znsim with devices 1 to 64 at this baud rate, and the module at the same speed.
     bool useBaud(int newBaud)
     {
@@ -77,10 +89,7 @@ struct Bus {
         f.close();
         qputenv("VEXA_RS485_PORT", sim.port().toUtf8());
         setActive(1);
-        QElapsedTimer t;
-        t.start();
-        while (!isActive() && t.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        waitFor([this] { return isActive() == 1; }, 5000);
         return isActive();
     }
 
@@ -91,10 +100,7 @@ struct Bus {
         g_replies.clear();
         for (const std::string &r : requests)
             send(r.c_str());
-        QElapsedTimer t;
-        t.start();
-        while (g_replies.size() < requests.size() && t.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        waitFor([&] { return g_replies.size() >= requests.size(); }, 20000);
         double bytes = 0;
         for (const std::string &r : requests)
             bytes += double(r.size());   // each ends in CR LF already
