@@ -1,0 +1,91 @@
+#include "deviceFixture.h"
+
+#include <cstdio>
+
+#include "moduleClock.h"
+#include "pluginInfo.h"
+
+namespace vexa::test {
+
+const TSkin &processorSkin()
+{
+    static TSkin *skin = [] {
+        auto *s = new TSkin(skin::kProcessorLayout);
+        const QString path = TSkin::archivePath(VEXA_PLUGIN_DIR, znseries::kModuleName, znseries::kMajor,
+                                                znseries::kMinor, znseries::kBuild);
+        EXPECT_TRUE(s->load(path)) << s->error().toStdString();
+        return s;
+    }();
+    return *skin;
+}
+
+std::string reply(int deviceId, int requestId, const std::string &hex)
+{
+    char head[64];
+    std::snprintf(head, sizeof head, "<set device=\"%02X\" id=\"%02X\">", deviceId, requestId);
+    return head + hex + "</set>";
+}
+
+void DeviceTest::SetUp()
+{
+    sent.clear();
+    platform::setClockSource([this] { return now; });
+    makeDevice();
+}
+
+void DeviceTest::TearDown()
+{
+    device.reset();
+    platform::setClockSource({});
+}
+
+void DeviceTest::makeDevice(bool adopt)
+{
+    device.reset();
+    device = std::make_unique<znseries::TdspDevice>(nullptr, processorSkin(), view, adopt,
+                                                    [](int32_t id, int32_t code) { sent.push_back({id, code}); });
+    device->setId(kId);
+    device->rename(znseries::kDefaultName, false);
+    sent.clear();
+}
+
+void DeviceTest::bringOnline()
+{
+    ASSERT_EQ(pollCommands(), std::vector<int>{0x20});
+    answer(RequestDeviceInfo, "10100205");
+    ASSERT_EQ(device->status().onlineState(), znseries::TdspStatus::Online);
+    ASSERT_EQ(pollCommands(), std::vector<int>{0xDD});
+    answer(RequestProtectState, "010000000000000000");
+    ASSERT_TRUE(device->status().active());
+}
+
+std::vector<int> DeviceTest::pollCommands(int linkState)
+{
+    std::vector<int> commands;
+    if (!device->poll(linkState))
+        return commands;
+    for (int i = 0; i < device->protocol().queuedCount(); ++i)
+        commands.push_back(device->protocol().queued(i).command);
+    std::string text(size_t(znseries::TdspDevice::kBufferTextLimit) + 1, '\0');
+    device->writeBuffer(text.data());
+    return commands;
+}
+
+std::string DeviceTest::pollText()
+{
+    std::string text(size_t(znseries::TdspDevice::kBufferTextLimit) + 1, '\0');
+    if (!device->poll(1))
+        return {};
+    text.resize(size_t(device->writeBuffer(text.data())));
+    return text;
+}
+
+std::vector<int> DeviceTest::signalCodes() const
+{
+    std::vector<int> codes;
+    for (const auto &[id, code] : sent)
+        codes.push_back(code);
+    return codes;
+}
+
+} // namespace vexa::test

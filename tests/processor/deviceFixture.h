@@ -1,0 +1,47 @@
+// One processor instance with the module's real skin, a clock the test moves, the sent it
+// sends, and replies as the device writes them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dspDeviceHarwick.h"
+
+namespace vexa::test {
+
+// The module's skin, loaded once from the build's plugin folder.
+const TSkin &processorSkin();
+
+// A `set` element with request ID id and data bytes as hex digits.
+std::string reply(int deviceId, int requestId, const std::string &hex);
+
+class DeviceTest : public ::testing::Test {
+protected:
+    static constexpr int kId = 5;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // The clock in seconds; tests move it.
+    double now = 100000;
+    static inline std::vector<std::pair<int, int>> sent;
+    std::unique_ptr<znseries::TdspDevice> device;
+    TViewPosition view;
+
+    void makeDevice(bool adopt = true);
+    void answer(int requestId, const std::string &hex) { device->receive(reply(kId, requestId, hex)); }
+    // Device information of a ZN-B with firmware 2.5.0, then an active protect state.
+    void bringOnline();
+    // Polls with a link and returns the commands queued (the queue is then written out).
+    std::vector<int> pollCommands(int linkState = 1);
+    // Poll, then the buffer as the host fetches it.
+    std::string pollText();
+    void advance(double seconds) { now += seconds; }
+    std::vector<int> signalCodes() const;
+};
+
+} // namespace vexa::test

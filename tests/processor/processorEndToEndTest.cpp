@@ -1,0 +1,172 @@
+// A processor on the simulated bus, end to end: znsim on a pseudo-terminal, the host with the
+// real rs485 and znseries modules, the channel-controls window driven with mouse and keyboard,
+// and the simulated device's own parameters read back through znsim's control channel.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+
+#include "dialogs.h"
+#include "simProcess.h"
+#include "vexaMain.h"
+
+using vexa::test::SimProcess;
+
+namespace {
+
+constexpr int kId = 7;
+
+class ProcessorOnTheBus : public ::testing::Test {
+protected:
+    static inline QTemporaryDir *config = nullptr;
+    static inline SimProcess *sim = nullptr;
+    static inline vexa::Tmain *host = nullptr;
+
+    static void SetUpTestSuite()
+    {
+        config = new QTemporaryDir;
+        sim = new SimProcess;
+        ASSERT_TRUE(sim->start({"--devices", QString::number(kId)}));
+        ASSERT_EQ(sim->command(QStringLiteral("set %1 ch1.gain -20").arg(kId)), "");
+        ASSERT_EQ(sim->command(QStringLiteral("set %1 ch2.gain -26").arg(kId)), "");
+        ASSERT_EQ(sim->command(QStringLiteral("set %1 ch2.name Sub").arg(kId)), "");
+        qputenv("XDG_CONFIG_HOME", config->path().toUtf8());
+        qputenv("VEXA_RS485_PORT", sim->port().toUtf8());
+        vexa::platform::setDialogAnswerer({[](auto, const QString &, auto) { return vexa::platform::MessageResult::Ok; }, {}});
+        vexa::TMainOptions options;
+        options.programFolder = QStringLiteral(VEXA_DIST_DIR);
+        host = new vexa::Tmain(options);
+        host->resize(900, 700);
+        host->show();
+        host->setFormsCreated();
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete host;
+        host = nullptr;
+        vexa::platform::setDialogAnswerer({});
+        delete sim;
+        delete config;
+    }
+
+    static QString status() { return host->devices().ids().status(kId); }
+    static bool waitStatus(const QString &wanted, int ms)
+    {
+        return QTest::qWaitFor([&] { return host->devices().ids().inUse(kId) && status() == wanted; }, ms);
+    }
+    static QString simGet(const QString &key) { return sim->command(QStringLiteral("get %1 %2").arg(kId).arg(key)); }
+    static bool waitSim(const QString &key, const QString &wanted, int ms = 5000)
+    {
+        return QTest::qWaitFor([&] { return simGet(key) == wanted; }, ms);
+    }
+    static QLineEdit *box(const char *name) { return host->workspace()->findChild<QLineEdit *>(name); }
+    static QWidget *controlsWindow()
+    {
+        QLineEdit *b = box("editField_ch1");
+        return b ? b->parentWidget() : nullptr;
+    }
+    static double boxValue(const char *name) { return box(name)->text().replace(',', '.').toDouble(); }
+    static void type(QLineEdit *target, const QString &text)
+    {
+        target->setFocus();
+        target->selectAll();
+        QTest::keyClicks(target, text);
+        QTest::keyClick(target, Qt::Key_Return);
+    }
+};
+
+TEST_F(ProcessorOnTheBus, AScannedDeviceGoesOnlineAndReadsBackItsChannels)
+{
+    ASSERT_TRUE(waitStatus("online", 20000)) << status().toStdString();
+    auto &ids = host->devices().ids();
+    EXPECT_EQ(ids.version(kId), "2.5.0");
+    EXPECT_EQ(ids.device(kId), "ZN-B DSP");
+    // The initial sequence went out once: two read-backs, one initial command, both names.
+    EXPECT_EQ(sim->command(QStringLiteral("count %1 0A").arg(kId)), "1");
+    EXPECT_EQ(sim->command(QStringLiteral("count %1 09").arg(kId)), "2");
+    ASSERT_TRUE(QTest::qWaitFor([] { return controlsWindow() && controlsWindow()->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return boxValue("editField_ch1") == -20; }, 5000))
+        << box("editField_ch1")->text().toStdString();
+    EXPECT_EQ(boxValue("editField_ch2"), -26);
+    // Nothing adopted went back to the device.
+    EXPECT_EQ(sim->command(QStringLiteral("count %1 87").arg(kId)), "0");
+
+    const QByteArray shot = qgetenv("VEXA_PROCESSOR_SCREENSHOT");
+    if (!shot.isEmpty()) {
+        QTest::qWait(1000);   // a few meter replies
+        controlsWindow()->grab().save(QString::fromLocal8Bit(shot));
+    }
+}
+
+TEST_F(ProcessorOnTheBus, FaderDragAndTypedGainReachTheDevice)
+{
+    ASSERT_TRUE(waitStatus("online", 20000));
+    QWidget *w = controlsWindow();
+    ASSERT_TRUE(w);
+    // The fader cap (24 x 20) of channel 1 at -20 dB on the volume curve: travel 39 to 130.
+    const double g = (-20.0 + 80) / (92 * 2.27);
+    const QPoint grab(25, int(std::nearbyint(g * (39 - 130) + 130)) + 10);
+    QTest::mousePress(w, Qt::LeftButton, {}, grab);
+    QTest::mouseMove(w, grab - QPoint(0, 15));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, grab - QPoint(0, 15));
+    const double dragged = boxValue("editField_ch1");
+    ASSERT_GT(dragged, -20);
+    // Linked: channel 2 keeps its distance of 6 dB. The device holds the encoded tenths.
+    const QString expected1 = QString::number(std::nearbyint(dragged * 10) / 10, 'f', 1);
+    EXPECT_TRUE(waitSim("ch1.gain", expected1)) << simGet("ch1.gain").toStdString() << " " << dragged;
+    EXPECT_TRUE(waitSim("ch2.gain", QString::number(std::nearbyint((dragged - 6) * 10) / 10, 'f', 1)))
+        << simGet("ch2.gain").toStdString();
+
+    type(box("editField_ch2"), "-6.5");
+    EXPECT_TRUE(waitSim("ch1.gain", "-6.5")) << simGet("ch1.gain").toStdString();
+    EXPECT_TRUE(waitSim("ch2.gain", "-6.5")) << simGet("ch2.gain").toStdString();
+}
+
+TEST_F(ProcessorOnTheBus, ChannelNamesComeFromTheDeviceAndARenameReachesIt)
+{
+    ASSERT_TRUE(waitStatus("online", 20000));
+    QWidget *w = controlsWindow();
+    ASSERT_TRUE(w);
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(80, 29));   // channel 2's name text
+    QLineEdit *name2 = box("nameEdit_ch2");
+    ASSERT_TRUE(name2 && name2->isVisible());
+    EXPECT_EQ(name2->text(), "Sub");
+    QTest::keyClick(name2, Qt::Key_Escape);
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(20, 29));
+    QLineEdit *name1 = box("nameEdit_ch1");
+    ASSERT_TRUE(name1 && name1->isVisible());
+    name1->selectAll();
+    QTest::keyClicks(name1, "Left");
+    QTest::keyClick(name1, Qt::Key_Return);
+    EXPECT_TRUE(waitSim("ch1.name", "Left")) << simGet("ch1.name").toStdString();
+}
+
+TEST_F(ProcessorOnTheBus, TemperatureGivesCheckAndWarning)
+{
+    ASSERT_TRUE(waitStatus("online", 20000));
+    sim->command(QStringLiteral("set %1 ch1.temp 95").arg(kId));
+    EXPECT_TRUE(waitStatus("check", 10000)) << status().toStdString();
+    sim->command(QStringLiteral("set %1 ch1.temp 101").arg(kId));
+    EXPECT_TRUE(waitStatus("warning", 10000)) << status().toStdString();
+    sim->command(QStringLiteral("set %1 ch1.temp 40").arg(kId));
+    EXPECT_TRUE(waitStatus("online", 10000)) << status().toStdString();
+}
+
+TEST_F(ProcessorOnTheBus, ASilentDeviceGoesOfflineAndGetsTheEditsMadeMeanwhile)
+{
+    ASSERT_TRUE(waitStatus("online", 20000));
+    sim->command(QStringLiteral("fault %1 silent").arg(kId));
+    EXPECT_TRUE(waitStatus("offline", 15000)) << status().toStdString();
+    type(box("editField_ch1"), "-3");
+    QTest::qWait(500);
+    EXPECT_EQ(simGet("ch1.gain"), "-6.5");   // nothing reaches a silent device
+    sim->command(QStringLiteral("fault %1 answer").arg(kId));
+    EXPECT_TRUE(waitStatus("online", 15000)) << status().toStdString();
+    EXPECT_TRUE(waitSim("ch1.gain", "-3.0", 8000)) << simGet("ch1.gain").toStdString();
+    EXPECT_TRUE(waitSim("ch2.gain", "-3.0", 8000)) << simGet("ch2.gain").toStdString();
+}
+
+} // namespace
