@@ -71,6 +71,8 @@ testrec::Recorder &rec();
 // recorder cleared.
 class HostFixture : public testing::Test {
 protected:
+    // A test's hook refers to its own locals; the host's teardown still calls modules.
+    void TearDown() override { rec().onCall = nullptr; }
     void start(const std::vector<std::string> &modules);
     // Index of the module table entry with that module name, or -1.
     int moduleIndex(const QString &name) const;
