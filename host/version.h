@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include "maker.h"
+
 namespace vexa {
 
 inline constexpr int kHostMajor = 2;
@@ -13,8 +15,5 @@ inline constexpr int kHostBuild = 3;
 QString hostVersion();
 // major.minor.build in decimal.
 QString formatVersion(int major, int minor, int build);
-
-// Shown where users are told where to get updates.
-inline constexpr const char *kMakerWebAddress = "www.kalvo-audio.com";
 
 } // namespace vexa

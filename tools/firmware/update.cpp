@@ -156,7 +156,7 @@ void TmainWidget::buildControls()
         label->setWordWrap(true);
         layout->addWidget(label);
     }
-    auto *link = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(kMakerWebAddress), this);
+    auto *link = new QLabel(QStringLiteral("<a href=\"https://%1\">%1</a>").arg(kMakerWebAddress), this);
     link->setOpenExternalLinks(true);
     layout->addWidget(link);
 

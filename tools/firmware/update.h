@@ -10,6 +10,7 @@
 #include "buslink.h"
 #include "firmwarePackage.h"
 #include "ftdi_finder.h"
+#include "maker.h"
 #include "serial.h"
 
 class QCheckBox;
@@ -23,7 +24,7 @@ namespace vexa::firmware {
 
 class Tflashtool_process;
 
-inline constexpr const char *kMakerWebAddress = "https://www.kalvo-audio.com";
+using vexa::kMakerWebAddress;
 inline constexpr const char *kNoAdapterEntry = "probably the RS-485 adapter is not installed yet";
 inline constexpr std::uint8_t kDeviceInfoCommand = 0x1F;
 
