@@ -84,13 +84,17 @@ TEST_F(ProcessorOnTheBus, AScannedDeviceGoesOnlineAndReadsBackItsChannels)
     auto &ids = host->devices().ids();
     EXPECT_EQ(ids.version(kId), "2.5.0");
     EXPECT_EQ(ids.device(kId), "ZN-B DSP");
-    // The initial sequence went out once: two read-backs, one initial command, both names.
-    EXPECT_EQ(sim->command(QStringLiteral("count %1 0A").arg(kId)), "1");
-    EXPECT_EQ(sim->command(QStringLiteral("count %1 09").arg(kId)), "2");
     ASSERT_TRUE(QTest::qWaitFor([] { return controlsWindow() && controlsWindow()->isVisible(); }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([] { return boxValue("editField_ch1") == -20; }, 5000))
         << box("editField_ch1")->text().toStdString();
     EXPECT_EQ(boxValue("editField_ch2"), -26);
+    // The initial sequence went out once: two read-back preparations, one initial command, both
+    // channel-name requests
+    // (the rest of it is still on its way when the read-back has filled the window).
+    auto count = [](const char *command) { return sim->command(QStringLiteral("count %1 %2").arg(kId).arg(command)); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return count("94") == "2"; }, 5000)) << count("94").toStdString();
+    EXPECT_EQ(count("0A"), "1");
+    EXPECT_EQ(count("09"), "2");
     // Nothing adopted went back to the device.
     EXPECT_EQ(sim->command(QStringLiteral("count %1 87").arg(kId)), "0");
 
