@@ -68,6 +68,19 @@ protected:
         QLineEdit *b = box("editField_ch1");
         return b ? b->parentWidget() : nullptr;
     }
+    // Online, its window open, and the read-back of the initial sequence taken in (the channel
+    // names are asked last); each test can run on its own.
+    static bool ready()
+    {
+        if (!waitStatus("online", 20000))
+            return false;
+        const bool asked = QTest::qWaitFor([] {
+            return controlsWindow() && controlsWindow()->isVisible()
+                && sim->command(QStringLiteral("count %1 94").arg(kId)).toInt() >= 2;
+        }, 10000);
+        QTest::qWait(300);   // the last name reply on the wire
+        return asked;
+    }
     static double boxValue(const char *name) { return box(name)->text().replace(',', '.').toDouble(); }
     static void type(QLineEdit *target, const QString &text)
     {
@@ -107,21 +120,24 @@ TEST_F(ProcessorOnTheBus, AScannedDeviceGoesOnlineAndReadsBackItsChannels)
 
 TEST_F(ProcessorOnTheBus, FaderDragAndTypedGainReachTheDevice)
 {
-    ASSERT_TRUE(waitStatus("online", 20000));
+    ASSERT_TRUE(ready());
     QWidget *w = controlsWindow();
     ASSERT_TRUE(w);
-    // The fader cap (24 x 20) of channel 1 at -20 dB on the volume curve: travel 39 to 130.
-    const double g = (-20.0 + 80) / (92 * 2.27);
+    const double v1 = boxValue("editField_ch1");
+    const double distance = v1 - boxValue("editField_ch2");
+    ASSERT_LT(v1, 0);
+    // The fader cap (24 x 20) of channel 1 on the volume curve, travel 39 (top) to 130.
+    const double g = v1 >= -12 ? (v1 - 56.396 + 80) / (92 * 0.387) : (v1 + 80) / (92 * 2.27);
     const QPoint grab(25, int(std::nearbyint(g * (39 - 130) + 130)) + 10);
     QTest::mousePress(w, Qt::LeftButton, {}, grab);
     QTest::mouseMove(w, grab - QPoint(0, 15));
     QTest::mouseRelease(w, Qt::LeftButton, {}, grab - QPoint(0, 15));
     const double dragged = boxValue("editField_ch1");
-    ASSERT_GT(dragged, -20);
-    // Linked: channel 2 keeps its distance of 6 dB. The device holds the encoded tenths.
+    ASSERT_GT(dragged, v1);
+    // Linked: channel 2 keeps its distance. The device holds the encoded tenths.
     const QString expected1 = QString::number(std::nearbyint(dragged * 10) / 10, 'f', 1);
     EXPECT_TRUE(waitSim("ch1.gain", expected1)) << simGet("ch1.gain").toStdString() << " " << dragged;
-    EXPECT_TRUE(waitSim("ch2.gain", QString::number(std::nearbyint((dragged - 6) * 10) / 10, 'f', 1)))
+    EXPECT_TRUE(waitSim("ch2.gain", QString::number(std::nearbyint((dragged - distance) * 10) / 10, 'f', 1)))
         << simGet("ch2.gain").toStdString();
 
     type(box("editField_ch2"), "-6.5");
@@ -131,7 +147,7 @@ TEST_F(ProcessorOnTheBus, FaderDragAndTypedGainReachTheDevice)
 
 TEST_F(ProcessorOnTheBus, ChannelNamesComeFromTheDeviceAndARenameReachesIt)
 {
-    ASSERT_TRUE(waitStatus("online", 20000));
+    ASSERT_TRUE(ready());
     QWidget *w = controlsWindow();
     ASSERT_TRUE(w);
     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(80, 29));   // channel 2's name text
@@ -150,7 +166,7 @@ TEST_F(ProcessorOnTheBus, ChannelNamesComeFromTheDeviceAndARenameReachesIt)
 
 TEST_F(ProcessorOnTheBus, TemperatureGivesCheckAndWarning)
 {
-    ASSERT_TRUE(waitStatus("online", 20000));
+    ASSERT_TRUE(ready());
     sim->command(QStringLiteral("set %1 ch1.temp 95").arg(kId));
     EXPECT_TRUE(waitStatus("check", 10000)) << status().toStdString();
     sim->command(QStringLiteral("set %1 ch1.temp 101").arg(kId));
@@ -161,12 +177,14 @@ TEST_F(ProcessorOnTheBus, TemperatureGivesCheckAndWarning)
 
 TEST_F(ProcessorOnTheBus, ASilentDeviceGoesOfflineAndGetsTheEditsMadeMeanwhile)
 {
-    ASSERT_TRUE(waitStatus("online", 20000));
+    ASSERT_TRUE(ready());
+    const QString before = simGet("ch1.gain");
+    ASSERT_NE(before, "-3.0");
     sim->command(QStringLiteral("fault %1 silent").arg(kId));
     EXPECT_TRUE(waitStatus("offline", 15000)) << status().toStdString();
     type(box("editField_ch1"), "-3");
     QTest::qWait(500);
-    EXPECT_EQ(simGet("ch1.gain"), "-6.5");   // nothing reaches a silent device
+    EXPECT_EQ(simGet("ch1.gain"), before);   // nothing reaches a silent device
     sim->command(QStringLiteral("fault %1 answer").arg(kId));
     EXPECT_TRUE(waitStatus("online", 15000)) << status().toStdString();
     EXPECT_TRUE(waitSim("ch1.gain", "-3.0", 8000)) << simGet("ch1.gain").toStdString();
