@@ -32,7 +32,7 @@ public:
         WindowPresets, WindowRouting, WindowGraph, kBlockWindowCount,
     };
 
-    enum class ShowResult { Opened, AlreadyOpen, Unavailable };
+    enum class ShowResult { Opened, AlreadyOpen };
 
     // The text DEVICE_BUFFER hands over at most.
     static constexpr int kBufferTextLimit = 10000;

@@ -69,11 +69,9 @@ void TdspStatus::notify()
             // Both go out as soon as the device is back.
             lastCommand7_ = lastOperatingTime_ = 0;
         }
-        // The status window shows the new state before the host hears of it.
         previousState_ = onlineState_;
         raiseStatusChange();
     }
-    previousState_ = onlineState_;
 }
 
 void TdspStatus::raiseStatusChange()

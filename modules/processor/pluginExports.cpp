@@ -165,16 +165,7 @@ VEXA_EXPORT int32_t VEXA_CALL DEVICE_LOAD(const char *text, int32_t id, int32_t 
 VEXA_EXPORT int32_t VEXA_CALL DEVICE_SHOW(int32_t id)
 {
     return withDevice("DEVICE_SHOW", id, [&](TdspDevice &d) -> int32_t {
-        switch (d.showControls()) {
-        case TdspDevice::ShowResult::Opened:
-            return 1;
-        case TdspDevice::ShowResult::AlreadyOpen:
-            return 0;
-        case TdspDevice::ShowResult::Unavailable:
-            break;
-        }
-        platform::debugOutput("DEVICE_SHOW: no controls window for device " + std::to_string(id));
-        return kFailure;
+        return d.showControls() == TdspDevice::ShowResult::Opened ? 1 : 0;
     });
 }
 

@@ -1,5 +1,7 @@
 // Inside one processor instance: what its polls queue and in which order, what survives the
 // pre-send step, replies applied to the blocks, status sent and the windows.
+#include <QAction>
+#include <QMenu>
 #include <QTest>
 
 #include "deviceFixture.h"
@@ -248,6 +250,36 @@ TEST_F(DeviceModel, ClosingTheControlsClosesEverythingAndSignalsOnceAtTheNextUpd
     EXPECT_FALSE(device->controls().windowOn(TdspControls::WindowStatus));
     EXPECT_FALSE(device->status().windowOpen());
     device.reset();   // destroys with open windows
+}
+
+TEST_F(DeviceModel, ThePopupMenuResetsWindowPositionsAndCopiesThroughTheHost)
+{
+    QWidget workspace;
+    device = std::make_unique<TdspDevice>(&workspace, processorSkin(), view, true,
+                                          [](int32_t id, int32_t code) { sent.push_back({id, code}); });
+    device->setId(kId);
+    device->showControls();
+    device->controls().setWindowButton(TdspControls::WindowStatus, true);
+    device->status().hideWindow();
+    device->status().setLeft(600);
+    device->controls().setWindowButton(TdspControls::WindowStatus, true);
+    ASSERT_TRUE(device->status().windowOpen());
+    auto choose = [&](const QString &text) {
+        for (QAction *action : device->controls().popupMenu()->actions())
+            if (action->text() == text)
+                action->trigger();
+    };
+    sent.clear();
+    choose("copy");
+    choose("paste");
+    EXPECT_EQ(signalCodes(), (std::vector<int>{115, 125}));
+    choose("reset window positions");
+    EXPECT_FALSE(device->status().windowOpen());
+    EXPECT_FALSE(device->controls().windowOn(TdspControls::WindowStatus));
+    EXPECT_TRUE(device->status().positionIsDefault());
+    device->controls().setWindowButton(TdspControls::WindowStatus, true);
+    EXPECT_EQ(device->status().left(), 120 + 225);   // beside the controls again
+    device.reset();
 }
 
 TEST_F(DeviceModel, ThePlacementOfTheHostOpensTheControlsWhereItSays)
