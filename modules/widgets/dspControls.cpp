@@ -438,7 +438,7 @@ void TdspControls::openNameBox(int c)
     TNameEdit *box = nameBoxes_[index(c)];
     if (!box)
         return;
-    box->setText(channelNames()[c].Name.left(kMaxNameTyped));
+    box->setText(channelNames()[c].Name);
     box->setHideCountdown(1);
     box->show();
     box->raise();
