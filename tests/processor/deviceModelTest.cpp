@@ -76,6 +76,27 @@ TEST_F(DeviceModel, AScannedDeviceGetsExactlyTheInitialSequenceOnceOnline)
     EXPECT_EQ(next, (std::vector<int>{0x07, 0x0B, 0xDE, 0xDF}));
 }
 
+TEST_F(DeviceModel, APollWithEverythingDueQueuesInItsFixedOrder)
+{
+    QWidget workspace;   // the meters are asked only while the controls window is open
+    device = std::make_unique<TdspDevice>(&workspace, processorSkin(), view, true, nullptr);
+    device->setId(kId);
+    device->showControls();
+    bringOnline();
+    pollCommands();   // initial sequence
+    pollCommands();
+    advance(61);      // every timer is due again
+    device->controls().setAll(gains(-3, -4), true);
+    widgets::TChannelNames names;
+    names[1] = {"Left", true};
+    names[2] = {"Right", true};
+    device->controls().setNames(names);
+    device->rename("Stage", true);
+    EXPECT_EQ(pollCommands(),
+              (std::vector<int>{0x20, 0xDD, 0x87, 0x87, 0x8F, 0x8D, 0x07, 0x0B, 0xDE, 0xDF, 0x95, 0x95}));
+    device.reset();
+}
+
 TEST_F(DeviceModel, OfflineInStandbyOrInactiveOnlyTheStatusIsAsked)
 {
     EXPECT_EQ(pollCommands(), std::vector<int>{0x20});
