@@ -235,8 +235,7 @@ void TdspDevice::preSend()
     if (online && standbyQueued_)
         status_->clearChanged();
     standbyQueued_ = false;
-    const bool settled = online && protocol_.settled();
-    if (online && status_->active() && !status_->standby() && settled && changesQueued_) {
+    if (online && status_->active() && !status_->standby() && protocol_.settled() && changesQueued_) {
         controls_->clearChanged();
         // Seam: equaliser, dynamics, delay, routing, crossover and presets clear theirs.
         if (deviceNameQueued_)
