@@ -16,7 +16,7 @@ using widgets::TdspControls;
 
 namespace {
 
-// A read-back block: preset number and name (part 1) or device name (part 2), and the channel
+// A read-back block: preset number and name (channel 1's block) or device name (channel 2's), and the channel
 // gain, mute and invert of its channel.
 std::string readBackBlock(int presetNumber, const std::string &name, int gainTenths, int flags, int length = 253)
 {
