@@ -399,9 +399,9 @@ void TdspDevice::applyPlacement(std::string_view text)
         int x = 0;
         int y = 0;
         if (number("xpos", x))
-            controls_->setLeft(x - view_.x);
+            controls_->setLeft(x);
         if (number("ypos", y)) {
-            controls_->setTop(y - view_.y);
+            controls_->setTop(y);
             visibleFromFile_ = {};
             visibleFromFile_[VisibleControls] = flag("visible");
         }
@@ -495,12 +495,6 @@ std::string TdspDevice::presetLabel() const
     label += ' ';
     label += trimBlanks(presetName_);
     return label;
-}
-
-void TdspDevice::followView(int dx, int dy)
-{
-    for (TWindowPlacement &placement : placements_)
-        placement.followView(dx, dy);
 }
 
 } // namespace vexa::znseries

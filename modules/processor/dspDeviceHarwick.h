@@ -26,12 +26,6 @@ namespace vexa::znseries {
 
 class TdspDevice {
 public:
-    // The nine block windows, in the order the view follows them.
-    enum BlockWindow : int {
-        WindowControls, WindowEq, WindowDynamics, WindowDelay, WindowCrossover, WindowStatus,
-        WindowPresets, WindowRouting, WindowGraph, kBlockWindowCount,
-    };
-
     enum class ShowResult { Opened, AlreadyOpen };
 
     // The text DEVICE_BUFFER hands over at most.
@@ -88,10 +82,6 @@ public:
     const std::string &presetName() const { return presetName_; }
     // Name, preset number (three digits) and preset name, for a default file name.
     std::string presetLabel() const;
-
-    TWindowPlacement &placement(BlockWindow window) { return placements_[size_t(window)]; }
-    // The host scrolled the workspace by (dx, dy) in view coordinates.
-    void followView(int dx, int dy);
 
     // What the blocks draw with and where the host's view stands.
     const TSkin &skin() const { return skin_; }
@@ -157,7 +147,6 @@ private:
     // (placements) take these over when they are built.
     int presetNumber_ = 0;
     std::string presetName_;
-    std::array<TWindowPlacement, kBlockWindowCount> placements_{};
 };
 
 } // namespace vexa::znseries

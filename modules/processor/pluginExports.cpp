@@ -83,8 +83,7 @@ VEXA_EXPORT int32_t VEXA_CALL PLUGIN_SET_VIEW(int32_t x, int32_t y)
 {
     return guarded("PLUGIN_SET_VIEW", [&] {
         ModuleState &m = module();
-        const TViewPosition::Shift shift = m.view.moveTo(x, y);
-        m.devices.forEach([&](TdspDevice &device) { device.followView(shift.dx, shift.dy); });
+        m.view.moveTo(x, y);
         return 0;
     });
 }

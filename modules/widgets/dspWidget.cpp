@@ -7,12 +7,6 @@
 namespace vexa::widgets {
 
 namespace {
-QPoint &viewOffset()
-{
-    static QPoint offset;
-    return offset;
-}
-
 // Title bar buttons, drawn by the skin at the right end of the bar (W the bitmap width).
 bool inButtonRow(int y) { return 2 < y && y < 17; }
 bool onFoldButton(int x, int w) { return w - 59 < x && x < w - 30; }
@@ -31,16 +25,6 @@ TdspWidget::TdspWidget(QWidget *parent) : TImage32(parent), nameBox_(new TNameEd
     };
     // Focus is taken by the press handling below, never by the close button.
     setFocusPolicy(Qt::NoFocus);
-}
-
-void TdspWidget::setView(int x, int y)
-{
-    viewOffset() = QPoint(x, y);
-}
-
-QPoint TdspWidget::view()
-{
-    return viewOffset();
 }
 
 void TdspWidget::setBitmap(const QImage &image)
@@ -132,23 +116,22 @@ void TdspWidget::dragTo(QPoint pointer)
 {
     const QPoint at = pos();
     const QPoint inParent = at + pointer;  // the pointer in the parent's coordinates
-    const QPoint v = view();
     int left = inParent.x() - grabX_;
     int top = inParent.y() - grabY_;
     // At an edge of the workspace the grab point follows the pointer, so the window moves
     // again as soon as the pointer turns back.
-    if (top + v.y() < 0) {
-        top = -v.y();
+    if (top < 0) {
+        top = 0;
         grabY_ = std::max(0, inParent.y() - top);
-    } else if (top + v.y() + height() > kWorkspaceHeight) {
-        top = kWorkspaceHeight - v.y() - height();
+    } else if (top + height() > kWorkspaceHeight) {
+        top = kWorkspaceHeight - height();
         grabY_ = std::max(0, inParent.y() - top);
     }
-    if (left + v.x() < 0) {
-        left = -v.x();
+    if (left < 0) {
+        left = 0;
         grabX_ = std::max(0, inParent.x() - left);
-    } else if (left + v.x() + width() > kWorkspaceWidth) {
-        left = kWorkspaceWidth - v.x() - width();
+    } else if (left + width() > kWorkspaceWidth) {
+        left = kWorkspaceWidth - width();
         grabX_ = std::max(0, inParent.x() - left);
     }
     if (QPoint(left, top) != at)

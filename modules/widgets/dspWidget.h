@@ -18,11 +18,8 @@ public:
 
     explicit TdspWidget(QWidget *parent = nullptr);
 
-    // The host's scroll offset, shared by every window of the module; positions are relative
-    // to the visible view, so a window at left L lies at workspace column L + view x.
-    static void setView(int x, int y);
-    static QPoint view();
-
+    // The parent is the host's scrolled workspace, so positions are workspace coordinates and
+    // do not change when the view scrolls.
     // The background; the window takes its size.
     void setBitmap(const QImage &image);
     bool folded() const { return height() == kTitleHeight && background().height() != kTitleHeight; }

@@ -1,5 +1,5 @@
-// Inside one processor instance: housekeeping without a link, view following, the preset
-// label and the type name.
+// Inside one processor instance: housekeeping without a link, the preset label and the type
+// name.
 #include <gtest/gtest.h>
 
 #include "dspDeviceHarwick.h"
@@ -39,33 +39,6 @@ TEST(DspDevice, AnswersFreeTheirRequestIds)
     device.requestIds().mark(255);
     device.receive("<set device=\"04\" id=\"1FF\"></set>");   // outside 0..255: frees nothing
     EXPECT_TRUE(device.requestIds().busy(255));
-}
-
-TEST(DspDevice, ClosedPlacedWindowsFollowTheView)
-{
-    TdspDevice device(nullptr, skin, view, true, nullptr);
-    TWindowPlacement &eq = device.placement(TdspDevice::WindowEq);
-    TWindowPlacement &open = device.placement(TdspDevice::WindowDelay);
-    TWindowPlacement &unplaced = device.placement(TdspDevice::WindowStatus);
-    eq.setLeft(400);
-    eq.setTop(50);
-    open.setLeft(100);
-    open.open = true;
-
-    TViewPosition view;
-    TViewPosition::Shift shift = view.moveTo(0, 0);
-    device.followView(shift.dx, shift.dy);
-    shift = view.moveTo(30, 0);
-    device.followView(shift.dx, shift.dy);
-    EXPECT_EQ(eq.left, 370);
-    EXPECT_EQ(eq.top, 50);
-    EXPECT_EQ(open.left, 100);
-    EXPECT_TRUE(unplaced.positionIsDefault);
-    EXPECT_EQ(unplaced.left, 0);
-    shift = view.moveTo(0, 20);
-    device.followView(shift.dx, shift.dy);
-    EXPECT_EQ(eq.left, 400);
-    EXPECT_EQ(eq.top, 30);
 }
 
 TEST(DspDevice, PresetLabelPadsTheNumber)

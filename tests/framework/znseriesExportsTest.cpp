@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWidget>
 #include <QTemporaryDir>
 
 #include <cstring>
@@ -230,6 +233,42 @@ TEST_F(ZnseriesExports, SignalCodesAndOptionalSteps)
     EXPECT_EQ(z.makeVisible(9), 1);
     EXPECT_EQ(z.setView(30, 0), 0);
     EXPECT_EQ(z.setView(0, 0), 0);
+}
+
+// Placement texts carry workspace positions, whatever the view: a window placed while the view
+// is scrolled lands at its workspace place, and reopens there after the view scrolled again.
+TEST_F(ZnseriesExports, WindowsKeepTheirWorkspacePlaceWhileTheViewScrolls)
+{
+    QScrollArea area;
+    auto *workspace = new QWidget;
+    workspace->resize(3200, 2400);
+    area.setWidget(workspace);
+    area.resize(600, 400);
+    area.show();
+    area.horizontalScrollBar()->setValue(120);
+    EXPECT_EQ(z.setView(120, 0), 0);
+    ASSERT_EQ(z.create(workspace, 12, 0), 1);
+    auto place = [&](const char *visible) {
+        const std::string text = std::string("<controls visible = \"") + visible +
+                                 "\" xpos = \"300\" ypos = \"200\" link = \"1\">  </controls>";
+        ASSERT_EQ(z.load(text.c_str(), 12, 2), 1);
+        ASSERT_EQ(z.makeVisible(12), 0);
+    };
+    auto windowPos = [&] {
+        for (QWidget *w : workspace->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible())
+                return w->pos();
+        return QPoint(-1, -1);
+    };
+    place("1");
+    EXPECT_EQ(windowPos(), QPoint(300, 200));
+    place("0");
+    EXPECT_EQ(windowPos(), QPoint(-1, -1));
+    area.horizontalScrollBar()->setValue(0);
+    EXPECT_EQ(z.setView(0, 0), 0);
+    EXPECT_EQ(z.show(12), 1);
+    EXPECT_EQ(windowPos(), QPoint(300, 200));
+    EXPECT_EQ(z.destroy(12), 1);
 }
 
 TEST_F(ZnseriesExports, NamesAreTrimmedAndCopiedWithinTheirLimits)

@@ -24,7 +24,6 @@ struct Workspace {
         area.show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&area));
     }
-    ~Workspace() { TdspWidget::setView(0, 0); }
     TdspWidget *makeWindow()
     {
         auto *w = new TdspWidget(&area);
@@ -87,31 +86,30 @@ TEST(BlockWindow, FoldTogglesBetweenTitleBarAndFullHeight)
     EXPECT_EQ(ws.window->height(), 220);
 }
 
-TEST(BlockWindow, DraggingStopsAtTheWorkspaceEdgesWithTheViewOffset)
+TEST(BlockWindow, DraggingStopsAtTheWorkspaceEdges)
 {
     Workspace ws;
-    TdspWidget::setView(100, 50);
     TdspWidget *w = ws.window;
-    w->move(-90, -40);
+    w->move(10, 10);
     QTest::mousePress(w, Qt::LeftButton, {}, {50, 10});
     EXPECT_TRUE(w->dragging());
     EXPECT_TRUE(w->titleClicked());
     QTest::mouseMove(w, {20, 0});  // 30 left and 10 up: past workspace column 0 and row 0
-    EXPECT_EQ(w->pos(), QPoint(-100, -50));
+    EXPECT_EQ(w->pos(), QPoint(0, 0));
     QTest::mouseMove(w, {25, 10});  // the pointer 5 further left: the window stays
-    EXPECT_EQ(w->pos(), QPoint(-100, -50));
+    EXPECT_EQ(w->pos(), QPoint(0, 0));
     QTest::mouseMove(w, {30, 10});  // 5 back right: follows at once
-    EXPECT_EQ(w->pos(), QPoint(-95, -50));
+    EXPECT_EQ(w->pos(), QPoint(5, 0));
     QTest::mouseRelease(w, Qt::LeftButton, {}, {30, 10});
     EXPECT_FALSE(w->dragging());
 
-    // The far edges: 3200 - 100 - 240 and 2400 - 50 - 220.
-    w->move(2800, 2100);
+    // The far edges: 3200 - 240 and 2400 - 220.
+    w->move(2900, 2150);
     QTest::mousePress(w, Qt::LeftButton, {}, {50, 10});
     QTest::mouseMove(w, {450, 300});
-    EXPECT_EQ(w->pos(), QPoint(2860, 2130));
+    EXPECT_EQ(w->pos(), QPoint(2960, 2180));
     QTest::mouseMove(w, {380, 260});  // 10 back up and left: follows at once
-    EXPECT_EQ(w->pos(), QPoint(2850, 2120));
+    EXPECT_EQ(w->pos(), QPoint(2950, 2170));
     QTest::mouseRelease(w, Qt::LeftButton, {}, {380, 260});
 }
 
