@@ -8,3 +8,18 @@ if(TARGET rs485 AND TARGET znsim)
     VEXA_DIST_DIR="${VEXA_DIST_DIR}" VEXA_PLUGIN_DIR="${VEXA_PLUGIN_DIR}")
   add_dependencies(bus_throughput rs485 znsim)
 endif()
+
+# The same through the host: a scan of IDs 17 to 64 started as the scan window does.
+if(TARGET rs485 AND TARGET znsim AND TARGET vexa_host)
+  vexa_add_benchmark(bus_host_scan
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/busHostScan.cpp ${CMAKE_SOURCE_DIR}/tests/bus/simProcess.cpp
+    LIBS vexa_host Qt6::Widgets)
+  # Its own main(): the host needs the application object around it.
+  set_property(TARGET bus_host_scan PROPERTY LINK_LIBRARIES vexa_host Qt6::Widgets benchmark::benchmark)
+  target_include_directories(bus_host_scan PRIVATE ${CMAKE_SOURCE_DIR}/tests/bus)
+  target_compile_definitions(bus_host_scan PRIVATE VEXA_DIST_DIR="${VEXA_DIST_DIR}")
+  add_dependencies(bus_host_scan vexa rs485 znsim)
+  if(TARGET znseries)
+    add_dependencies(bus_host_scan znseries)
+  endif()
+endif()
