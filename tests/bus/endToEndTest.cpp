@@ -34,6 +34,7 @@ protected:
         boxes = new QStringList;
         sim = new SimProcess;
         ASSERT_TRUE(sim->start(kBus));
+        ASSERT_EQ(sim->command("set 2 name Stage Left"), "");
         qputenv("XDG_CONFIG_HOME", config->path().toUtf8());
         qputenv("VEXA_RS485_PORT", sim->port().toUtf8());
         vexa::platform::setDialogAnswerer({[](auto, const QString &text, auto) {
@@ -89,6 +90,20 @@ TEST_F(EndToEnd, StartUpScanFindsAndCreatesTheDevicesOfIdsOneToSixteen)
     EXPECT_EQ(sim->command("count 20 scan"), "0");
     EXPECT_TRUE(host->communicationLabel()->text().endsWith(" ok")) << host->communicationLabel()->text().toStdString();
     EXPECT_TRUE(boxes->isEmpty()) << boxes->join(" | ").toStdString();
+}
+
+TEST_F(EndToEnd, CreatedDevicesComeOnlineAndTakeTheSettingsTheyReadBack)
+{
+    ASSERT_TRUE(waitCreated({1, 2, 3}, 10000));
+    auto &ids = host->devices().ids();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ids.status(2) == "online"; }, 10000)) << ids.status(2).toStdString();
+    // Both read-back blocks were asked for and answered.
+    EXPECT_TRUE(QTest::qWaitFor([] { return sim->command("count 2 4").toInt() >= 2; }, 10000));
+    char name[vexa::kNameBufferSize] = {};
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        host->devices().functionsOf(2).getName(name, 2);
+        return std::string(name) == "Stage Left";
+    }, 10000)) << name;
 }
 
 TEST_F(EndToEnd, DevicesNoModuleServesAreLeftOutWithoutAMessage)
