@@ -1,24 +1,16 @@
 // The host's own work per tick with all 254 IDs in use, and the routing of short replies.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QTemporaryDir>
-
-#include "vexaMain.h"
+#include "benchHost.h"
 
 namespace {
 
 vexa::Tmain *host = nullptr;
 
-void fillWorkspace()
+void fillWorkspace(int deviceModule)
 {
-    vexa::TDevices &d = host->devices();
-    int device = -1;
-    for (int i = 0; i < d.plugins().count(); ++i)
-        if (d.plugins().entry(i).kind() == "device")
-            device = i;
     for (int id = 1; id <= 254; ++id)
-        d.ids().allocate(id, device);
+        host->devices().ids().allocate(id, deviceModule);
 }
 
 void setPollResult(int result)
@@ -65,20 +57,10 @@ BENCHMARK(BM_ReceiveSetReply);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    QApplication app(argc, argv);
-
-    vexa::TMainOptions options;
-    options.programFolder = QStringLiteral(VEXA_BENCH_PROGRAM_DIR);
-    options.startTimers = false;
-    vexa::Tmain main(options);
-    main.setFormsCreated();
-    host = &main;
-    main.pollTick();   // the start-up scan
-    fillWorkspace();
-    main.refreshDeviceList();
+    vexa::bench::BenchHost bench(argc, argv, QStringLiteral(VEXA_BENCH_PROGRAM_DIR));
+    host = &bench.host();
+    fillWorkspace(bench.deviceModule());
+    host->refreshDeviceList();
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

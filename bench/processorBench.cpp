@@ -2,15 +2,13 @@
 // host's poll tick over 254 online processor instances of the real znseries module.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <string>
 
 #include "dspDeviceHarwick.h"
 #include "pluginInfo.h"
-#include "vexaMain.h"
+#include "benchHost.h"
 
 using namespace vexa;
 
@@ -78,13 +76,9 @@ void BM_HostPollTick254OnlineProcessors(benchmark::State &state)
 }
 BENCHMARK(BM_HostPollTick254OnlineProcessors);
 
-void fillWorkspaceWithOnlineProcessors()
+void fillWorkspaceWithOnlineProcessors(int module)
 {
     TDevices &d = host->devices();
-    int module = -1;
-    for (int i = 0; i < d.plugins().count(); ++i)
-        if (d.plugins().entry(i).kind() == "device")
-            module = i;
     for (int id = 1; id <= 254; ++id) {
         d.ids().allocate(id, module);
         d.createInstance(host->workspace(), id, 0);
@@ -105,21 +99,11 @@ void fillWorkspaceWithOnlineProcessors()
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    QApplication app(argc, argv);
-
-    vexa::TMainOptions options;
-    options.programFolder = QStringLiteral(VEXA_PROCESSOR_BENCH_DIR);
-    options.startTimers = false;
-    vexa::Tmain main(options);
-    main.setFormsCreated();
-    host = &main;
-    main.pollTick();   // the start-up scan
-    fillWorkspaceWithOnlineProcessors();
-    main.refreshDeviceList();
-    std::printf("online: %s\n", main.onlineCounterLabel()->text().toLocal8Bit().constData());
+    vexa::bench::BenchHost bench(argc, argv, QStringLiteral(VEXA_PROCESSOR_BENCH_DIR));
+    host = &bench.host();
+    fillWorkspaceWithOnlineProcessors(bench.deviceModule());
+    host->refreshDeviceList();
+    std::printf("online: %s\n", host->onlineCounterLabel()->text().toLocal8Bit().constData());
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,0 +1,58 @@
+// A host embedded in a benchmark: offscreen, a settings folder of its own, no timers, windows
+// created, the start-up scan done. The host goes before the application (members end in
+// reverse order): module windows must not outlive it.
+#pragma once
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include "vexaMain.h"
+
+namespace vexa::bench {
+
+struct BenchEnvironment {
+    QTemporaryDir config;
+    BenchEnvironment()
+    {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    }
+};
+
+class BenchHost {
+public:
+    BenchHost(int &argc, char **argv, const QString &programFolder)
+        : app_(argc, argv), main_(options(programFolder))
+    {
+        main_.setFormsCreated();
+        main_.pollTick();   // the start-up scan
+    }
+
+    Tmain &host() { return main_; }
+
+    // The module table index of the (last) device module of the program folder.
+    int deviceModule()
+    {
+        const TPlugins &plugins = main_.devices().plugins();
+        int module = -1;
+        for (int i = 0; i < plugins.count(); ++i)
+            if (plugins.entry(i).kind() == "device")
+                module = i;
+        return module;
+    }
+
+private:
+    static TMainOptions options(const QString &programFolder)
+    {
+        TMainOptions o;
+        o.programFolder = programFolder;
+        o.startTimers = false;
+        return o;
+    }
+
+    BenchEnvironment environment_;
+    QApplication app_;
+    Tmain main_;
+};
+
+} // namespace vexa::bench
