@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include "vexaMain.h"
+#include "mainWindow.h"
 
 namespace vexa::bench {
 
@@ -28,12 +28,12 @@ public:
         main_.pollTick();   // the start-up scan
     }
 
-    Tmain &host() { return main_; }
+    MainWindow &host() { return main_; }
 
     // The module table index of the (last) device module of the program folder.
     int deviceModule()
     {
-        const TPlugins &plugins = main_.devices().plugins();
+        const ModuleRegistry &plugins = main_.devices().plugins();
         int module = -1;
         for (int i = 0; i < plugins.count(); ++i)
             if (plugins.entry(i).kind() == "device")
@@ -42,9 +42,9 @@ public:
     }
 
 private:
-    static TMainOptions options(const QString &programFolder)
+    static MainWindowOptions options(const QString &programFolder)
     {
-        TMainOptions o;
+        MainWindowOptions o;
         o.programFolder = programFolder;
         o.startTimers = false;
         return o;
@@ -52,7 +52,7 @@ private:
 
     BenchEnvironment environment_;
     QApplication app_;
-    Tmain main_;
+    MainWindow main_;
 };
 
 } // namespace vexa::bench

@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "simProcess.h"
-#include "vexaMain.h"
+#include "mainWindow.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ constexpr double kTurnaroundMs = 2.0;
 constexpr int kFirst = 17;
 constexpr int kLast = 64;
 
-template <typename Done> void waitFor(Done done, int ms, vexa::Tmain *host = nullptr)
+template <typename Done> void waitFor(Done done, int ms, vexa::MainWindow *host = nullptr)
 {
     QElapsedTimer t;
     t.start();
@@ -38,7 +38,7 @@ template <typename Done> void waitFor(Done done, int ms, vexa::Tmain *host = nul
 struct Setup {
     QTemporaryDir home;
     vexa::test::SimProcess sim;
-    std::unique_ptr<vexa::Tmain> host;
+    std::unique_ptr<vexa::MainWindow> host;
     int baud = 0;
 
     // Created by main() after the application object and deleted before it.
@@ -66,10 +66,10 @@ struct Setup {
         qputenv("VEXA_RS485_PORT", sim.port().toUtf8());
         writeSettings();
         if (!host) {
-            vexa::TMainOptions options;
+            vexa::MainWindowOptions options;
             options.programFolder = QStringLiteral(VEXA_DIST_DIR);
             options.startTimers = false;   // no background scan between the measured requests
-            host = std::make_unique<vexa::Tmain>(options);
+            host = std::make_unique<vexa::MainWindow>(options);
             host->setFormsCreated();
             host->pollTick();   // start-up: scans 1 to 16, where nobody answers
             waitFor([] { return false; }, 2500);   // ...and lets those requests time out

@@ -10,9 +10,9 @@
 
 #include "dialogs.h"
 #include "packageFixture.h"
-#include "process.h"
+#include "progressWindow.h"
 #include "ptyPeer.h"
-#include "update.h"
+#include "updaterWindow.h"
 
 using namespace vexa::firmware;
 
@@ -38,10 +38,10 @@ void firmwareUpdate(benchmark::State &state)
     const auto records = test::packageRecords(recordCount - 1);
     QFile file(dir.filePath("bench.fwpak"));
     file.open(QIODevice::WriteOnly);
-    file.write(TfirmwarePackage::build(records));
+    file.write(FirmwarePackage::build(records));
     file.close();
     long long estimateBytes = 0;
-    for (const TpackageRecord &r : records)
+    for (const PackageRecord &r : records)
         estimateBytes += (r.dataLength + 5) * 2;
 
     QStringList messages;
@@ -51,10 +51,10 @@ void firmwareUpdate(benchmark::State &state)
                                        },
                                        {}});
     for (auto _ : state) {
-        test::TptyPeer peer(1);
+        test::PtyPeer peer(1);
         peer.setBaudRate(baud);
         const QString path = peer.slavePath();
-        TmainWidget window(dir.path(), [path] { return TSystemPorts{{path}, {{"bench (" + path + ")", path}}}; });
+        UpdaterWindow window(dir.path(), [path] { return SystemPorts{{path}, {{"bench (" + path + ")", path}}}; });
         window.startUp({});
         window.loadPackage(file.fileName());
         const long long before = peer.bytesToDevice() + peer.bytesFromDevice();

@@ -5,18 +5,18 @@
 #include <cstdio>
 #include <string>
 
-#include "DSPMathFunction.h"
-#include "decodeReadBackDataNEW.h"
+#include "parameterEncoder.h"
+#include "readBack.h"
 #include "xmlProtocol.h"
 
 using namespace vexa;
 
 namespace {
 
-void fillQueue(TxmlProtocol &p)
+void fillQueue(XmlProtocol &p)
 {
-    const T1940Math &m = p.encoder();
-    for (int i = 0; p.queuedCount() < TxmlProtocol::kQueueCapacity; ++i) {
+    const ParameterEncoder &m = p.encoder();
+    for (int i = 0; p.queuedCount() < XmlProtocol::kQueueCapacity; ++i) {
         switch (i % 4) {
         case 0: p.appendEncoded(m.EncodeEqBand(1 + i % 2, 1 + i % 10, 1000 + i, 2.0, -3.5, true), 100 + i % 155); break;
         case 1: p.appendEncoded(m.EncodeCompressor(1, 24, -20, 4, true), 100 + i % 155); break;
@@ -29,9 +29,9 @@ void fillQueue(TxmlProtocol &p)
 // The whole text of a full queue (1025 records), built in one pass.
 void BM_ProduceFullQueueText(benchmark::State &state)
 {
-    TxmlProtocol p;
+    XmlProtocol p;
     p.setDeviceId(12);
-    std::string text(size_t(TxmlProtocol::kQueueCapacity) * TxmlProtocol::kMaxLineLength, '\0');
+    std::string text(size_t(XmlProtocol::kQueueCapacity) * XmlProtocol::kMaxLineLength, '\0');
     size_t bytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -48,7 +48,7 @@ BENCHMARK(BM_ProduceFullQueueText);
 // One DEVICE_BUFFER's worth: 10000 characters taken from a full queue.
 void BM_ProduceOneDeviceBuffer(benchmark::State &state)
 {
-    TxmlProtocol p;
+    XmlProtocol p;
     p.setDeviceId(12);
     char buffer[10001];
     for (auto _ : state) {
@@ -71,8 +71,8 @@ void BM_ParseReadBackReply(benchmark::State &state)
         reply += pair;
     }
     reply += "</set>";
-    TxmlProtocol p;
-    TReadBack readBack;
+    XmlProtocol p;
+    ReadBack readBack;
     p.setSetHandler([&](int id, const uint8_t *data, int count) {
         benchmark::DoNotOptimize(readBack.decode(data, count, id - 10));
     });
@@ -85,7 +85,7 @@ BENCHMARK(BM_ParseReadBackReply);
 // Every encoder operation once per iteration (14 records).
 void BM_EncodeAllOperations(benchmark::State &state)
 {
-    T1940Math m;
+    ParameterEncoder m;
     double v = 0;
     for (auto _ : state) {
         v += 0.1;

@@ -5,7 +5,7 @@
 
 namespace {
 
-vexa::Tmain *host = nullptr;
+vexa::MainWindow *host = nullptr;
 
 void fillWorkspace(int deviceModule)
 {
@@ -15,7 +15,7 @@ void fillWorkspace(int deviceModule)
 
 void setPollResult(int result)
 {
-    const vexa::TDevices &d = host->devices();
+    const vexa::DeviceInstances &d = host->devices();
     for (int i = 0; i < d.plugins().count(); ++i)
         if (d.plugins().entry(i).kind() == "device")
             d.plugins().entry(i).library->function<void (*)(int32_t)>("BENCH_SET_POLL_RESULT")(result);

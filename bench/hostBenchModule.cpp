@@ -10,7 +10,7 @@ namespace {
 int pollResult = 0;
 }
 
-VEXA_EXPORT void VEXA_CALL MODULE_INFO(TModuleInfo *info)
+VEXA_EXPORT void VEXA_CALL MODULE_INFO(ModuleInfo *info)
 {
     std::strcpy(info->kind, BENCH_KIND);
     info->major = 2;

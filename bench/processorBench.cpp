@@ -6,15 +6,15 @@
 #include <cstdio>
 #include <string>
 
-#include "dspDeviceHarwick.h"
-#include "pluginInfo.h"
+#include "processor.h"
+#include "moduleDescription.h"
 #include "benchHost.h"
 
 using namespace vexa;
 
 namespace {
 
-vexa::Tmain *host = nullptr;
+vexa::MainWindow *host = nullptr;
 
 std::string reply(int id, int requestId, const char *hex)
 {
@@ -36,20 +36,20 @@ template <class Receive, class Poll> void bringOnline(int id, Receive receive, P
 
 void BM_InstancePollAndBufferEveryChannelChanged(benchmark::State &state)
 {
-    static TSkin skin(skin::kProcessorLayout);
+    static Skin skin(skin::kProcessorLayout);
     if (!skin.isLoaded())
-        skin.load(TSkin::archivePath(VEXA_PLUGIN_DIR, znseries::kModuleName, znseries::kMajor, znseries::kMinor,
+        skin.load(Skin::archivePath(VEXA_PLUGIN_DIR, znseries::kModuleName, znseries::kMajor, znseries::kMinor,
                                      znseries::kBuild));
-    TViewPosition view;
-    znseries::TdspDevice device(nullptr, skin, view, true, nullptr);
+    ViewPosition view;
+    znseries::Processor device(nullptr, skin, view, true, nullptr);
     device.setId(12);
-    std::string text(size_t(znseries::TdspDevice::kBufferTextLimit) + 1, '\0');
+    std::string text(size_t(znseries::Processor::kBufferTextLimit) + 1, '\0');
     bringOnline(12, [&](const std::string &r) { device.receive(r); }, [&] {
         device.poll(1);
         device.writeBuffer(text.data());
     });
     widgets::ChannelSettings gains{};
-    widgets::TChannelNames names;
+    widgets::ChannelNames names;
     names[1] = {QStringLiteral("Left"), true};
     names[2] = {QStringLiteral("Right"), true};
     size_t bytes = 0;
@@ -63,7 +63,7 @@ void BM_InstancePollAndBufferEveryChannelChanged(benchmark::State &state)
         device.poll(1);
         bytes += size_t(device.writeBuffer(text.data()));
         // The device's acknowledgements free the request IDs again.
-        device.requestIds() = TRequestID();
+        device.requestIds() = RequestIds();
     }
     state.SetBytesProcessed(int64_t(bytes));
 }
@@ -78,7 +78,7 @@ BENCHMARK(BM_HostPollTick254OnlineProcessors);
 
 void fillWorkspaceWithOnlineProcessors(int module)
 {
-    TDevices &d = host->devices();
+    DeviceInstances &d = host->devices();
     for (int id = 1; id <= 254; ++id) {
         d.ids().allocate(id, module);
         d.createInstance(host->workspace(), id, 0);

@@ -6,10 +6,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "AdjustLayer.h"
-#include "FaderLayer.h"
-#include "ToggleButtonLayer.h"
-#include "dspWidget.h"
+#include "knobLayer.h"
+#include "faderLayer.h"
+#include "toggleButtonLayer.h"
+#include "blockWindow.h"
 
 using namespace vexa::widgets;
 
@@ -36,23 +36,23 @@ QImage solid(QSize size, QColor colour)
 }
 
 // A window shaped like the dynamics block: eight knobs with overlays, buttons, faders.
-struct BlockWindow {
-    BlockWindow()
+struct KnobWindow {
+    KnobWindow()
     {
         window.setBitmap(solid({260, 230}, QColor(226, 229, 233)));
         auto &layers = window.layers();
         for (int i = 0; i < 8; ++i) {
-            auto *k = layers.add<TAdjustLayer>(knobImage(32));
+            auto *k = layers.add<KnobLayer>(knobImage(32));
             k->setRange(-50, 24);
             k->setPosition(18 + 58 * (i % 4), 48 + 96 * (i / 4));
-            k->OnMouseLock = [](TBaseLayer *, Qt::KeyboardModifiers) {};
-            k->OnMouseRelease = [](TBaseLayer *) {};
+            k->OnMouseLock = [](ControlLayer *, Qt::KeyboardModifiers) {};
+            k->OnMouseRelease = [](ControlLayer *) {};
             knobs.push_back(k);
-            layers.add<TAdjustOverlayLayer>(solid({38, 38}, QColor(255, 255, 255, 40)))
+            layers.add<KnobOverlayLayer>(solid({38, 38}, QColor(255, 255, 255, 40)))
                 ->setPosition(15 + 58 * (i % 4), 45 + 96 * (i / 4));
         }
         for (int i = 0; i < 6; ++i)
-            layers.add<TToggleButtonLayer>(solid({58, 20}, Qt::gray), solid({58, 20}, Qt::green))
+            layers.add<ToggleButtonLayer>(solid({58, 20}, Qt::gray), solid({58, 20}, Qt::green))
                 ->setPosition(10 + 62 * (i % 4), 200 + (i / 4) * 0);
         window.resize(260, 230);
         window.show();
@@ -64,13 +64,13 @@ struct BlockWindow {
                           buttons, Qt::NoModifier);
         QApplication::sendEvent(&window, &event);
     }
-    TdspWidget window;
-    std::vector<TAdjustLayer *> knobs;
+    vexa::widgets::BlockWindow window;
+    std::vector<KnobLayer *> knobs;
 };
 
 void KnobDragMove(benchmark::State &state)
 {
-    BlockWindow block;
+    KnobWindow block;
     const QPoint grab(34, 64);
     block.send(QEvent::MouseButtonPress, grab, Qt::LeftButton);
     int step = 0;
@@ -88,7 +88,7 @@ BENCHMARK(KnobDragMove)->Unit(benchmark::kMicrosecond);
 
 void BlockWindowRepaint(benchmark::State &state)
 {
-    BlockWindow block;
+    KnobWindow block;
     for (auto _ : state)
         block.window.repaint();
 }
@@ -96,7 +96,7 @@ BENCHMARK(BlockWindowRepaint)->Unit(benchmark::kMicrosecond);
 
 void KnobSetValue(benchmark::State &state)
 {
-    BlockWindow block;
+    KnobWindow block;
     double v = -50;
     for (auto _ : state) {
         v = v >= 24 ? -50 : v + 0.7;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "dialogs.h"
-#include "vexaMain.h"
+#include "mainWindow.h"
 
 namespace {
 
@@ -39,12 +39,12 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Kalvo Orbita Soft"));
     answerDialogsForAutomatedRuns();
 
-    vexa::TMainOptions options;
+    vexa::MainWindowOptions options;
     options.programFolder = QCoreApplication::applicationDirPath();
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() > 1)
         options.projectPath = arguments.at(1);
-    vexa::Tmain window(options);
+    vexa::MainWindow window(options);
     window.setFormsCreated();
     const int result = app.exec();
     // Modules keep their windows inside the workspace and are never told of the end, so the

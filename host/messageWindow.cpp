@@ -9,7 +9,7 @@
 
 namespace vexa {
 
-Tmessage_window::Tmessage_window(QWidget *mainWindow) : QWidget(mainWindow, Qt::Dialog), mainWindow_(mainWindow)
+MessageWindow::MessageWindow(QWidget *mainWindow) : QWidget(mainWindow, Qt::Dialog), mainWindow_(mainWindow)
 {
     setWindowTitle(QStringLiteral("Information"));
     text_ = new QLabel(this);
@@ -23,7 +23,7 @@ Tmessage_window::Tmessage_window(QWidget *mainWindow) : QWidget(mainWindow, Qt::
     setMinimumWidth(480);
 }
 
-void Tmessage_window::showText(const QString &text)
+void MessageWindow::showText(const QString &text)
 {
     text_->setText(text);
     platform::logLine(platform::LogKind::Information, text.toStdString());

@@ -8,10 +8,10 @@ class QPushButton;
 
 namespace vexa {
 
-class Tmessage_window : public QWidget {
+class MessageWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit Tmessage_window(QWidget *mainWindow);
+    explicit MessageWindow(QWidget *mainWindow);
 
     void showText(const QString &text);
 

@@ -15,7 +15,7 @@ void centreOver(QWidget *window, const QWidget *over)
     window->move(frame.center() - QPoint(window->width() / 2, window->height() / 2));
 }
 
-Tproblem_window::Tproblem_window(QWidget *mainWindow)
+ProblemWindow::ProblemWindow(QWidget *mainWindow)
     : QWidget(mainWindow, Qt::Tool | Qt::WindowStaysOnTopHint), mainWindow_(mainWindow)
 {
     setWindowTitle(QStringLiteral("Network problem"));
@@ -38,7 +38,7 @@ Tproblem_window::Tproblem_window(QWidget *mainWindow)
     setMinimumWidth(420);
 }
 
-void Tproblem_window::showProblem(const QString &problem, const QString &solution, const QString &secondSolution)
+void ProblemWindow::showProblem(const QString &problem, const QString &solution, const QString &secondSolution)
 {
     problem_->setText(problem);
     solution_->setText(solution);

@@ -8,10 +8,10 @@ class QPushButton;
 
 namespace vexa {
 
-class Tproblem_window : public QWidget {
+class ProblemWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit Tproblem_window(QWidget *mainWindow);
+    explicit ProblemWindow(QWidget *mainWindow);
 
     void showProblem(const QString &problem, const QString &solution, const QString &secondSolution);
 

@@ -28,7 +28,7 @@ QString trimmedAttribute(const platform::XmlScanner &xml, const char *name, int 
 
 } // namespace
 
-void parseConfig(const QByteArray &text, TVexaConfig &config)
+void parseConfig(const QByteArray &text, VexaConfig &config)
 {
     platform::XmlScanner xml;
     xml.setNormalize(false);
@@ -41,7 +41,7 @@ void parseConfig(const QByteArray &text, TVexaConfig &config)
         if (part != platform::XmlPart::CharData || !afterTag)
             continue;
         if (xml.name() == "range") {
-            TWindowGeometry &g = config.geometry;
+            WindowGeometry &g = config.geometry;
             readInt(xml, "top", 5, g.top);
             readInt(xml, "left", 5, g.left);
             readInt(xml, "width", 5, g.width);
@@ -55,7 +55,7 @@ void parseConfig(const QByteArray &text, TVexaConfig &config)
     }
 }
 
-bool readConfigFile(const QString &path, TVexaConfig &config)
+bool readConfigFile(const QString &path, VexaConfig &config)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kConfigFileLimit)
@@ -67,7 +67,7 @@ bool readConfigFile(const QString &path, TVexaConfig &config)
     return true;
 }
 
-void correctGeometry(TWindowGeometry &g, QSize screen)
+void correctGeometry(WindowGeometry &g, QSize screen)
 {
     const int64_t screenWidth = screen.width();
     const int64_t screenHeight = screen.height();
@@ -84,9 +84,9 @@ void correctGeometry(TWindowGeometry &g, QSize screen)
         g.height = int(screenHeight - g.top);
 }
 
-QByteArray configText(const TVexaConfig &config)
+QByteArray configText(const VexaConfig &config)
 {
-    const TWindowGeometry &g = config.geometry;
+    const WindowGeometry &g = config.geometry;
     QByteArray t;
     t += "<?xml version=\"1.0\"?>\r\n";
     t += "<!-- KALVO AUDIO CONFIG FILE -->\r\n";
@@ -98,7 +98,7 @@ QByteArray configText(const TVexaConfig &config)
              .arg(g.maximized ? "maximized" : "normal")
              .toUtf8();
     t += "\r\n";
-    const TCommPluginInfo &c = config.communication;
+    const CommunicationModuleChoice &c = config.communication;
     if (!c.moduleName.isEmpty() && !c.version.isEmpty()) {
         t += "  <communication plugin = \"" + c.moduleName.toHtmlEscaped().toUtf8() + "\" version = \""
              + c.version.toHtmlEscaped().toUtf8() + "\" />\r\n";
@@ -108,7 +108,7 @@ QByteArray configText(const TVexaConfig &config)
     return t;
 }
 
-bool writeConfigFile(const QString &path, const TVexaConfig &config)
+bool writeConfigFile(const QString &path, const VexaConfig &config)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

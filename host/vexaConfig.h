@@ -5,23 +5,23 @@
 #include <QSize>
 #include <QString>
 
-#include "plugin.h"
+#include "moduleRegistry.h"
 
 namespace vexa {
 
-struct TWindowGeometry {
+struct WindowGeometry {
     int top = 10;
     int left = 10;
     int width = 700;
     int height = 500;
     bool maximized = false;
 
-    bool operator==(const TWindowGeometry &) const = default;
+    bool operator==(const WindowGeometry &) const = default;
 };
 
-struct TVexaConfig {
-    TWindowGeometry geometry;
-    TCommPluginInfo communication;
+struct VexaConfig {
+    WindowGeometry geometry;
+    CommunicationModuleChoice communication;
 };
 
 inline constexpr const char *kConfigFileName = "vexa.conf";
@@ -31,15 +31,15 @@ inline constexpr qint64 kConfigFileLimit = 64 * 1024;
 // Parses the text into config. Only what the text holds in the expected form changes it:
 // an element counts only when character data follows its tag, and a geometry value that is
 // not a decimal integer leaves that value as it was.
-void parseConfig(const QByteArray &text, TVexaConfig &config);
+void parseConfig(const QByteArray &text, VexaConfig &config);
 // False when the file is missing, unreadable or too large; config is then unchanged.
-bool readConfigFile(const QString &path, TVexaConfig &config);
+bool readConfigFile(const QString &path, VexaConfig &config);
 
 // Keeps a window reachable on a screen of the given size.
-void correctGeometry(TWindowGeometry &geometry, QSize screen);
+void correctGeometry(WindowGeometry &geometry, QSize screen);
 
-QByteArray configText(const TVexaConfig &config);
+QByteArray configText(const VexaConfig &config);
 // False when the file cannot be written.
-bool writeConfigFile(const QString &path, const TVexaConfig &config);
+bool writeConfigFile(const QString &path, const VexaConfig &config);
 
 } // namespace vexa

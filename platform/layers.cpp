@@ -74,29 +74,29 @@ void renderText(QImage &dest, QPointF at, const QString &text, const QFont &font
     painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
 }
 
-// ---- TBitmapLayer ----
+// ---- BitmapLayer ----
 
-TBitmapLayer::TBitmapLayer(TLayerCollection &collection) : collection_(&collection) {}
+BitmapLayer::BitmapLayer(LayerCollection &collection) : collection_(&collection) {}
 
-TBitmapLayer::~TBitmapLayer()
+BitmapLayer::~BitmapLayer()
 {
     if (collection_ && collection_->mouseListener_ == this)
         collection_->mouseListener_ = nullptr;
 }
 
-void TBitmapLayer::setBitmap(const QImage &image)
+void BitmapLayer::setBitmap(const QImage &image)
 {
     bitmap_ = toLayerFormat(image);
     changed();
 }
 
-void TBitmapLayer::changed()
+void BitmapLayer::changed()
 {
     if (collection_)
         collection_->repaint(location_);
 }
 
-void TBitmapLayer::setLocation(const QRectF &location)
+void BitmapLayer::setLocation(const QRectF &location)
 {
     if (location == location_)
         return;
@@ -108,12 +108,12 @@ void TBitmapLayer::setLocation(const QRectF &location)
     }
 }
 
-void TBitmapLayer::setPosition(double x, double y)
+void BitmapLayer::setPosition(double x, double y)
 {
     setLocation(QRectF(x, y, bitmap_.width(), bitmap_.height()));
 }
 
-void TBitmapLayer::setVisible(bool on)
+void BitmapLayer::setVisible(bool on)
 {
     if (on == visible_)
         return;
@@ -121,29 +121,29 @@ void TBitmapLayer::setVisible(bool on)
     changed();
 }
 
-void TBitmapLayer::setBlended(bool on)
+void BitmapLayer::setBlended(bool on)
 {
     blend_ = on;
     changed();
 }
 
-void TBitmapLayer::setMasterAlpha(int alpha)
+void BitmapLayer::setMasterAlpha(int alpha)
 {
     masterAlpha_ = std::clamp(alpha, 0, 255);
     changed();
 }
 
-int TBitmapLayer::index() const
+int BitmapLayer::index() const
 {
     return collection_ ? collection_->indexOf(this) : -1;
 }
 
-bool TBitmapLayer::hitTest(int x, int y) const
+bool BitmapLayer::hitTest(int x, int y) const
 {
     return location_.contains(QPointF(x, y)) && x < location_.right() && y < location_.bottom();
 }
 
-void TBitmapLayer::paint(QPainter &painter) const
+void BitmapLayer::paint(QPainter &painter) const
 {
     if (!visible_ || bitmap_.isNull() || location_.isEmpty())
         return;
@@ -156,22 +156,22 @@ void TBitmapLayer::paint(QPainter &painter) const
         painter.drawImage(location_, bitmap_);
 }
 
-// ---- TLayerCollection ----
+// ---- LayerCollection ----
 
-TLayerCollection::~TLayerCollection()
+LayerCollection::~LayerCollection()
 {
     onChange = nullptr;
     clear();
 }
 
-TBitmapLayer *TLayerCollection::layer(int index) const
+BitmapLayer *LayerCollection::layer(int index) const
 {
     if (index < 0 || index >= count())
         return nullptr;
     return layers_[size_t(index)].get();
 }
 
-int TLayerCollection::indexOf(const TBitmapLayer *layer) const
+int LayerCollection::indexOf(const BitmapLayer *layer) const
 {
     for (size_t i = 0; i < layers_.size(); ++i)
         if (layers_[i].get() == layer)
@@ -179,7 +179,7 @@ int TLayerCollection::indexOf(const TBitmapLayer *layer) const
     return -1;
 }
 
-void TLayerCollection::clear()
+void LayerCollection::clear()
 {
     mouseListener_ = nullptr;
     // Layers are freed from the top; none of them paints any more while that happens.
@@ -194,7 +194,7 @@ void TLayerCollection::clear()
         onChange(QRect());
 }
 
-TBitmapLayer *TLayerCollection::layerAt(int x, int y) const
+BitmapLayer *LayerCollection::layerAt(int x, int y) const
 {
     for (auto it = layers_.rbegin(); it != layers_.rend(); ++it)
         if ((*it)->visible() && (*it)->takesMouse() && (*it)->hitTest(x, y))
@@ -202,9 +202,9 @@ TBitmapLayer *TLayerCollection::layerAt(int x, int y) const
     return nullptr;
 }
 
-TBitmapLayer *TLayerCollection::mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)
+BitmapLayer *LayerCollection::mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)
 {
-    TBitmapLayer *target = layerAt(x, y);
+    BitmapLayer *target = layerAt(x, y);
     if (target) {
         mouseListener_ = target;
         target->mouseDown(button, shift, x, y);
@@ -212,39 +212,39 @@ TBitmapLayer *TLayerCollection::mouseDown(Qt::MouseButton button, Qt::KeyboardMo
     return target;
 }
 
-TBitmapLayer *TLayerCollection::mouseMove(Qt::KeyboardModifiers shift, int x, int y)
+BitmapLayer *LayerCollection::mouseMove(Qt::KeyboardModifiers shift, int x, int y)
 {
-    TBitmapLayer *target = mouseListener_ ? mouseListener_ : layerAt(x, y);
+    BitmapLayer *target = mouseListener_ ? mouseListener_ : layerAt(x, y);
     if (target)
         target->mouseMove(shift, x, y);
     return target;
 }
 
-TBitmapLayer *TLayerCollection::mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)
+BitmapLayer *LayerCollection::mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)
 {
-    TBitmapLayer *target = mouseListener_ ? mouseListener_ : layerAt(x, y);
+    BitmapLayer *target = mouseListener_ ? mouseListener_ : layerAt(x, y);
     mouseListener_ = nullptr;
     if (target)
         target->mouseUp(button, shift, x, y);
     return target;
 }
 
-void TLayerCollection::paint(QPainter &painter, const QRect &area) const
+void LayerCollection::paint(QPainter &painter, const QRect &area) const
 {
     for (const auto &layer : layers_)
         if (area.isNull() || layer->location().intersects(area))
             layer->paint(painter);
 }
 
-void TLayerCollection::repaint(const QRectF &area)
+void LayerCollection::repaint(const QRectF &area)
 {
     if (onChange)
         onChange(area.toAlignedRect());
 }
 
-// ---- TImage32 ----
+// ---- ImageControl ----
 
-TImage32::TImage32(QWidget *parent) : QWidget(parent)
+ImageControl::ImageControl(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     layers_.onChange = [this](const QRect &area) {
@@ -255,19 +255,19 @@ TImage32::TImage32(QWidget *parent) : QWidget(parent)
     };
 }
 
-TImage32::~TImage32()
+ImageControl::~ImageControl()
 {
     layers_.onChange = nullptr;
     layers_.clear();
 }
 
-void TImage32::setBackground(const QImage &image)
+void ImageControl::setBackground(const QImage &image)
 {
     background_ = image.convertToFormat(QImage::Format_RGB32);
     update();
 }
 
-void TImage32::paintEvent(QPaintEvent *event)
+void ImageControl::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     const QRect area = event->rect();
@@ -278,19 +278,19 @@ void TImage32::paintEvent(QPaintEvent *event)
     layers_.paint(painter, area);
 }
 
-void TImage32::mousePressEvent(QMouseEvent *event)
+void ImageControl::mousePressEvent(QMouseEvent *event)
 {
     const QPoint p = event->position().toPoint();
     layers_.mouseDown(event->button(), event->modifiers(), p.x(), p.y());
 }
 
-void TImage32::mouseMoveEvent(QMouseEvent *event)
+void ImageControl::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint p = event->position().toPoint();
     layers_.mouseMove(event->modifiers(), p.x(), p.y());
 }
 
-void TImage32::mouseReleaseEvent(QMouseEvent *event)
+void ImageControl::mouseReleaseEvent(QMouseEvent *event)
 {
     const QPoint p = event->position().toPoint();
     layers_.mouseUp(event->button(), event->modifiers(), p.x(), p.y());

@@ -38,14 +38,14 @@ VEXA_PLATFORM_API void drawRotated(QImage &dest, const QImage &source, double de
 VEXA_PLATFORM_API void renderText(QImage &dest, QPointF at, const QString &text, const QFont &font,
                                   QColor colour, bool antialias = true);
 
-class TLayerCollection;
+class LayerCollection;
 
 // A positioned bitmap layer. Coordinates of mouse events are those of the image control.
-class VEXA_PLATFORM_API TBitmapLayer {
+class VEXA_PLATFORM_API BitmapLayer {
 public:
-    virtual ~TBitmapLayer();
-    TBitmapLayer(const TBitmapLayer &) = delete;
-    TBitmapLayer &operator=(const TBitmapLayer &) = delete;
+    virtual ~BitmapLayer();
+    BitmapLayer(const BitmapLayer &) = delete;
+    BitmapLayer &operator=(const BitmapLayer &) = delete;
 
     QImage &bitmap() { return bitmap_; }
     const QImage &bitmap() const { return bitmap_; }
@@ -70,7 +70,7 @@ public:
     void setMasterAlpha(int alpha);
 
     int index() const;
-    TLayerCollection *collection() const { return collection_; }
+    LayerCollection *collection() const { return collection_; }
 
     virtual bool hitTest(int x, int y) const;
     virtual void mouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int /*x*/, int /*y*/) {}
@@ -80,11 +80,11 @@ public:
     void paint(QPainter &painter) const;
 
 protected:
-    explicit TBitmapLayer(TLayerCollection &collection);
+    explicit BitmapLayer(LayerCollection &collection);
 
 private:
-    friend class TLayerCollection;
-    TLayerCollection *collection_;
+    friend class LayerCollection;
+    LayerCollection *collection_;
     QImage bitmap_;
     QRectF location_;
     bool visible_ = true;
@@ -95,12 +95,12 @@ private:
 
 // Owns its layers in paint order (index 0 at the bottom) and routes the mouse: the layer that
 // takes a press holds the mouse until the release.
-class VEXA_PLATFORM_API TLayerCollection {
+class VEXA_PLATFORM_API LayerCollection {
 public:
-    TLayerCollection() = default;
-    ~TLayerCollection();
-    TLayerCollection(const TLayerCollection &) = delete;
-    TLayerCollection &operator=(const TLayerCollection &) = delete;
+    LayerCollection() = default;
+    ~LayerCollection();
+    LayerCollection(const LayerCollection &) = delete;
+    LayerCollection &operator=(const LayerCollection &) = delete;
 
     template <class Layer, class... Args>
     Layer *add(Args &&...args)
@@ -114,20 +114,20 @@ public:
 
     int count() const { return int(layers_.size()); }
     // Null outside 0..count() - 1.
-    TBitmapLayer *layer(int index) const;
+    BitmapLayer *layer(int index) const;
     template <class Layer>
     Layer *layerAs(int index) const { return dynamic_cast<Layer *>(layer(index)); }
-    int indexOf(const TBitmapLayer *layer) const;
+    int indexOf(const BitmapLayer *layer) const;
     void clear();
 
     // The topmost visible layer that takes the mouse at (x, y), or null.
-    TBitmapLayer *layerAt(int x, int y) const;
-    TBitmapLayer *mouseListener() const { return mouseListener_; }
+    BitmapLayer *layerAt(int x, int y) const;
+    BitmapLayer *mouseListener() const { return mouseListener_; }
 
     // Mouse routing; each returns the layer that received the event, or null.
-    TBitmapLayer *mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
-    TBitmapLayer *mouseMove(Qt::KeyboardModifiers shift, int x, int y);
-    TBitmapLayer *mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    BitmapLayer *mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    BitmapLayer *mouseMove(Qt::KeyboardModifiers shift, int x, int y);
+    BitmapLayer *mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
 
     void paint(QPainter &painter, const QRect &area) const;
 
@@ -135,24 +135,24 @@ public:
     std::function<void(const QRect &)> onChange;
 
 private:
-    friend class TBitmapLayer;
+    friend class BitmapLayer;
     void repaint(const QRectF &area);
-    std::vector<std::unique_ptr<TBitmapLayer>> layers_;
-    TBitmapLayer *mouseListener_ = nullptr;
+    std::vector<std::unique_ptr<BitmapLayer>> layers_;
+    BitmapLayer *mouseListener_ = nullptr;
 };
 
 // The image control: an opaque background bitmap with the layer collection on top. Mouse
 // presses, moves and releases go to the layers unless a subclass handles them first.
-class VEXA_PLATFORM_API TImage32 : public QWidget {
+class VEXA_PLATFORM_API ImageControl : public QWidget {
 public:
-    explicit TImage32(QWidget *parent = nullptr);
-    ~TImage32() override;
+    explicit ImageControl(QWidget *parent = nullptr);
+    ~ImageControl() override;
 
     // The background, drawn opaquely at (0, 0); the control keeps its own size.
     void setBackground(const QImage &image);
     const QImage &background() const { return background_; }
-    TLayerCollection &layers() { return layers_; }
-    const TLayerCollection &layers() const { return layers_; }
+    LayerCollection &layers() { return layers_; }
+    const LayerCollection &layers() const { return layers_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -162,7 +162,7 @@ protected:
 
 private:
     QImage background_;
-    TLayerCollection layers_;
+    LayerCollection layers_;
 };
 
 } // namespace vexa::platform

@@ -3,6 +3,7 @@
 // ends, and busy request IDs would then block a device for an hour). Tests inject their own.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 
@@ -10,10 +11,10 @@
 
 namespace vexa::platform {
 
-// Seconds with fractions.
+// Seconds with fractions: meter polls and blinking.
 VEXA_PLATFORM_API double clockSeconds();
-// Whole seconds.
-inline int64_t clockWholeSeconds() { return static_cast<int64_t>(clockSeconds()); }
+// Whole seconds, rounded to nearest with halves to even: request and status timing.
+inline int64_t clockWholeSeconds() { return static_cast<int64_t>(std::nearbyint(clockSeconds())); }
 
 // Replaces the clock (tests); an empty function restores the real one.
 VEXA_PLATFORM_API void setClockSource(std::function<double()> source);

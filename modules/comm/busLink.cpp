@@ -18,15 +18,15 @@ void debug(const QString &text) { platform::debugOutput("rs485: " + text.toStdSt
 
 } // namespace
 
-TBusLink::TBusLink(QObject *parent) : QObject(parent)
+BusLink::BusLink(QObject *parent) : QObject(parent)
 {
     retry_.setSingleShot(true);
-    connect(&retry_, &QTimer::timeout, this, &TBusLink::attempt);
+    connect(&retry_, &QTimer::timeout, this, &BusLink::attempt);
 }
 
-TBusLink::~TBusLink() { release(); }
+BusLink::~BusLink() { release(); }
 
-QList<QSerialPortInfo> TBusLink::portsFtdiFirst()
+QList<QSerialPortInfo> BusLink::portsFtdiFirst()
 {
     QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
     auto rank = [](const QSerialPortInfo &p) {
@@ -40,7 +40,7 @@ QList<QSerialPortInfo> TBusLink::portsFtdiFirst()
     return ports;
 }
 
-QString TBusLink::automaticPort()
+QString BusLink::automaticPort()
 {
     for (const QSerialPortInfo &p : portsFtdiFirst())
         if (p.hasVendorIdentifier())   // a USB adapter, not a built-in port
@@ -48,7 +48,7 @@ QString TBusLink::automaticPort()
     return {};
 }
 
-void TBusLink::open(const QString &port, int speed)
+void BusLink::open(const QString &port, int speed)
 {
     close();
     port_ = port;
@@ -57,7 +57,7 @@ void TBusLink::open(const QString &port, int speed)
     attempt();
 }
 
-void TBusLink::close()
+void BusLink::close()
 {
     wanted_ = false;
     retry_.stop();
@@ -69,7 +69,7 @@ void TBusLink::close()
     state_ = "closed";
 }
 
-void TBusLink::release()
+void BusLink::release()
 {
     up_ = false;
     device_ = nullptr;
@@ -85,7 +85,7 @@ void TBusLink::release()
     }
 }
 
-QString TBusLink::portLabel() const
+QString BusLink::portLabel() const
 {
     QString name = resolved_.isEmpty() ? port_ : resolved_;
     if (name.startsWith("tcp://", Qt::CaseInsensitive))
@@ -95,7 +95,7 @@ QString TBusLink::portLabel() const
     return name;
 }
 
-void TBusLink::attempt()
+void BusLink::attempt()
 {
     if (!wanted_)
         return;
@@ -116,7 +116,7 @@ void TBusLink::attempt()
         openSerial(resolved_);
 }
 
-void TBusLink::openSerial(const QString &path)
+void BusLink::openSerial(const QString &path)
 {
     serial_ = std::make_unique<QSerialPort>();
     serial_->setPortName(path);
@@ -153,7 +153,7 @@ void TBusLink::openSerial(const QString &path)
     setUp();
 }
 
-void TBusLink::openTcp(const QString &host, quint16 port)
+void BusLink::openTcp(const QString &host, quint16 port)
 {
     socket_ = std::make_unique<QTcpSocket>();
     socket_->setReadBufferSize(kReadBufferSize);
@@ -170,7 +170,7 @@ void TBusLink::openTcp(const QString &host, quint16 port)
     socket_->connectToHost(host, port);
 }
 
-void TBusLink::setUp()
+void BusLink::setUp()
 {
     up_ = true;
     state_ = "ok";
@@ -178,7 +178,7 @@ void TBusLink::setUp()
     emit linkUp(device_);
 }
 
-void TBusLink::lost(const QString &state)
+void BusLink::lost(const QString &state)
 {
     const bool wasUp = up_;
     up_ = false;

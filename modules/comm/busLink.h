@@ -19,13 +19,13 @@ class QTcpSocket;
 
 namespace vexa::rs485 {
 
-class TBusLink : public QObject {
+class BusLink : public QObject {
     Q_OBJECT
 public:
     static constexpr int kReopenMs = 1000;
 
-    explicit TBusLink(QObject *parent = nullptr);
-    ~TBusLink() override;
+    explicit BusLink(QObject *parent = nullptr);
+    ~BusLink() override;
 
     // Closes what is open and opens the given port; retries on its own until it works.
     void open(const QString &port, int speed);

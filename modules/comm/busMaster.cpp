@@ -24,23 +24,23 @@ void debug(const std::string &text) { platform::debugOutput("rs485: " + text); }
 
 } // namespace
 
-TBusMaster::TBusMaster(QObject *parent) : QObject(parent)
+BusMaster::BusMaster(QObject *parent) : QObject(parent)
 {
     clock_.start();
     deadlineTimer_.setSingleShot(true);
     deadlineTimer_.setTimerType(Qt::PreciseTimer);
-    connect(&deadlineTimer_, &QTimer::timeout, this, &TBusMaster::onDeadline);
+    connect(&deadlineTimer_, &QTimer::timeout, this, &BusMaster::onDeadline);
 }
 
-void TBusMaster::setTiming(int speed, int timeoutMs)
+void BusMaster::setTiming(int speed, int timeoutMs)
 {
     speed_ = std::max(speed, 300);
     timeoutMs_ = std::max(timeoutMs, 1);
 }
 
-double TBusMaster::wireMs(size_t bytes) const { return double(bytes) * 10.0 * 1000.0 / speed_; }
+double BusMaster::wireMs(size_t bytes) const { return double(bytes) * 10.0 * 1000.0 / speed_; }
 
-void TBusMaster::attach(QIODevice *device)
+void BusMaster::attach(QIODevice *device)
 {
     detach();
     device_ = device;
@@ -48,11 +48,11 @@ void TBusMaster::attach(QIODevice *device)
         flush_ = [serial] { serial->flush(); };
     else if (auto *socket = qobject_cast<QAbstractSocket *>(device))
         flush_ = [socket] { socket->flush(); };
-    connect(device, &QIODevice::readyRead, this, &TBusMaster::readAvailable);
+    connect(device, &QIODevice::readyRead, this, &BusMaster::readAvailable);
     pump();
 }
 
-void TBusMaster::detach()
+void BusMaster::detach()
 {
     if (device_)
         disconnect(device_, nullptr, this, nullptr);
@@ -66,7 +66,7 @@ void TBusMaster::detach()
     reader_.takeOverlongCount();
 }
 
-void TBusMaster::send(const char *text)
+void BusMaster::send(const char *text)
 {
     if (!text)
         return;
@@ -82,7 +82,7 @@ void TBusMaster::send(const char *text)
     pump();
 }
 
-void TBusMaster::queueLine(std::string_view line)
+void BusMaster::queueLine(std::string_view line)
 {
     if (line.size() > kMaxLineLength) {
         ++counters_.refused;
@@ -90,7 +90,7 @@ void TBusMaster::queueLine(std::string_view line)
               + printableExcerpt(line));
         return;
     }
-    const TMessageLine info = inspectMessage(line);
+    const MessageLine info = inspectMessage(line);
     if (info.device < 0 || info.device > kBroadcastId) {
         ++counters_.refused;
         debug("message without a device address not sent: " + printableExcerpt(line));
@@ -114,7 +114,7 @@ void TBusMaster::queueLine(std::string_view line)
     traffic_.push_back(std::move(request));
 }
 
-void TBusMaster::clear(int id)
+void BusMaster::clear(int id)
 {
     if (id < 0 || id > 255)
         return;
@@ -125,7 +125,7 @@ void TBusMaster::clear(int id)
     ++generation_[size_t(id)];
 }
 
-void TBusMaster::pump()
+void BusMaster::pump()
 {
     if (!device_ || onWire_)
         return;
@@ -161,12 +161,12 @@ void TBusMaster::pump()
     armDeadline(wait);
 }
 
-void TBusMaster::armDeadline(double ms)
+void BusMaster::armDeadline(double ms)
 {
     deadlineTimer_.start(std::max(0, int(ms + 0.999)));
 }
 
-void TBusMaster::onDeadline()
+void BusMaster::onDeadline()
 {
     if (!onWire_)
         return;
@@ -187,14 +187,14 @@ void TBusMaster::onDeadline()
     finishRequest();
 }
 
-void TBusMaster::finishRequest()
+void BusMaster::finishRequest()
 {
     deadlineTimer_.stop();
     onWire_.reset();
     pump();
 }
 
-void TBusMaster::readAvailable()
+void BusMaster::readAvailable()
 {
     readScheduled_ = false;
     if (!device_)
@@ -219,14 +219,14 @@ void TBusMaster::readAvailable()
         handleLine(std::move(line));
     if (device_ && device_->bytesAvailable() > 0 && !readScheduled_) {
         readScheduled_ = true;
-        QMetaObject::invokeMethod(this, &TBusMaster::readAvailable, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &BusMaster::readAvailable, Qt::QueuedConnection);
     }
     deliverAll();
 }
 
-void TBusMaster::handleLine(std::string line)
+void BusMaster::handleLine(std::string line)
 {
-    const TMessageLine info = inspectMessage(line);
+    const MessageLine info = inspectMessage(line);
     if (!info.complete) {
         ++counters_.dropped;
         debug("garbled line from the bus dropped: " + printableExcerpt(line));
@@ -257,7 +257,7 @@ void TBusMaster::handleLine(std::string line)
     }
 }
 
-void TBusMaster::deliverAll()
+void BusMaster::deliverAll()
 {
     // The host may open a modal window from inside its receive function; its event loop then
     // runs our handlers again, which only queue replies here for this loop to deliver in order.

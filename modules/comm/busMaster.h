@@ -22,7 +22,7 @@ class QIODevice;
 
 namespace vexa::rs485 {
 
-struct TBusCounters {
+struct BusCounters {
     uint64_t requests = 0;     // written to the wire
     uint64_t replies = 0;      // answers to the request on the wire
     uint64_t lateReplies = 0;  // answers after their request timed out, still delivered
@@ -31,7 +31,7 @@ struct TBusCounters {
     uint64_t refused = 0;      // outgoing messages not queued
 };
 
-class TBusMaster : public QObject {
+class BusMaster : public QObject {
     Q_OBJECT
 public:
     using Deliver = std::function<void(const char *message)>;
@@ -43,7 +43,7 @@ public:
     // A scan request gets the wire after at most this many device messages.
     static constexpr int kTrafficPerScan = 4;
 
-    explicit TBusMaster(QObject *parent = nullptr);
+    explicit BusMaster(QObject *parent = nullptr);
 
     void setDeliver(Deliver deliver) { deliver_ = std::move(deliver); }
     // Bus speed (bits per second, for the wire time of a request) and reply timeout.
@@ -63,7 +63,7 @@ public:
     // Requests went out recently but nothing answered.
     bool unanswered() const { return consecutiveTimeouts_ >= 5; }
     size_t queuedCount() const { return traffic_.size() + scans_.size() + (onWire_ ? 1 : 0); }
-    const TBusCounters &counters() const { return counters_; }
+    const BusCounters &counters() const { return counters_; }
 
 private:
     struct Request {
@@ -103,14 +103,14 @@ private:
     double deadlineMs_ = 0;
     int consecutiveTimeouts_ = 0;
 
-    TLineReader reader_{kMaxLineLength};
+    LineReader reader_{kMaxLineLength};
     std::array<bool, 256> asked_{};
     std::array<uint32_t, 256> generation_{};
     std::deque<Reply> toDeliver_;
     bool delivering_ = false;
     bool readScheduled_ = false;
 
-    TBusCounters counters_;
+    BusCounters counters_;
 };
 
 } // namespace vexa::rs485

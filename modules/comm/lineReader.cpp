@@ -4,7 +4,7 @@
 
 namespace vexa::rs485 {
 
-void TLineReader::feed(const char *data, size_t size, std::vector<std::string> &lines)
+void LineReader::feed(const char *data, size_t size, std::vector<std::string> &lines)
 {
     while (size > 0) {
         const char *lf = static_cast<const char *>(std::memchr(data, '\n', size));
@@ -34,7 +34,7 @@ void TLineReader::feed(const char *data, size_t size, std::vector<std::string> &
     }
 }
 
-std::string TLineReader::dropPartial()
+std::string LineReader::dropPartial()
 {
     std::string bytes = std::move(partial_);
     partial_.clear();

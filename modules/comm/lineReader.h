@@ -7,9 +7,9 @@
 
 namespace vexa::rs485 {
 
-class TLineReader {
+class LineReader {
 public:
-    explicit TLineReader(size_t maxLine) : maxLine_(maxLine) {}
+    explicit LineReader(size_t maxLine) : maxLine_(maxLine) {}
 
     // Appends every line completed by these bytes to `lines` (without CR LF).
     void feed(const char *data, size_t size, std::vector<std::string> &lines);

@@ -24,9 +24,9 @@ int parseHex(std::string_view text)
     return value > 0x7FFFFFFF ? -1 : int(value);
 }
 
-TMessageLine inspectMessage(std::string_view line)
+MessageLine inspectMessage(std::string_view line)
 {
-    TMessageLine info;
+    MessageLine info;
     platform::XmlScanner scanner;
     scanner.load(line);
     int depth = 0;

@@ -10,13 +10,13 @@ namespace vexa::rs485 {
 // Longest line accepted from or sent to the bus; the host reads no more than 1024 characters.
 inline constexpr size_t kMaxLineLength = 1024;
 
-struct TMessageLine {
+struct MessageLine {
     bool complete = false;   // exactly one element with start and end tag, nothing after it
     std::string name;        // element name of the first tag, empty when there is none
     int device = -1;         // `device` attribute among the first six, -1 when absent or not hex
 };
 
-TMessageLine inspectMessage(std::string_view line);
+MessageLine inspectMessage(std::string_view line);
 
 // Reads 1 to 8 hexadecimal digits; -1 for anything else.
 int parseHex(std::string_view text);

@@ -1,50 +1,50 @@
 #include "rs485.h"
 
 #include "diagnosticLog.h"
-#include "settingsDialog.h"
+#include "rs485SettingsDialog.h"
 
 namespace vexa::rs485 {
 
-TRs485::TRs485()
+Rs485::Rs485()
 {
-    connect(&link_, &TBusLink::linkUp, &master_, &TBusMaster::attach);
-    connect(&link_, &TBusLink::linkDown, &master_, &TBusMaster::detach);
+    connect(&link_, &BusLink::linkUp, &master_, &BusMaster::attach);
+    connect(&link_, &BusLink::linkDown, &master_, &BusMaster::detach);
 }
 
-void TRs485::init(ReceiveFunction receive)
+void Rs485::init(ReceiveFunction receive)
 {
     master_.setDeliver([receive](const char *message) {
         if (receive)
             receive(message);
     });
     // Called once by a host; a host started again in the same process starts the link afresh.
-    settings_ = TRs485Settings::load();
+    settings_ = Rs485Settings::load();
     applySettings();
 }
 
-QString TRs485::effectivePort() const
+QString Rs485::effectivePort() const
 {
-    const QString override = TRs485Settings::environmentPort();
+    const QString override = Rs485Settings::environmentPort();
     return override.isEmpty() ? settings_.port : override;
 }
 
-void TRs485::applySettings()
+void Rs485::applySettings()
 {
     master_.setTiming(settings_.speed, settings_.timeoutMs);
     link_.open(effectivePort(), settings_.speed);
 }
 
-void TRs485::setActive(bool active)
+void Rs485::setActive(bool active)
 {
     if (!active) {
         link_.close();
     } else if (!link_.isUp()) {
-        settings_ = TRs485Settings::load();   // they may have been changed meanwhile
+        settings_ = Rs485Settings::load();   // they may have been changed meanwhile
         applySettings();
     }
 }
 
-std::string TRs485::statusText() const
+std::string Rs485::statusText() const
 {
     QString state = link_.stateText();
     if (link_.isUp() && master_.backedUp())
@@ -63,15 +63,15 @@ std::string TRs485::statusText() const
     return text;
 }
 
-void TRs485::configure()
+void Rs485::configure()
 {
-    TSettingsDialog dialog(settings_, !TRs485Settings::environmentPort().isEmpty());
+    Rs485SettingsDialog dialog(settings_, !Rs485Settings::environmentPort().isEmpty());
     if (dialog.exec() != QDialog::Accepted)
         return;
     settings_ = dialog.settings();
     if (!settings_.save())
         platform::debugOutput("rs485: settings could not be written to "
-                              + TRs485Settings::filePath().toStdString());
+                              + Rs485Settings::filePath().toStdString());
     applySettings();
 }
 

@@ -11,10 +11,10 @@
 
 namespace vexa::rs485 {
 
-class TRs485 : public QObject {
+class Rs485 : public QObject {
     Q_OBJECT
 public:
-    TRs485();
+    Rs485();
 
     void init(ReceiveFunction receive);
     void send(const char *text) { master_.send(text); }
@@ -27,17 +27,17 @@ public:
     // Shows the settings dialog; on OK stores the settings and reopens the link.
     void configure();
 
-    const TRs485Settings &settings() const { return settings_; }
+    const Rs485Settings &settings() const { return settings_; }
     // The port in use: the environment's override or the configured one.
     QString effectivePort() const;
-    const TBusMaster &master() const { return master_; }
+    const BusMaster &master() const { return master_; }
 
 private:
     void applySettings();
 
-    TRs485Settings settings_;
-    TBusLink link_;
-    TBusMaster master_;
+    Rs485Settings settings_;
+    BusLink link_;
+    BusMaster master_;
 };
 
 } // namespace vexa::rs485

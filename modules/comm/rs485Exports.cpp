@@ -14,16 +14,16 @@ namespace {
 // Created on the user-interface thread by the first call and kept for the life of the
 // process (modules are never unloaded); its Qt objects must not outlive the application, so
 // the port is closed when the application quits and the object is never destroyed at exit.
-rs485::TRs485 *&module()
+rs485::Rs485 *&module()
 {
-    static rs485::TRs485 *instance = nullptr;
+    static rs485::Rs485 *instance = nullptr;
     return instance;
 }
 
-rs485::TRs485 &bus()
+rs485::Rs485 &bus()
 {
     if (!module()) {
-        module() = new rs485::TRs485;
+        module() = new rs485::Rs485;
         if (QCoreApplication *app = QCoreApplication::instance())
             QObject::connect(app, &QCoreApplication::aboutToQuit, module(), [] { module()->setActive(false); });
     }
@@ -44,11 +44,11 @@ template <typename F> int32_t guarded(const char *what, int32_t failure, F &&f)
 
 } // namespace
 
-VEXA_EXPORT void VEXA_CALL MODULE_INFO(TModuleInfo *record)
+VEXA_EXPORT void VEXA_CALL MODULE_INFO(ModuleInfo *record)
 {
     if (!record)
         return;
-    *record = TModuleInfo{};
+    *record = ModuleInfo{};
     copyText(record->kind, kKindCommunication, sizeof record->kind - 1);
     record->major = 2;
     record->minor = 2;

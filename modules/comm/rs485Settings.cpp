@@ -11,20 +11,20 @@
 
 namespace vexa::rs485 {
 
-const QList<int> &TRs485Settings::speeds()
+const QList<int> &Rs485Settings::speeds()
 {
     static const QList<int> list{9600, 19200, 38400, 57600, 115200, 230400};
     return list;
 }
 
-QString TRs485Settings::filePath()
+QString Rs485Settings::filePath()
 {
     return platform::applicationDataFolder() + "/Kalvo Audio AG/Orbita Soft/rs485.conf";
 }
 
-TRs485Settings TRs485Settings::load(const QString &path)
+Rs485Settings Rs485Settings::load(const QString &path)
 {
-    TRs485Settings s;
+    Rs485Settings s;
     if (!QFileInfo::exists(path))
         return s;
     QSettings file(path, QSettings::IniFormat);
@@ -36,7 +36,7 @@ TRs485Settings TRs485Settings::load(const QString &path)
     return s;
 }
 
-bool TRs485Settings::save(const QString &path) const
+bool Rs485Settings::save(const QString &path) const
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSettings file(path, QSettings::IniFormat);
@@ -47,7 +47,7 @@ bool TRs485Settings::save(const QString &path) const
     return file.status() == QSettings::NoError;
 }
 
-QString TRs485Settings::environmentPort()
+QString Rs485Settings::environmentPort()
 {
     return qEnvironmentVariable("VEXA_RS485_PORT").trimmed();
 }

@@ -7,7 +7,7 @@
 
 namespace vexa::rs485 {
 
-struct TRs485Settings {
+struct Rs485Settings {
     QString port;          // device path or tcp://host:port; empty: the first FTDI adapter
     int speed = 115200;    // bits per second
     int timeoutMs = 100;   // reply timeout after the request's wire time
@@ -17,7 +17,7 @@ struct TRs485Settings {
     static constexpr int kMaxTimeoutMs = 5000;
 
     static QString filePath();
-    static TRs485Settings load(const QString &path = filePath());
+    static Rs485Settings load(const QString &path = filePath());
     bool save(const QString &path = filePath()) const;
 
     // The port override from the environment, empty when unset.

@@ -8,7 +8,7 @@
 namespace vexa {
 
 template <class Device>
-class TDeviceSlots {
+class DeviceSlots {
 public:
     static constexpr int kSlotCount = 256;
 

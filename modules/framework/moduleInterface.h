@@ -18,7 +18,7 @@ namespace vexa {
 
 // Module description filled by MODULE_INFO; the layout is fixed (little-endian, 108 bytes).
 #pragma pack(push, 1)
-struct TModuleInfo {
+struct ModuleInfo {
     char kind[16];          // "device", "vdevice" or "communication"
     int32_t major;
     int32_t minor;
@@ -29,21 +29,21 @@ struct TModuleInfo {
 };
 
 // One entry of the device list record passed to DEVICE_LIST_UPDATE.
-struct TDeviceListEntry {
+struct DeviceListEntry {
     int32_t inUse;          // 1 or 0
     char name[20];          // zero-terminated, at most 16 characters
 };
 #pragma pack(pop)
 
-static_assert(sizeof(TModuleInfo) == 108, "TModuleInfo crosses the library boundary");
-static_assert(offsetof(TModuleInfo, major) == 16);
-static_assert(offsetof(TModuleInfo, maker) == 28);
-static_assert(offsetof(TModuleInfo, moduleName) == 60);
-static_assert(offsetof(TModuleInfo, description) == 76);
-static_assert(sizeof(TDeviceListEntry) == 24);
+static_assert(sizeof(ModuleInfo) == 108, "ModuleInfo crosses the library boundary");
+static_assert(offsetof(ModuleInfo, major) == 16);
+static_assert(offsetof(ModuleInfo, maker) == 28);
+static_assert(offsetof(ModuleInfo, moduleName) == 60);
+static_assert(offsetof(ModuleInfo, description) == 76);
+static_assert(sizeof(DeviceListEntry) == 24);
 
 inline constexpr int kDeviceListEntries = 254;   // IDs 1 to 254
-inline constexpr int kDeviceListRecordSize = kDeviceListEntries * int(sizeof(TDeviceListEntry));
+inline constexpr int kDeviceListRecordSize = kDeviceListEntries * int(sizeof(DeviceListEntry));
 
 inline constexpr const char *kKindDevice = "device";
 inline constexpr const char *kKindGroup = "vdevice";
@@ -114,7 +114,7 @@ using SignalFunction = void(VEXA_CALL *)(int32_t id, int32_t code);
 using ReceiveFunction = void(VEXA_CALL *)(const char *message);
 
 // Discovery exports.
-using MODULE_INFO_fn = void(VEXA_CALL *)(TModuleInfo *record);
+using MODULE_INFO_fn = void(VEXA_CALL *)(ModuleInfo *record);
 using PLUGIN_INIT_fn = int32_t(VEXA_CALL *)();
 using GET_DEVICE_SUPPORT_fn = int32_t(VEXA_CALL *)(char *buffer, int32_t index);
 
@@ -134,7 +134,7 @@ using DEVICE_SET_NAME_fn = int32_t(VEXA_CALL *)(int32_t id, const char *name);
 using DEVICE_GET_NAME_fn = int32_t(VEXA_CALL *)(char *buffer, int32_t id);
 using PLUGIN_SET_VIEW_fn = int32_t(VEXA_CALL *)(int32_t x, int32_t y);
 using DEVICE_UPDATE_fn = int32_t(VEXA_CALL *)(int32_t id);
-using DEVICE_LIST_UPDATE_fn = int32_t(VEXA_CALL *)(const TDeviceListEntry *list, int32_t id);
+using DEVICE_LIST_UPDATE_fn = int32_t(VEXA_CALL *)(const DeviceListEntry *list, int32_t id);
 using DEVICE_GET_VERSION_fn = int32_t(VEXA_CALL *)(char *buffer, int32_t id);
 using DEVICE_READBACK_fn = int32_t(VEXA_CALL *)(int32_t id);
 using DEVICE_GET_DEVICE_fn = int32_t(VEXA_CALL *)(char *buffer, int32_t id);

@@ -67,13 +67,13 @@ int parseHexId(const std::string &text)
 
 } // namespace
 
-TxmlProtocol::TxmlProtocol()
+XmlProtocol::XmlProtocol()
     : queueStorage_(std::make_unique<std::array<ParameterRecord, kQueueCapacity>>()),
       queue_(*queueStorage_)
 {
 }
 
-bool TxmlProtocol::append(const ParameterRecord &record)
+bool XmlProtocol::append(const ParameterRecord &record)
 {
     if (count_ >= kQueueCapacity) {
         platform::debugOutput("message queue full, record dropped: command " + std::to_string(record.command) +
@@ -92,7 +92,7 @@ bool TxmlProtocol::append(const ParameterRecord &record)
     return true;
 }
 
-bool TxmlProtocol::appendEncoded(ParameterRecord record, int requestId)
+bool XmlProtocol::appendEncoded(ParameterRecord record, int requestId)
 {
     if (record.command == 0x8D) {
         record.id = RequestMeter;
@@ -104,7 +104,7 @@ bool TxmlProtocol::appendEncoded(ParameterRecord record, int requestId)
     return append(record);
 }
 
-bool TxmlProtocol::queueSimple(int command, int adrh, int adrl, int requestId, int priority, const char *data)
+bool XmlProtocol::queueSimple(int command, int adrh, int adrl, int requestId, int priority, const char *data)
 {
     ParameterRecord r;
     r.command = command;
@@ -116,35 +116,35 @@ bool TxmlProtocol::queueSimple(int command, int adrh, int adrl, int requestId, i
     return append(r);
 }
 
-bool TxmlProtocol::queueDeviceInfoRequest() { return queueSimple(0x20, 0, 0, RequestDeviceInfo, kRequestPriority, "01"); }
-bool TxmlProtocol::queueCommand7Poll() { return queueSimple(7, 0, 0, RequestCommand7, 0, "00"); }
-bool TxmlProtocol::queueOperatingTimeRequest() { return queueSimple(0x0B, 0, 0, RequestOperatingTime, 0, "00"); }
-bool TxmlProtocol::queueInitialCommand() { return queueSimple(0x0A, 0, 0, RequestInitialCommand, 0, "0D"); }
-bool TxmlProtocol::queueReadBackPreparation() { return queueSimple(9, 0xA6, 0, RequestReadBackPreparation, 0, "00"); }
-bool TxmlProtocol::queueReadBackBlock(int channel)
+bool XmlProtocol::queueDeviceInfoRequest() { return queueSimple(0x20, 0, 0, RequestDeviceInfo, kRequestPriority, "01"); }
+bool XmlProtocol::queueCommand7Poll() { return queueSimple(7, 0, 0, RequestCommand7, 0, "00"); }
+bool XmlProtocol::queueOperatingTimeRequest() { return queueSimple(0x0B, 0, 0, RequestOperatingTime, 0, "00"); }
+bool XmlProtocol::queueInitialCommand() { return queueSimple(0x0A, 0, 0, RequestInitialCommand, 0, "0D"); }
+bool XmlProtocol::queueReadBackPreparation() { return queueSimple(9, 0xA6, 0, RequestReadBackPreparation, 0, "00"); }
+bool XmlProtocol::queueReadBackBlock(int channel)
 {
     return queueSimple(4, channel - 1, 0, RequestReadBackPreparation + channel, 0, "FD");
 }
-bool TxmlProtocol::queuePresetNameRequest(int preset) { return queueSimple(0x8E, 1, preset, RequestPresetName, 0, "00"); }
-bool TxmlProtocol::queueProtectStateRequest() { return queueSimple(0xDD, 0, 0, RequestProtectState, 0, "00"); }
-bool TxmlProtocol::queueTemperatureRequest() { return queueSimple(0xDE, 0, 0, RequestTemperature, 0, "00"); }
-bool TxmlProtocol::queueLoadRequest() { return queueSimple(0xDF, 0, 0, RequestLoad, 0, "00"); }
-bool TxmlProtocol::queueChannelNameRequest(int channel)
+bool XmlProtocol::queuePresetNameRequest(int preset) { return queueSimple(0x8E, 1, preset, RequestPresetName, 0, "00"); }
+bool XmlProtocol::queueProtectStateRequest() { return queueSimple(0xDD, 0, 0, RequestProtectState, 0, "00"); }
+bool XmlProtocol::queueTemperatureRequest() { return queueSimple(0xDE, 0, 0, RequestTemperature, 0, "00"); }
+bool XmlProtocol::queueLoadRequest() { return queueSimple(0xDF, 0, 0, RequestLoad, 0, "00"); }
+bool XmlProtocol::queueChannelNameRequest(int channel)
 {
     return queueSimple(0x94, channel, 1, RequestChannelName, 0, "00");
 }
-bool TxmlProtocol::queueStandby(bool on, int requestId)
+bool XmlProtocol::queueStandby(bool on, int requestId)
 {
     return queueSimple(0xC9, 0, 0, requestId, 0, on ? "0119" : "0019");
 }
 
-bool TxmlProtocol::queueReadBackRequest(int channel)
+bool XmlProtocol::queueReadBackRequest(int channel)
 {
     bool queued = queueReadBackPreparation();
     return queueReadBackBlock(channel) && queued;
 }
 
-std::string TxmlProtocol::nameData(std::string_view name)
+std::string XmlProtocol::nameData(std::string_view name)
 {
     constexpr size_t kPadded = 19;
     std::string data = "0000";
@@ -158,22 +158,22 @@ std::string TxmlProtocol::nameData(std::string_view name)
     return data;
 }
 
-bool TxmlProtocol::queueDeviceName(std::string_view name, int requestId)
+bool XmlProtocol::queueDeviceName(std::string_view name, int requestId)
 {
     return queueSimple(0x8F, 2, 0, requestId, 0, nameData(name).c_str());
 }
 
-bool TxmlProtocol::queuePresetName(std::string_view name, int requestId)
+bool XmlProtocol::queuePresetName(std::string_view name, int requestId)
 {
     return queueSimple(0x8C, 1, 0, requestId, 0, nameData(name).c_str());
 }
 
-bool TxmlProtocol::queueChannelName(int channel, std::string_view name, int requestId)
+bool XmlProtocol::queueChannelName(int channel, std::string_view name, int requestId)
 {
     return queueSimple(0x95, channel, 1, requestId, 0, nameData(name).c_str());
 }
 
-int TxmlProtocol::formatLine(const ParameterRecord &r, char *out) const
+int XmlProtocol::formatLine(const ParameterRecord &r, char *out) const
 {
     char *p = out;
     p = putAttribute(p, "<set device = \"", deviceId_);
@@ -188,7 +188,7 @@ int TxmlProtocol::formatLine(const ParameterRecord &r, char *out) const
     return int(p - out);
 }
 
-int TxmlProtocol::writeText(char *buffer, int maxChars)
+int XmlProtocol::writeText(char *buffer, int maxChars)
 {
     char line[kMaxLineLength];
     int length = 0;
@@ -218,7 +218,7 @@ int TxmlProtocol::writeText(char *buffer, int maxChars)
     return length;
 }
 
-std::string TxmlProtocol::takeText()
+std::string XmlProtocol::takeText()
 {
     std::string text(size_t(count_) * kMaxLineLength, '\0');
     const int n = writeText(text.data(), int(text.size()));
@@ -226,13 +226,13 @@ std::string TxmlProtocol::takeText()
     return text;
 }
 
-bool TxmlProtocol::acceptsData(int id)
+bool XmlProtocol::acceptsData(int id)
 {
     return (id >= 0 && id <= 5) || (id >= 11 && id <= 20) || id == 30 || (id >= 40 && id <= 48) ||
            (id >= 50 && id <= 52) || id == 60 || id == 70 || id == 71;
 }
 
-void TxmlProtocol::takeRequestId()
+void XmlProtocol::takeRequestId()
 {
     currentRequestId_ = -1;
     for (int i = 0; i < 2 && i < scanner_.attributeCount(); ++i)
@@ -240,7 +240,7 @@ void TxmlProtocol::takeRequestId()
             currentRequestId_ = parseHexId(scanner_.attributeValue(i));
 }
 
-void TxmlProtocol::decodeData(std::string_view text)
+void XmlProtocol::decodeData(std::string_view text)
 {
     text = trimBlanks(text);
     text = text.substr(0, std::min<size_t>(text.size(), kReceiveTextLimit));
@@ -259,7 +259,7 @@ void TxmlProtocol::decodeData(std::string_view text)
     dataCount_ = count;
 }
 
-void TxmlProtocol::finishSet()
+void XmlProtocol::finishSet()
 {
     if (setHandler_)
         setHandler_(currentRequestId_, data_.data(), dataCount_);
@@ -267,7 +267,7 @@ void TxmlProtocol::finishSet()
     currentRequestId_ = -1;
 }
 
-void TxmlProtocol::parse(std::string_view text)
+void XmlProtocol::parse(std::string_view text)
 {
     using platform::XmlPart;
     currentRequestId_ = -1;
@@ -309,7 +309,7 @@ void TxmlProtocol::parse(std::string_view text)
     }
 }
 
-bool TxmlProtocol::settled()
+bool XmlProtocol::settled()
 {
     if (!initialisationSent_)
         return false;

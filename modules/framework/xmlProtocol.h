@@ -10,12 +10,12 @@
 #include <string>
 #include <string_view>
 
-#include "DSPMathFunction.h"
+#include "parameterEncoder.h"
 #include "xmlScanner.h"
 
 namespace vexa {
 
-// Fixed request IDs (the allocated ones come from TRequestID).
+// Fixed request IDs (the allocated ones come from RequestIds).
 enum RequestId : int {
     RequestDeviceInfo = 0,
     RequestMeter = 1,
@@ -32,7 +32,7 @@ enum RequestId : int {
     RequestGenerator = 255,
 };
 
-class TxmlProtocol {
+class XmlProtocol {
 public:
     static constexpr int kQueueCapacity = 1025;
     static constexpr int kDataCapacity = 1000;        // hex characters of one record
@@ -49,7 +49,7 @@ public:
     // none) and the received-data buffer.
     using SetHandler = std::function<void(int requestId, const uint8_t *data, int count)>;
 
-    TxmlProtocol();
+    XmlProtocol();
 
     void setDeviceId(int id) { deviceId_ = id; }
     int deviceId() const { return deviceId_; }
@@ -113,7 +113,7 @@ public:
     // False until initialisation was sent; then false once, and true at every later call.
     bool settled();
 
-    const T1940Math &encoder() const { return encoder_; }
+    const ParameterEncoder &encoder() const { return encoder_; }
 
 private:
     bool queueSimple(int command, int adrh, int adrl, int requestId, int priority, const char *data);
@@ -129,7 +129,7 @@ private:
     int lastTextLength_ = 0;
     bool leftOver_ = false;
 
-    T1940Math encoder_;
+    ParameterEncoder encoder_;
     platform::XmlScanner scanner_;
     std::array<uint8_t, kReceiveBufferSize> data_{};
     int dataCount_ = 0;

@@ -14,7 +14,7 @@ using namespace vexa::rs485;
 
 TEST(LineReader, CutsLinesAcrossChunksAndDropsOverlongOnes)
 {
-    TLineReader reader(16);
+    LineReader reader(16);
     std::vector<std::string> lines;
     auto feed = [&](std::string_view bytes) { reader.feed(bytes.data(), bytes.size(), lines); };
     feed("<a>1</a>\r\n<b>");
@@ -56,7 +56,7 @@ TEST(MessageLine, AcceptsOneCompleteElementAndReadsItsDevice)
         {"", false, -1},
     };
     for (const Case &c : cases) {
-        const TMessageLine info = inspectMessage(c.line);
+        const MessageLine info = inspectMessage(c.line);
         EXPECT_EQ(info.complete, c.complete) << c.line;
         EXPECT_EQ(info.device, c.device) << c.line;
     }

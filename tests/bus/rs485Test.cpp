@@ -135,7 +135,7 @@ protected:
 
 TEST_F(Rs485Test, DescribesItselfAsTheCommunicationModule)
 {
-    TModuleInfo info;
+    ModuleInfo info;
     std::memset(&info, 0x55, sizeof info);
     rs->info(&info);
     EXPECT_STREQ(info.kind, "communication");

@@ -71,7 +71,7 @@ std::string scanLine(int device)
 class SimBusTest : public ::testing::Test {
 protected:
     // No wire time, so every reply is due at once.
-    TSimBus bus{0, 0, 7};
+    SimBus bus{0, 0, 7};
     double t = 100.0;
 
     std::vector<Reply> exchange(const std::string &request)
@@ -137,7 +137,7 @@ TEST_F(SimBusTest, ReadBackBlocksCarryWhatWasSetInTheirLayout)
 TEST_F(SimBusTest, PresetsStoreAndRecallAllSettingsButTheFactoryOnesStay)
 {
     bus.addDevice(3, 0x1010, {2, 5, 0}, true);
-    TSimDevice &d = *bus.device(3);
+    SimDevice &d = *bus.device(3);
     const std::string name = nameData("Live");
     exchange(setLine(3, 0x87, 3, 1, 100, "FF8800") + setLine(3, 0x8C, 1, 0, 101, name)
              + setLine(3, 0x06, 1, 25, 102, "00")     // store into 25
@@ -159,7 +159,7 @@ TEST_F(SimBusTest, PresetsStoreAndRecallAllSettingsButTheFactoryOnesStay)
 TEST_F(SimBusTest, StatusRepliesFollowTheConditions)
 {
     bus.addDevice(2, 0x1020, {2, 4, 0}, false);
-    TSimDevice &d = *bus.device(2);
+    SimDevice &d = *bus.device(2);
     ASSERT_TRUE(d.set("ch1.temp", "95"));
     ASSERT_TRUE(d.set("ch2.short", "1"));
     ASSERT_TRUE(d.set("ch1.load", "8.0"));
@@ -185,7 +185,7 @@ TEST_F(SimBusTest, BroadcastIsAppliedByEveryDeviceAndAnsweredByNone)
 TEST_F(SimBusTest, FaultsLoseGarbleSilenceAndCollide)
 {
     bus.addDevice(4, 0x1010, {2, 5, 0}, true);
-    TFaults &f = *bus.faults(4);
+    Faults &f = *bus.faults(4);
     f.lose = 1;
     EXPECT_TRUE(exchange(scanLine(4)).empty());
     EXPECT_EQ(exchange(scanLine(4)).size(), 1u);
@@ -210,7 +210,7 @@ TEST_F(SimBusTest, FaultsLoseGarbleSilenceAndCollide)
 
 TEST(SimWire, ReplyTakesRequestWireTimeTurnaroundAndItsOwnWireTime)
 {
-    TSimBus bus(38400, 2.0, 1);
+    SimBus bus(38400, 2.0, 1);
     bus.addDevice(1, 0x1010, {2, 5, 0}, true);
     const std::string request = scanLine(1);
     bus.receive(request.data(), request.size(), 10.0);
@@ -223,8 +223,8 @@ TEST(SimWire, ReplyTakesRequestWireTimeTurnaroundAndItsOwnWireTime)
 
 TEST(SimControl, CommandsReadAndChangeDevicesAndRejectNonsense)
 {
-    TSimBus bus(0, 0, 1);
-    TControl control(bus);
+    SimBus bus(0, 0, 1);
+    SimControl control(bus);
     bool quit = false;
     struct Case {
         const char *command;

@@ -16,9 +16,9 @@
 
 #include "dialogs.h"
 #include "packageFixture.h"
-#include "process.h"
+#include "progressWindow.h"
 #include "ptyPeer.h"
-#include "update.h"
+#include "updaterWindow.h"
 
 using namespace vexa::firmware;
 using vexa::platform::DialogAnswerer;
@@ -26,7 +26,7 @@ using vexa::platform::FileDialogRequest;
 using vexa::platform::MessageButtons;
 using vexa::platform::MessageKind;
 using vexa::platform::MessageResult;
-using Fault = vexa::sim::TfirmwareLoader::Fault;
+using Fault = vexa::sim::FirmwareLoader::Fault;
 
 namespace {
 
@@ -55,11 +55,11 @@ protected:
     }
     void TearDown() override { vexa::platform::setDialogAnswerer({}); }
 
-    std::unique_ptr<TmainWidget> openWindow(const TcommandLine &commandLine = {})
+    std::unique_ptr<UpdaterWindow> openWindow(const CommandLine &commandLine = {})
     {
         const QString path = peer.slavePath();
-        const TSystemPorts ports{{path}, {{"FT232R USB UART (" + path + ")", path}}};
-        auto window = std::make_unique<TmainWidget>(dir.path(), [ports] { return ports; });
+        const SystemPorts ports{{path}, {{"FT232R USB UART (" + path + ")", path}}};
+        auto window = std::make_unique<UpdaterWindow>(dir.path(), [ports] { return ports; });
         window->setTiming({kReplyTimeoutMs, 20});
         window->show();
         window->startUp(commandLine);
@@ -74,9 +74,9 @@ protected:
         return file.fileName();
     }
 
-    QString writePackage(const std::vector<TpackageRecord> &records)
+    QString writePackage(const std::vector<PackageRecord> &records)
     {
-        return writeFile("firmware.fwpak", TfirmwarePackage::build(records));
+        return writeFile("firmware.fwpak", FirmwarePackage::build(records));
     }
 
     template <typename T>
@@ -88,7 +88,7 @@ protected:
     }
 
     // Clicks "start firmware update"; returns when the update has ended.
-    void startUpdate(TmainWidget &window)
+    void startUpdate(UpdaterWindow &window)
     {
         QPushButton *start = child<QPushButton>(window, "startUpdate");
         ASSERT_TRUE(start->isEnabled());
@@ -97,12 +97,12 @@ protected:
 
     // The device holds exactly the package's data, written in the package's order; a record
     // sent again after a failure shows as a repeated write.
-    void expectDeviceHolds(const std::vector<TpackageRecord> &records)
+    void expectDeviceHolds(const std::vector<PackageRecord> &records)
     {
-        using Write = vexa::sim::TfirmwareLoader::Write;
+        using Write = vexa::sim::FirmwareLoader::Write;
         std::vector<Write> expected;
         std::map<std::pair<std::uint8_t, std::uint8_t>, std::vector<std::uint8_t>> memory;
-        for (const TpackageRecord &r : records) {
+        for (const PackageRecord &r : records) {
             if (r.writeCommand == 0)
                 continue;
             const std::vector<std::uint8_t> data(r.data.begin(), r.data.begin() + r.dataLength);
@@ -115,7 +115,7 @@ protected:
         EXPECT_EQ(peer.loader().memory(), memory);
     }
 
-    test::TptyPeer peer{1};
+    test::PtyPeer peer{1};
     QTemporaryDir dir;
     QStringList messages;
     std::vector<MessageKind> kinds;
@@ -286,13 +286,13 @@ TEST_F(FlashtoolTest, BrokenPackagesAreRefusedWithTheirMessage)
     auto window = openWindow();
     const QString good = writePackage(test::packageRecords(2));
     ASSERT_TRUE(window->loadPackage(good));
-    QByteArray firstByte = TfirmwarePackage::build(test::packageRecords(2));
+    QByteArray firstByte = FirmwarePackage::build(test::packageRecords(2));
     firstByte[0] = 1;
-    QByteArray level = TfirmwarePackage::build(test::packageRecords(2));
+    QByteArray level = FirmwarePackage::build(test::packageRecords(2));
     level[115] = 1;
-    QByteArray damaged = TfirmwarePackage::build(test::packageRecords(2));
+    QByteArray damaged = FirmwarePackage::build(test::packageRecords(2));
     damaged[200] = static_cast<char>(damaged[200] ^ 0x01);
-    const std::vector<TpackageRecord> tooMany(TfirmwarePackage::kMaxRecords + 1, test::headerRecord());
+    const std::vector<PackageRecord> tooMany(FirmwarePackage::kMaxRecords + 1, test::headerRecord());
     const QString newer = QString("Can not handle file, please get new flashtool version from ") + kMakerWebAddress;
     const struct {
         const char *what;
@@ -303,7 +303,7 @@ TEST_F(FlashtoolTest, BrokenPackagesAreRefusedWithTheirMessage)
         {"format level", level, newer},
         {"checksum", damaged, "damaged file: checksum error"},
         {"empty", QByteArray(), "damaged file: checksum error"},
-        {"too many records", TfirmwarePackage::build(tooMany), newer},
+        {"too many records", FirmwarePackage::build(tooMany), newer},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -333,7 +333,7 @@ TEST_F(FlashtoolTest, BrokenPackagesAreRefusedWithTheirMessage)
 TEST_F(FlashtoolTest, WithoutAdaptersTheListSaysSoAndManualSelectionOffersThePorts)
 {
     const QString path = peer.slavePath();
-    TmainWidget window(dir.path(), [path] { return TSystemPorts{{path}, {}}; });
+    UpdaterWindow window(dir.path(), [path] { return SystemPorts{{path}, {}}; });
     window.setTiming({kReplyTimeoutMs, 20});
     window.show();
     window.startUp({});

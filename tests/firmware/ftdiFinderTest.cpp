@@ -1,20 +1,20 @@
 #include <gtest/gtest.h>
 
-#include "ftdi_finder.h"
+#include "ftdiFinder.h"
 
-using vexa::firmware::TFTDI;
-using vexa::firmware::TSystemPorts;
+using vexa::firmware::FtdiFinder;
+using vexa::firmware::SystemPorts;
 
 namespace {
 
-TFTDI finderWith(TSystemPorts ports)
+FtdiFinder finderWith(SystemPorts ports)
 {
-    return TFTDI([ports] { return ports; });
+    return FtdiFinder([ports] { return ports; });
 }
 
 } // namespace
 
-TEST(TFTDI, ComNumberOfText)
+TEST(FtdiFinder, ComNumberOfText)
 {
     const struct {
         const char *text;
@@ -32,21 +32,21 @@ TEST(TFTDI, ComNumberOfText)
         {"COM99999999999999", 0},        // does not fit
     };
     for (const auto &c : cases)
-        EXPECT_EQ(TFTDI::comNumberOf(c.text), c.number) << c.text;
+        EXPECT_EQ(FtdiFinder::comNumberOf(c.text), c.number) << c.text;
 }
 
-TEST(TFTDI, PortNameOfKeepsDevicePathsAndBuildsComNames)
+TEST(FtdiFinder, PortNameOfKeepsDevicePathsAndBuildsComNames)
 {
-    EXPECT_EQ(TFTDI::portNameOf("USB Serial Port (COM12) [active]"), "COM12");
-    EXPECT_EQ(TFTDI::portNameOf("FT232R USB UART (/dev/ttyUSB0) [active]"), "/dev/ttyUSB0");
-    EXPECT_EQ(TFTDI::portNameOf("/dev/serial/by-id/usb-FTDI_FT232R-if00-port0"),
+    EXPECT_EQ(FtdiFinder::portNameOf("USB Serial Port (COM12) [active]"), "COM12");
+    EXPECT_EQ(FtdiFinder::portNameOf("FT232R USB UART (/dev/ttyUSB0) [active]"), "/dev/ttyUSB0");
+    EXPECT_EQ(FtdiFinder::portNameOf("/dev/serial/by-id/usb-FTDI_FT232R-if00-port0"),
               "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0");
-    EXPECT_EQ(TFTDI::portNameOf("probably the RS-485 adapter is not installed yet"), "");
+    EXPECT_EQ(FtdiFinder::portNameOf("probably the RS-485 adapter is not installed yet"), "");
 }
 
-TEST(TFTDI, ListsAreSortedAsTextAndMarkPresentPorts)
+TEST(FtdiFinder, ListsAreSortedAsTextAndMarkPresentPorts)
 {
-    const TFTDI finder = finderWith({{"COM5", "COM10", "COM1"},
+    const FtdiFinder finder = finderWith({{"COM5", "COM10", "COM1"},
                                      {{"USB Serial Port (COM5)", "COM5"},
                                       {"USB Serial Port (COM10)", "COM10"},
                                       {"USB Serial Port (COM8)", "COM8"}}});
@@ -59,7 +59,7 @@ TEST(TFTDI, ListsAreSortedAsTextAndMarkPresentPorts)
     EXPECT_FALSE(finder.isPresent("USB Serial Port (COM8)"));
 }
 
-TEST(TFTDI, DefaultPortPrefersAPresentAdapter)
+TEST(FtdiFinder, DefaultPortPrefersAPresentAdapter)
 {
     EXPECT_EQ(finderWith({{"COM7"}, {{"USB Serial Port (COM5)", "COM5"}, {"USB Serial Port (COM7)", "COM7"}}})
                   .defaultPort(),
@@ -70,16 +70,16 @@ TEST(TFTDI, DefaultPortPrefersAPresentAdapter)
     EXPECT_EQ(finderWith({{"COM1"}, {}}).defaultPort(), "");
     EXPECT_FALSE(finderWith({{"COM1"}, {}}).adaptersFound());
 
-    const TFTDI linux = finderWith({{"/dev/ttyS0", "/dev/ttyUSB1"},
+    const FtdiFinder linux = finderWith({{"/dev/ttyS0", "/dev/ttyUSB1"},
                                     {{"FT232R USB UART (/dev/ttyUSB0)", "/dev/ttyUSB0"},
                                      {"FT232R USB UART (/dev/ttyUSB1)", "/dev/ttyUSB1"}}});
     EXPECT_EQ(linux.defaultPort(), "/dev/ttyUSB1");
 }
 
-TEST(TFTDI, RefreshRebuildsFromTheSource)
+TEST(FtdiFinder, RefreshRebuildsFromTheSource)
 {
-    TSystemPorts ports{{"COM3"}, {{"USB Serial Port (COM3)", "COM3"}}};
-    TFTDI finder([&ports] { return ports; });
+    SystemPorts ports{{"COM3"}, {{"USB Serial Port (COM3)", "COM3"}}};
+    FtdiFinder finder([&ports] { return ports; });
     EXPECT_EQ(finder.adapterList().size(), 1);
     ports = {};
     finder.refresh();

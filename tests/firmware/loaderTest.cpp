@@ -2,19 +2,19 @@
 
 #include <vector>
 
-#include "buslink.h"
+#include "firmwareFraming.h"
 #include "firmwareLoader.h"
 
-using vexa::firmware::Tbuslink;
-using vexa::sim::TfirmwareLoader;
+using vexa::firmware::FirmwareFraming;
+using vexa::sim::FirmwareLoader;
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
 Bytes request(int id, std::uint8_t command, std::uint8_t a, std::uint8_t b, const Bytes &data)
 {
-    Tbuslink link;
-    Tbuslink::Buffer out{};
+    FirmwareFraming link;
+    FirmwareFraming::Buffer out{};
     const int n = link.encode(id, command, a, b, data, static_cast<int>(data.size()), out);
     return Bytes(out.begin(), out.begin() + n);
 }
@@ -27,7 +27,7 @@ struct Reply {
 
 Reply decode(const Bytes &bytes)
 {
-    Tbuslink link;
+    FirmwareFraming link;
     Reply r;
     link.onFrameReceived = [&] {
         r.received = true;
@@ -40,9 +40,9 @@ Reply decode(const Bytes &bytes)
 
 } // namespace
 
-TEST(TfirmwareLoader, AnswersDeviceInformationInShortAndLongForm)
+TEST(FirmwareLoader, AnswersDeviceInformationInShortAndLongForm)
 {
-    TfirmwareLoader loader(5);
+    FirmwareLoader loader(5);
     loader.setIdentity(0x12A0, 2, 7);
     Reply r = decode(loader.consume(request(5, 0x1F, 0, 0, {0x01})));
     EXPECT_TRUE(r.received);
@@ -54,15 +54,15 @@ TEST(TfirmwareLoader, AnswersDeviceInformationInShortAndLongForm)
     EXPECT_EQ(r.data, (Bytes{0xF0, 0xFF, 1, 8, 3}));
 }
 
-TEST(TfirmwareLoader, KeepsWritesAndReadsThemBack)
+TEST(FirmwareLoader, KeepsWritesAndReadsThemBack)
 {
-    TfirmwareLoader loader(0xF0);
+    FirmwareLoader loader(0xF0);
     const Bytes data{0xF0, 0xFF, 0x00, 0x42};
     Reply r = decode(loader.consume(request(0xF0, 0x50, 0x01, 0xFF, data)));
     EXPECT_TRUE(r.received);
     EXPECT_EQ(r.address, 0xF0);
     ASSERT_EQ(loader.writes().size(), 1u);
-    EXPECT_EQ(loader.writes()[0], (TfirmwareLoader::Write{0x50, 0x01, 0xFF, data}));
+    EXPECT_EQ(loader.writes()[0], (FirmwareLoader::Write{0x50, 0x01, 0xFF, data}));
 
     r = decode(loader.consume(request(0xF0, 0x51, 0x01, 0xFF, {4})));
     EXPECT_EQ(r.data, data);
@@ -71,9 +71,9 @@ TEST(TfirmwareLoader, KeepsWritesAndReadsThemBack)
     EXPECT_EQ(r.data, (Bytes{0, 0}));
 }
 
-TEST(TfirmwareLoader, IgnoresOtherIdsNoiseAndBrokenFrames)
+TEST(FirmwareLoader, IgnoresOtherIdsNoiseAndBrokenFrames)
 {
-    TfirmwareLoader loader(1);
+    FirmwareLoader loader(1);
     EXPECT_TRUE(loader.consume(request(2, 0x1F, 0, 0, {0x01})).empty());
     EXPECT_TRUE(loader.consume(Bytes{0x01, 0x02, 0xFF, 0x33}).empty());
     // A new frame start abandons the half-received one.
@@ -92,20 +92,20 @@ TEST(TfirmwareLoader, IgnoresOtherIdsNoiseAndBrokenFrames)
     EXPECT_EQ(loader.memory().at({3, 4}), (Bytes{0xFF, 0xF0}));
 }
 
-TEST(TfirmwareLoader, FaultsLastForTheirCount)
+TEST(FirmwareLoader, FaultsLastForTheirCount)
 {
-    TfirmwareLoader loader(1);
-    loader.injectFault(TfirmwareLoader::Fault::NoReply, 2);
+    FirmwareLoader loader(1);
+    loader.injectFault(FirmwareLoader::Fault::NoReply, 2);
     EXPECT_TRUE(loader.consume(request(1, 0x1F, 0, 0, {1})).empty());
     EXPECT_TRUE(loader.consume(request(1, 0x50, 0, 0, {9})).empty());
     EXPECT_FALSE(loader.consume(request(1, 0x1F, 0, 0, {1})).empty());
     EXPECT_EQ(loader.writes().size(), 1u);  // a swallowed reply still wrote
 
-    loader.injectFault(TfirmwareLoader::Fault::WrongAddress, 1);
+    loader.injectFault(FirmwareLoader::Fault::WrongAddress, 1);
     EXPECT_EQ(decode(loader.consume(request(1, 0x1F, 0, 0, {1}))).address, 2);
     EXPECT_EQ(decode(loader.consume(request(1, 0x1F, 0, 0, {1}))).address, 1);
 
-    loader.injectFault(TfirmwareLoader::Fault::ReadBackDiffers, -1);
+    loader.injectFault(FirmwareLoader::Fault::ReadBackDiffers, -1);
     decode(loader.consume(request(1, 0x50, 7, 7, {1, 2, 3})));  // writes are not affected
     for (int i = 0; i < 3; ++i) {
         const Reply r = decode(loader.consume(request(1, 0x51, 7, 7, {3})));
@@ -117,14 +117,14 @@ TEST(TfirmwareLoader, FaultsLastForTheirCount)
     EXPECT_EQ(decode(loader.consume(request(1, 0x51, 7, 7, {3}))).data, (Bytes{1, 2, 3}));
 }
 
-TEST(TfirmwareLoader, NoiseNeverBreaksTheNextRequest)
+TEST(FirmwareLoader, NoiseNeverBreaksTheNextRequest)
 {
     std::uint32_t state = 12345;
     auto next = [&state] {
         state = state * 1664525u + 1013904223u;
         return static_cast<std::uint8_t>(state >> 24);
     };
-    TfirmwareLoader loader(1);
+    FirmwareLoader loader(1);
     for (int round = 0; round < 300; ++round) {
         Bytes noise(next() * 4);
         for (auto &b : noise)

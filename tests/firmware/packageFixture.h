@@ -8,9 +8,9 @@
 
 namespace vexa::firmware::test {
 
-inline TpackageRecord headerRecord(quint16 identifier = 0x1230)
+inline PackageRecord headerRecord(quint16 identifier = 0x1230)
 {
-    TpackageRecord header;
+    PackageRecord header;
     header.dataLength = 5;
     header.data[0] = static_cast<std::uint8_t>(identifier >> 8);
     header.data[1] = static_cast<std::uint8_t>(identifier & 0xFF);
@@ -21,17 +21,17 @@ inline TpackageRecord headerRecord(quint16 identifier = 0x1230)
 }
 
 // count records after the header; record i writes to address i with varying lengths.
-inline std::vector<TpackageRecord> packageRecords(int count, std::uint8_t write = 0x50, std::uint8_t readBack = 0x51)
+inline std::vector<PackageRecord> packageRecords(int count, std::uint8_t write = 0x50, std::uint8_t readBack = 0x51)
 {
-    std::vector<TpackageRecord> records{headerRecord()};
+    std::vector<PackageRecord> records{headerRecord()};
     for (int i = 1; i <= count; ++i) {
-        TpackageRecord r;
+        PackageRecord r;
         r.writeCommand = write;
         r.readBackCommand = readBack;
-        r.dataLength = static_cast<std::uint8_t>(i % 5 == 0 ? 17 : TpackageRecord::kDataSize);
+        r.dataLength = static_cast<std::uint8_t>(i % 5 == 0 ? 17 : PackageRecord::kDataSize);
         r.argumentA = static_cast<std::uint8_t>(i >> 8);
         r.argumentB = static_cast<std::uint8_t>(i & 0xFF);
-        for (int k = 0; k < TpackageRecord::kDataSize; ++k)
+        for (int k = 0; k < PackageRecord::kDataSize; ++k)
             r.data[k] = static_cast<std::uint8_t>((i * 31 + k * 7) ^ (k % 3 == 0 ? 0xF0 : 0xFF));
         records.push_back(r);
     }

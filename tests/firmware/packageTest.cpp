@@ -4,18 +4,18 @@
 #include <QTemporaryDir>
 
 #include "packageFixture.h"
-#include "process.h"
-#include "update.h"
+#include "progressWindow.h"
+#include "updaterWindow.h"
 
 using namespace vexa::firmware;
-using Status = TfirmwarePackage::Status;
+using Status = FirmwarePackage::Status;
 
-TEST(TfirmwarePackage, ReadsAGoodPackage)
+TEST(FirmwarePackage, ReadsAGoodPackage)
 {
     const auto records = test::packageRecords(3);
-    QByteArray bytes = TfirmwarePackage::build(records);
+    QByteArray bytes = FirmwarePackage::build(records);
     bytes.append(QByteArray(100, '\x55'));  // a trailing part shorter than a record is not read
-    TfirmwarePackage package;
+    FirmwarePackage package;
     ASSERT_EQ(package.parse(bytes), Status::Ok);
     ASSERT_EQ(package.records().size(), 4u);
     EXPECT_EQ(package.deviceIdentifier(), 0x1230);
@@ -25,20 +25,20 @@ TEST(TfirmwarePackage, ReadsAGoodPackage)
     EXPECT_TRUE(package.records()[0].isPause());
 }
 
-TEST(TfirmwarePackage, RefusesBrokenPackages)
+TEST(FirmwarePackage, RefusesBrokenPackages)
 {
-    const QByteArray good = TfirmwarePackage::build(test::packageRecords(3));
+    const QByteArray good = FirmwarePackage::build(test::packageRecords(3));
     auto withByte = [&good](int offset, char value) {
         QByteArray b = good;
         b[offset] = value;
         return b;
     };
-    auto withRecordByte = [](std::vector<TpackageRecord> records, int index, int length, std::uint8_t write) {
+    auto withRecordByte = [](std::vector<PackageRecord> records, int index, int length, std::uint8_t write) {
         records[index].dataLength = static_cast<std::uint8_t>(length);
         records[index].writeCommand = write;
-        return TfirmwarePackage::build(records);
+        return FirmwarePackage::build(records);
     };
-    const std::vector<TpackageRecord> tooMany(TfirmwarePackage::kMaxRecords + 1, test::headerRecord());
+    const std::vector<PackageRecord> tooMany(FirmwarePackage::kMaxRecords + 1, test::headerRecord());
     const struct {
         const char *what;
         QByteArray bytes;
@@ -48,48 +48,48 @@ TEST(TfirmwarePackage, RefusesBrokenPackages)
         {"shorter than a record", good.left(132), Status::ChecksumError},
         {"truncated inside a record", good.left(2 * 133 + 60), Status::ChecksumError},
         {"first byte 1, even with a bad checksum", withByte(131, 0x7F).replace(0, 1, "\x01"), Status::UnknownFormat},
-        {"format level", withByte(TfirmwarePackage::kFormatLevelOffset, 1), Status::NewerFormat},
+        {"format level", withByte(FirmwarePackage::kFormatLevelOffset, 1), Status::NewerFormat},
         {"changed data byte", withByte(133 + 40, 0x12), Status::ChecksumError},
         {"changed stored checksum", withByte(132, good[132] ^ 1), Status::ChecksumError},
         {"all zero", QByteArray(3 * 133, '\0'), Status::ChecksumError},
-        {"more than 5001 records", TfirmwarePackage::build(tooMany), Status::TooManyRecords},
+        {"more than 5001 records", FirmwarePackage::build(tooMany), Status::TooManyRecords},
         {"data beyond the record", withRecordByte(test::packageRecords(2), 1, 129, 0x50), Status::UnknownFormat},
         {"write of no data", withRecordByte(test::packageRecords(2), 1, 0, 0x50), Status::UnknownFormat},
     };
     for (const auto &c : cases) {
-        TfirmwarePackage package;
+        FirmwarePackage package;
         EXPECT_EQ(package.parse(c.bytes), c.status) << c.what;
         EXPECT_TRUE(package.records().empty()) << c.what;
     }
     // Exactly 5001 records is allowed, and a pause may have any length.
-    std::vector<TpackageRecord> most(TfirmwarePackage::kMaxRecords, test::headerRecord());
+    std::vector<PackageRecord> most(FirmwarePackage::kMaxRecords, test::headerRecord());
     most[3].dataLength = 200;
-    TfirmwarePackage package;
-    EXPECT_EQ(package.parse(TfirmwarePackage::build(most)), Status::Ok);
+    FirmwarePackage package;
+    EXPECT_EQ(package.parse(FirmwarePackage::build(most)), Status::Ok);
 }
 
-TEST(TfirmwarePackage, ChecksumLeavesOutTheStoredChecksum)
+TEST(FirmwarePackage, ChecksumLeavesOutTheStoredChecksum)
 {
     auto records = test::packageRecords(1);
-    QByteArray bytes = TfirmwarePackage::build(records);
+    QByteArray bytes = FirmwarePackage::build(records);
     std::uint32_t sum = 0;
     for (int i = 0; i < 131; ++i)
         sum += static_cast<std::uint8_t>(bytes[i]);
     for (int i = 133; i < 266; ++i)
         sum += static_cast<std::uint8_t>(bytes[i]);
-    EXPECT_EQ(TfirmwarePackage::checksumOf(bytes, 2), sum);
+    EXPECT_EQ(FirmwarePackage::checksumOf(bytes, 2), sum);
     EXPECT_EQ((static_cast<std::uint8_t>(bytes[131]) << 8) | static_cast<std::uint8_t>(bytes[132]), sum % 65537);
 }
 
-TEST(TfirmwarePackage, LoadReportsUnreadableFiles)
+TEST(FirmwarePackage, LoadReportsUnreadableFiles)
 {
     QTemporaryDir dir;
-    TfirmwarePackage package;
+    FirmwarePackage package;
     EXPECT_EQ(package.load(dir.filePath("missing.fwpak")), Status::CannotRead);
     EXPECT_EQ(package.load(dir.path()), Status::CannotRead);  // a folder
     QFile file(dir.filePath("good.fwpak"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(TfirmwarePackage::build(test::packageRecords(2)));
+    file.write(FirmwarePackage::build(test::packageRecords(2)));
     file.close();
     EXPECT_EQ(package.load(file.fileName()), Status::Ok);
 }
@@ -129,7 +129,7 @@ TEST(FlashtoolCommandLine, PackageAndPortArguments)
         {{"flashtool", "-x", "a.fwpak", "0"}, "a.fwpak", "", false},
     };
     for (const auto &c : cases) {
-        const TcommandLine line = parseCommandLine(c.arguments);
+        const CommandLine line = parseCommandLine(c.arguments);
         EXPECT_EQ(line.packagePath, c.package) << c.arguments.join(' ').toStdString();
         EXPECT_EQ(line.portName, c.port) << c.arguments.join(' ').toStdString();
         EXPECT_EQ(line.portFixed, c.fixed) << c.arguments.join(' ').toStdString();

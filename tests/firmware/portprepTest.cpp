@@ -36,14 +36,14 @@ TEST(Portprep, StartsTheInstallerThatFitsTheSystem)
 
 TEST(Portprep, ReportsDriverAndPortAccessWithTheFix)
 {
-    using Driver = TlinuxFacts::Driver;
-    const TadapterPort ready{"/dev/ttyUSB0", "FT232R USB UART", "dialout", true, true, true};
-    const TadapterPort notInGroup{"/dev/ttyUSB1", "FT232R USB UART", "dialout", false, false, false};
-    const TadapterPort needsLogin{"/dev/ttyUSB2", "", "uucp", false, false, true};
-    const TadapterPort rootOnly{"/dev/ttyUSB3", "", "root", false, false, false};
+    using Driver = LinuxFacts::Driver;
+    const AdapterPort ready{"/dev/ttyUSB0", "FT232R USB UART", "dialout", true, true, true};
+    const AdapterPort notInGroup{"/dev/ttyUSB1", "FT232R USB UART", "dialout", false, false, false};
+    const AdapterPort needsLogin{"/dev/ttyUSB2", "", "uucp", false, false, true};
+    const AdapterPort rootOnly{"/dev/ttyUSB3", "", "root", false, false, false};
     const struct {
         const char *what;
-        TlinuxFacts facts;
+        LinuxFacts facts;
         std::vector<std::string> expected;
         std::vector<std::string> absent;
     } cases[] = {

@@ -46,12 +46,12 @@ struct Flashtool {
 
 TEST(FlashtoolProgram, ChecksTheConnectionOnTheCommandLinePort)
 {
-    test::TptyPeer peer(1);
+    test::PtyPeer peer(1);
     ASSERT_TRUE(peer.isOpen());
     Flashtool flashtool;
     QFile package(flashtool.dir.filePath("firmware.fwpak"));
     ASSERT_TRUE(package.open(QIODevice::WriteOnly));
-    package.write(TfirmwarePackage::build(test::packageRecords(2)));
+    package.write(FirmwarePackage::build(test::packageRecords(2)));
     package.close();
 
     flashtool.start({"-port", package.fileName(), peer.slavePath()});

@@ -24,7 +24,7 @@ qint64 nowMs()
 
 } // namespace
 
-TptyPeer::TptyPeer(int deviceId) : loader_(deviceId)
+PtyPeer::PtyPeer(int deviceId) : loader_(deviceId)
 {
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (master_ < 0)
@@ -48,7 +48,7 @@ TptyPeer::TptyPeer(int deviceId) : loader_(deviceId)
     connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { readMaster(); });
 }
 
-TptyPeer::~TptyPeer()
+PtyPeer::~PtyPeer()
 {
     notifier_.reset();
     if (slaveKeepAlive_ >= 0)
@@ -57,7 +57,7 @@ TptyPeer::~TptyPeer()
         ::close(master_);
 }
 
-void TptyPeer::readMaster()
+void PtyPeer::readMaster()
 {
     std::uint8_t buffer[1024];
     const ssize_t n = ::read(master_, buffer, sizeof buffer);
@@ -82,7 +82,7 @@ void TptyPeer::readMaster()
                        [this, reply] { writeMaster(reply); });
 }
 
-void TptyPeer::writeMaster(const std::vector<std::uint8_t> &bytes)
+void PtyPeer::writeMaster(const std::vector<std::uint8_t> &bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {

@@ -13,15 +13,15 @@ class QSocketNotifier;
 
 namespace vexa::firmware::test {
 
-class TptyPeer : public QObject {
+class PtyPeer : public QObject {
     Q_OBJECT
 public:
-    explicit TptyPeer(int deviceId = 1);
-    ~TptyPeer() override;
+    explicit PtyPeer(int deviceId = 1);
+    ~PtyPeer() override;
 
     bool isOpen() const { return master_ >= 0; }
     const QString &slavePath() const { return slavePath_; }
-    sim::TfirmwareLoader &loader() { return loader_; }
+    sim::FirmwareLoader &loader() { return loader_; }
 
     // 0: replies at once; otherwise each request and its reply take their wire time (8N1).
     void setBaudRate(int baud) { baud_ = baud; }
@@ -35,7 +35,7 @@ private:
     void readMaster();
     void writeMaster(const std::vector<std::uint8_t> &bytes);
 
-    sim::TfirmwareLoader loader_;
+    sim::FirmwareLoader loader_;
     int master_ = -1;
     int slaveKeepAlive_ = -1;
     QString slavePath_;

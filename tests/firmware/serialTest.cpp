@@ -4,16 +4,16 @@
 #include <QTest>
 
 #include "ptyPeer.h"
-#include "serial.h"
+#include "serialPort.h"
 
 using namespace vexa::firmware;
 using Bytes = std::vector<std::uint8_t>;
 
-TEST(TserialPort, SendOpensThePortAndDeliversEveryByteValue)
+TEST(SerialPort, SendOpensThePortAndDeliversEveryByteValue)
 {
-    test::TptyPeer peer;
+    test::PtyPeer peer;
     ASSERT_TRUE(peer.isOpen());
-    TserialPort port;
+    SerialPort port;
     EXPECT_EQ(port.send(Bytes{0xF0, 0x01}), -3);  // no port chosen yet
     EXPECT_EQ(port.selectPort(peer.slavePath()), 1);
     EXPECT_FALSE(port.isOpen());
@@ -36,9 +36,9 @@ TEST(TserialPort, SendOpensThePortAndDeliversEveryByteValue)
     EXPECT_TRUE(QTest::qWaitFor([&] { return received.endsWith('\xF0'); }, 2000));
 }
 
-TEST(TserialPort, AMissingPortIsNotOpenedAndNothingIsWritten)
+TEST(SerialPort, AMissingPortIsNotOpenedAndNothingIsWritten)
 {
-    TserialPort port;
+    SerialPort port;
     EXPECT_EQ(port.selectPort(""), -1);
     EXPECT_EQ(port.selectPort("/dev/vexa-no-such-port"), 1);
     EXPECT_EQ(port.send(Bytes{0xF0, 0x01}), -2);
@@ -46,7 +46,7 @@ TEST(TserialPort, AMissingPortIsNotOpenedAndNothingIsWritten)
     EXPECT_TRUE(port.readAvailable().isEmpty());
 
     // Choosing no port after a working one leaves no port, not the old one.
-    test::TptyPeer peer;
+    test::PtyPeer peer;
     EXPECT_EQ(port.selectPort(peer.slavePath()), 1);
     EXPECT_EQ(port.send(Bytes{0xF0, 0x01, 0x01, 0x1F, 0x00, 0x00, 0x01}), 0);
     EXPECT_EQ(port.selectPort(""), -1);
@@ -55,10 +55,10 @@ TEST(TserialPort, AMissingPortIsNotOpenedAndNothingIsWritten)
     EXPECT_EQ(peer.loader().requestsSeen(), 1);
 }
 
-TEST(TserialPort, DiscardInputDropsWaitingBytes)
+TEST(SerialPort, DiscardInputDropsWaitingBytes)
 {
-    test::TptyPeer peer;
-    TserialPort port;
+    test::PtyPeer peer;
+    SerialPort port;
     port.selectPort(peer.slavePath());
     bool arrived = false;
     port.onDataReceived = [&] { arrived = true; };

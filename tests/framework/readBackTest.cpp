@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "decodeReadBackDataNEW.h"
+#include "readBack.h"
 
 using namespace vexa;
 
@@ -61,7 +61,7 @@ Block syntheticBlock(const char *text)
 
 TEST(ReadBack, DecodesEveryField)
 {
-    TReadBack rb;
+    ReadBack rb;
     Block b = syntheticBlock("Live");
     EXPECT_FALSE(rb.decode(b.data(), 253, 1));
     EXPECT_EQ(rb.presetNumber(), 7);
@@ -108,7 +108,7 @@ TEST(ReadBack, DecodesEveryField)
 
 TEST(ReadBack, UnknownCrossoverKindsAreIgnored)
 {
-    TReadBack rb;
+    ReadBack rb;
     Block b = syntheticBlock("x");
     b[118] = 7;
     b[122] = 0;
@@ -120,7 +120,7 @@ TEST(ReadBack, UnknownCrossoverKindsAreIgnored)
 
 TEST(ReadBack, WrongLengthIsRefusedAndStoresNothing)
 {
-    TReadBack rb;
+    ReadBack rb;
     int refusals = 0;
     rb.onRefused = [&](int count, int part) {
         ++refusals;
@@ -140,7 +140,7 @@ TEST(ReadBack, WrongLengthIsRefusedAndStoresNothing)
 
 TEST(ReadBack, CompletesWhenBothPartsArrivedInAnyOrder)
 {
-    TReadBack rb;
+    ReadBack rb;
     Block b = syntheticBlock("Hall");
     EXPECT_FALSE(rb.decode(b.data(), 253, 2));
     EXPECT_TRUE(rb.decode(b.data(), 253, 1));

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "skinloader.h"
+#include "skin.h"
 
 using namespace vexa;
 
@@ -73,9 +73,9 @@ QByteArray &entry(Entries &entries, const std::string &name)
     throw std::runtime_error("no entry " + name);
 }
 
-class Skin : public testing::Test {
+class SkinArchive : public testing::Test {
 protected:
-    QString processorArchive() const { return TSkin::archivePath(kPluginDir, "znseries", 2, 2, 1); }
+    QString processorArchive() const { return Skin::archivePath(kPluginDir, "znseries", 2, 2, 1); }
     QString variant(const Entries &entries)
     {
         const QString path = dir.filePath("variant.vsk");
@@ -85,9 +85,9 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(Skin, GeneratedProcessorArchiveFillsTheFourLists)
+TEST_F(SkinArchive, GeneratedProcessorArchiveFillsTheFourLists)
 {
-    TSkin skin;
+    Skin skin;
     ASSERT_TRUE(skin.load(processorArchive())) << skin.error().toStdString();
     ASSERT_EQ(skin.backgrounds().size(), 10u);
     ASSERT_EQ(skin.controls().size(), 57u);
@@ -104,9 +104,9 @@ TEST_F(Skin, GeneratedProcessorArchiveFillsTheFourLists)
 
 // Every control position of the window layouts lies inside its window's background, and the
 // images that must line up with each other do.
-TEST_F(Skin, GeneratedImagesFitTheWindowLayouts)
+TEST_F(SkinArchive, GeneratedImagesFitTheWindowLayouts)
 {
-    TSkin skin;
+    Skin skin;
     ASSERT_TRUE(skin.load(processorArchive()));
     const auto &bg = skin.backgrounds();
     const auto &c = skin.controls();
@@ -147,28 +147,28 @@ TEST_F(Skin, GeneratedImagesFitTheWindowLayouts)
     }
 }
 
-TEST_F(Skin, GroupArchivesUseTheGroupLists)
+TEST_F(SkinArchive, GroupArchivesUseTheGroupLists)
 {
     for (const char *module : {"octalink", "duolink"}) {
-        TSkin skin(skin::kGroupLayout);
-        ASSERT_TRUE(skin.load(TSkin::archivePath(kPluginDir, module, 2, 2, 0))) << skin.error().toStdString();
+        Skin skin(skin::kGroupLayout);
+        ASSERT_TRUE(skin.load(Skin::archivePath(kPluginDir, module, 2, 2, 0))) << skin.error().toStdString();
         EXPECT_EQ(skin.backgrounds().size(), 7u);
         EXPECT_EQ(skin.controls().size(), 53u);
         EXPECT_TRUE(skin.controls()[0].isNull());
         EXPECT_FALSE(skin.controls()[skin::GroupSetupOn].isNull());
         EXPECT_FALSE(skin.controls()[skin::GroupChannel2On].isNull());
     }
-    TSkin octa(skin::kGroupLayout);
-    ASSERT_TRUE(octa.load(TSkin::archivePath(kPluginDir, "octalink", 2, 2, 0)));
+    Skin octa(skin::kGroupLayout);
+    ASSERT_TRUE(octa.load(Skin::archivePath(kPluginDir, "octalink", 2, 2, 0)));
     EXPECT_GE(octa.backgrounds()[skin::BgControls].width(), 633 + octa.controls()[skin::WindowOff].width());
 }
 
-TEST_F(Skin, EntryOrderDoesNotMatter)
+TEST_F(SkinArchive, EntryOrderDoesNotMatter)
 {
     Entries entries = readTar(processorArchive());
     ASSERT_FALSE(entries.empty());
     std::reverse(entries.begin(), entries.end());
-    TSkin reversed, original;
+    Skin reversed, original;
     ASSERT_TRUE(reversed.load(variant(entries)));
     ASSERT_TRUE(original.load(processorArchive()));
     for (size_t i = 0; i < original.controls().size(); ++i)
@@ -176,7 +176,7 @@ TEST_F(Skin, EntryOrderDoesNotMatter)
     EXPECT_EQ(reversed.backgrounds()[3], original.backgrounds()[3]);
 }
 
-TEST_F(Skin, ImagesWithoutAlphaAreOpaque)
+TEST_F(SkinArchive, ImagesWithoutAlphaAreOpaque)
 {
     Entries entries = readTar(processorArchive());
     QImage rgb(32, 16, QImage::Format_RGB888);
@@ -185,7 +185,7 @@ TEST_F(Skin, ImagesWithoutAlphaAreOpaque)
     QImage grey(8, 8, QImage::Format_Grayscale8);
     grey.fill(128);
     entry(entries, "ledbar3.png") = png(grey);
-    TSkin skin;
+    Skin skin;
     ASSERT_TRUE(skin.load(variant(entries)));
     EXPECT_EQ(qAlpha(skin.controls()[skin::OnOff].pixel(5, 5)), 255);
     EXPECT_EQ(qAlpha(skin.ledBar()[3].pixel(2, 2)), 255);
@@ -193,7 +193,7 @@ TEST_F(Skin, ImagesWithoutAlphaAreOpaque)
     EXPECT_EQ(qAlpha(skin.controls()[skin::Adjust].pixel(0, 0)), 0);
 }
 
-TEST_F(Skin, BadArchivesRefuseToLoad)
+TEST_F(SkinArchive, BadArchivesRefuseToLoad)
 {
     const Entries good = readTar(processorArchive());
     struct Case {
@@ -201,7 +201,7 @@ TEST_F(Skin, BadArchivesRefuseToLoad)
         std::function<QString()> make;
     } cases[] = {
         {"missing file", [&] { return dir.filePath("nothing.vsk"); }},
-        {"another version", [&] { return TSkin::archivePath(kPluginDir, "znseries", 2, 2, 0); }},
+        {"another version", [&] { return Skin::archivePath(kPluginDir, "znseries", 2, 2, 0); }},
         {"not a tar", [&] {
              QFile f(dir.filePath("text.vsk"));
              f.open(QIODevice::WriteOnly);
@@ -228,7 +228,7 @@ TEST_F(Skin, BadArchivesRefuseToLoad)
          }},
         {"huge image", [&] {
              Entries e = good;
-             QImage huge(TSkin::kMaxImageSide + 1, 1, QImage::Format_ARGB32);
+             QImage huge(Skin::kMaxImageSide + 1, 1, QImage::Format_ARGB32);
              huge.fill(Qt::red);
              entry(e, "bg_eq.png") = png(huge);
              return variant(e);
@@ -249,7 +249,7 @@ TEST_F(Skin, BadArchivesRefuseToLoad)
          }},
     };
     for (const Case &c : cases) {
-        TSkin skin;
+        Skin skin;
         EXPECT_FALSE(skin.load(c.make())) << c.what;
         EXPECT_FALSE(skin.isLoaded()) << c.what;
         EXPECT_TRUE(skin.controls().empty()) << c.what;

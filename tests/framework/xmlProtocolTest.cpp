@@ -32,7 +32,7 @@ std::string hexOf(const std::string &text)
 
 TEST(XmlProtocolText, RecordsBecomeLinesInQueueOrder)
 {
-    TxmlProtocol p;
+    XmlProtocol p;
     p.setDeviceId(10);
     p.queueStandby(false, 100);
     p.appendEncoded(p.encoder().EncodeEqBand(2, 6, 1000, 2, -3.5, true), 101);
@@ -47,7 +47,7 @@ TEST(XmlProtocolText, RecordsBecomeLinesInQueueOrder)
 
 TEST(XmlProtocolText, AttributesGrowBeyondTwoDigits)
 {
-    TxmlProtocol p;
+    XmlProtocol p;
     p.setDeviceId(254);
     p.queuePresetNameRequest(300);
     EXPECT_EQ(p.takeText(), "<set device = \"FE\" priority = \"00\" command = \"8E\" adrh = \"01\" adrl = \"12C\" "
@@ -56,7 +56,7 @@ TEST(XmlProtocolText, AttributesGrowBeyondTwoDigits)
 
 TEST(XmlProtocolText, RecordsBuiltByTheProtocol)
 {
-    TxmlProtocol p;
+    XmlProtocol p;
     p.setDeviceId(1);
     struct Case {
         bool queued;
@@ -92,18 +92,18 @@ TEST(XmlProtocolText, RecordsBuiltByTheProtocol)
 
 TEST(XmlProtocolText, NamesAreCutToSixteenAndPadded)
 {
-    EXPECT_EQ(TxmlProtocol::nameData("ABCDEFGHIJKLMNOPQRST"), "0000" + hexOf("ABCDEFGHIJKLMNOP   "));
-    EXPECT_EQ(TxmlProtocol::nameData(""), "0000" + hexOf(std::string(19, ' ')));
-    EXPECT_EQ(TxmlProtocol::nameData("x").size(), 42u);   // 21 bytes
+    EXPECT_EQ(XmlProtocol::nameData("ABCDEFGHIJKLMNOPQRST"), "0000" + hexOf("ABCDEFGHIJKLMNOP   "));
+    EXPECT_EQ(XmlProtocol::nameData(""), "0000" + hexOf(std::string(19, ' ')));
+    EXPECT_EQ(XmlProtocol::nameData("x").size(), 42u);   // 21 bytes
 }
 
 TEST(XmlProtocolText, WhatDoesNotFitWaitsWholeForTheNextBuffer)
 {
-    TxmlProtocol p;
+    XmlProtocol p;
     p.setDeviceId(3);
     for (int i = 0; i < 200; ++i)
         p.queueDeviceName("Name " + std::to_string(i), 100 + i % 150);
-    TxmlProtocol reference;
+    XmlProtocol reference;
     reference.setDeviceId(3);
     for (int i = 0; i < 200; ++i)
         reference.queueDeviceName("Name " + std::to_string(i), 100 + i % 150);
@@ -131,21 +131,21 @@ TEST(XmlProtocolText, WhatDoesNotFitWaitsWholeForTheNextBuffer)
 
 TEST(XmlProtocolText, FullQueueRefusesFurtherRecords)
 {
-    TxmlProtocol p;
-    for (int i = 0; i < TxmlProtocol::kQueueCapacity; ++i)
+    XmlProtocol p;
+    for (int i = 0; i < XmlProtocol::kQueueCapacity; ++i)
         ASSERT_TRUE(p.queueCommand7Poll());
     EXPECT_FALSE(p.queueCommand7Poll());
-    EXPECT_EQ(p.queuedCount(), TxmlProtocol::kQueueCapacity);
+    EXPECT_EQ(p.queuedCount(), XmlProtocol::kQueueCapacity);
     ParameterRecord huge;
     huge.data = std::string(5000, 'A');
     p.clearQueue();
     ASSERT_TRUE(p.append(huge));
-    EXPECT_EQ(p.queued(0).data.size(), size_t(TxmlProtocol::kDataCapacity));
+    EXPECT_EQ(p.queued(0).data.size(), size_t(XmlProtocol::kDataCapacity));
 }
 
 TEST(XmlProtocolFlags, SettledAfterInitialisationAndOneQuery)
 {
-    TxmlProtocol p;
+    XmlProtocol p;
     EXPECT_FALSE(p.settled());
     EXPECT_FALSE(p.settled());
     p.setInitialisationSent(true);
@@ -162,7 +162,7 @@ struct Call {
 };
 
 struct Parsed {
-    TxmlProtocol p;
+    XmlProtocol p;
     std::vector<Call> calls;
     Parsed()
     {
@@ -199,7 +199,7 @@ TEST(XmlProtocolParse, OnlyListedIdsTakeData)
     for (int id = 0; id < 256; ++id) {
         const bool listed = (id <= 5) || (id >= 11 && id <= 20) || id == 30 || (id >= 40 && id <= 48) ||
                             (id >= 50 && id <= 52) || id == 60 || id == 70 || id == 71;
-        EXPECT_EQ(TxmlProtocol::acceptsData(id), listed) << id;
+        EXPECT_EQ(XmlProtocol::acceptsData(id), listed) << id;
     }
     Parsed t;
     t.p.parse("<set device=\"01\" id=\"01\">0102</set>");
@@ -273,9 +273,9 @@ TEST(XmlProtocolParse, HostileTextsStayInsideTheBuffer)
     static const char withZeros[] = "<set id=\"0B\">\0\0AB</set>";
     t.p.parse(std::string(withZeros, sizeof withZeros - 1));
     t.p.parse("");
-    EXPECT_LE(t.p.dataCount(), TxmlProtocol::kReceiveBufferSize);
+    EXPECT_LE(t.p.dataCount(), XmlProtocol::kReceiveBufferSize);
     for (const Call &c : t.calls)
-        EXPECT_LE(c.data.size(), size_t(TxmlProtocol::kReceiveBufferSize));
+        EXPECT_LE(c.data.size(), size_t(XmlProtocol::kReceiveBufferSize));
 }
 
 } // namespace

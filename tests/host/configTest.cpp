@@ -22,9 +22,9 @@ const QByteArray kWritten =
     "\r\n"
     "</vexaconfig>\r\n";
 
-TVexaConfig sample()
+VexaConfig sample()
 {
-    TVexaConfig c;
+    VexaConfig c;
     c.geometry = {30, 40, 650, 420, true};
     c.communication.moduleName = "rs485";
     c.communication.version = "2.2.3";
@@ -37,7 +37,7 @@ TEST(Config, WritesTheFileByteForByte)
 {
     EXPECT_EQ(configText(sample()), kWritten);
 
-    TVexaConfig noChoice = sample();
+    VexaConfig noChoice = sample();
     noChoice.communication.moduleName.clear();
     const QByteArray text = configText(noChoice);
     EXPECT_FALSE(text.contains("communication"));
@@ -46,7 +46,7 @@ TEST(Config, WritesTheFileByteForByte)
 
 TEST(Config, ReadsWhatItWrote)
 {
-    TVexaConfig read;
+    VexaConfig read;
     parseConfig(kWritten, read);
     EXPECT_EQ(read.geometry, sample().geometry);
     EXPECT_EQ(read.communication.moduleName, "rs485");
@@ -56,7 +56,7 @@ TEST(Config, ReadsWhatItWrote)
 struct ParseCase {
     const char *name;
     QByteArray text;
-    TWindowGeometry geometry;
+    WindowGeometry geometry;
     QString plugin;
     QString version;
 };
@@ -68,14 +68,14 @@ class ConfigParse : public testing::TestWithParam<ParseCase> {};
 TEST_P(ConfigParse, KeepsDefaultsForWhatIsNotThere)
 {
     const ParseCase &c = GetParam();
-    TVexaConfig config;
+    VexaConfig config;
     parseConfig(c.text, config);
     EXPECT_EQ(config.geometry, c.geometry);
     EXPECT_EQ(config.communication.moduleName, c.plugin);
     EXPECT_EQ(config.communication.version, c.version);
 }
 
-const TWindowGeometry kDefault{};
+const WindowGeometry kDefault{};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConfigParse,
@@ -87,13 +87,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "\"420\" state = \"maximized\" /><communication plugin = \"x\" version = \"1.0.0\" /></vexaconfig>",
                   kDefault, "", ""},
         ParseCase{"TruncatedAfterRange", kWritten.left(kWritten.indexOf("<communication") + 10),
-                  TWindowGeometry{30, 40, 650, 420, true}, "", ""},
+                  WindowGeometry{30, 40, 650, 420, true}, "", ""},
         ParseCase{"TruncatedInsideTag", kWritten.left(120), kDefault, "", ""},
         ParseCase{"NonNumericValuesAreSkipped",
                   "<range top = \"abc\" left = \"25\" width = \"7x\" height = \"\" state = \"normal\" />\n",
-                  TWindowGeometry{10, 25, 700, 500, false}, "", ""},
+                  WindowGeometry{10, 25, 700, 500, false}, "", ""},
         ParseCase{"OutOfRangeNumberIsSkipped", "<range top = \"99999999999\" left = \"-5\" />\n",
-                  TWindowGeometry{10, -5, 700, 500, false}, "", ""},
+                  WindowGeometry{10, -5, 700, 500, false}, "", ""},
         ParseCase{"SixthAttributeIgnored",
                   "<range a = \"1\" b = \"2\" c = \"3\" d = \"4\" e = \"5\" top = \"77\" />\n", kDefault, "", ""},
         ParseCase{"CommunicationTrimmed", "<communication plugin = \"  tcpbus \" version = \" 2.0.0\" />\n",
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Config, EmptyPluginWritesNoCommunicationLine)
 {
-    TVexaConfig config;
+    VexaConfig config;
     parseConfig("<communication plugin = \"\" version = \"2.2.3\" />\n", config);
     EXPECT_FALSE(configText(config).contains("communication"));
 }
@@ -111,7 +111,7 @@ TEST(Config, EmptyPluginWritesNoCommunicationLine)
 TEST(Config, MissingOrHugeFilesAreNotRead)
 {
     QTemporaryDir dir;
-    TVexaConfig config;
+    VexaConfig config;
     EXPECT_FALSE(readConfigFile(dir.filePath("none.conf"), config));
 
     QFile huge(dir.filePath("huge.conf"));
@@ -130,9 +130,9 @@ TEST(Config, MissingOrHugeFilesAreNotRead)
 
 struct GeometryCase {
     const char *name;
-    TWindowGeometry stored;
+    WindowGeometry stored;
     QSize screen;
-    TWindowGeometry corrected;
+    WindowGeometry corrected;
 };
 
 void PrintTo(const GeometryCase &c, std::ostream *os) { *os << c.name; }
@@ -141,7 +141,7 @@ class Geometry : public testing::TestWithParam<GeometryCase> {};
 
 TEST_P(Geometry, KeepsTheWindowOnTheScreen)
 {
-    TWindowGeometry g = GetParam().stored;
+    WindowGeometry g = GetParam().stored;
     correctGeometry(g, GetParam().screen);
     EXPECT_EQ(g, GetParam().corrected);
 }

@@ -8,7 +8,7 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "deviceList.h"
+#include "deviceListWindow.h"
 #include "hostTestSupport.h"
 
 using namespace vexa;
@@ -26,7 +26,7 @@ protected:
     QString cell(int row, int column) const { return list->grid()->item(row, column)->text(); }
     void select(int id) { list->grid()->selectRow(list->rowOf(id)); }
 
-    Tdevice_list *list = nullptr;
+    DeviceListWindow *list = nullptr;
 };
 
 TEST_F(DeviceList, RefreshListsTheDevicesInIdOrderWithTheirColours)
@@ -54,16 +54,16 @@ TEST_F(DeviceList, RefreshListsTheDevicesInIdOrderWithTheirColours)
     EXPECT_EQ(headers, QStringList({"Device", "Version", "Name", "ID", "Status", "Visible"}));
     EXPECT_EQ(QStringList({cell(0, 0), cell(0, 1), cell(0, 2), cell(0, 3), cell(0, 4), cell(0, 5)}),
               QStringList({"ZN-2600", "2.4.1", "Left", "3", "online", "visible"}));
-    EXPECT_EQ(cell(1, Tdevice_list::ColumnId), "12");
-    EXPECT_EQ(cell(2, Tdevice_list::ColumnId), "200");
+    EXPECT_EQ(cell(1, DeviceListWindow::ColumnId), "12");
+    EXPECT_EQ(cell(2, DeviceListWindow::ColumnId), "200");
     EXPECT_EQ(list->idOfRow(1), 12);
 
     auto colour = [&](int row, int column) { return grid->item(row, column)->background().color(); };
-    EXPECT_EQ(colour(0, Tdevice_list::ColumnStatus), QColor(148, 208, 111));
-    EXPECT_EQ(colour(1, Tdevice_list::ColumnStatus), QColor(234, 169, 82));
-    EXPECT_EQ(colour(2, Tdevice_list::ColumnStatus), QColor(240, 87, 69));
-    EXPECT_EQ(colour(0, Tdevice_list::ColumnName), QColor(224, 224, 240));
-    EXPECT_EQ(colour(1, Tdevice_list::ColumnName), QColor(255, 255, 255));
+    EXPECT_EQ(colour(0, DeviceListWindow::ColumnStatus), QColor(148, 208, 111));
+    EXPECT_EQ(colour(1, DeviceListWindow::ColumnStatus), QColor(234, 169, 82));
+    EXPECT_EQ(colour(2, DeviceListWindow::ColumnStatus), QColor(240, 87, 69));
+    EXPECT_EQ(colour(0, DeviceListWindow::ColumnName), QColor(224, 224, 240));
+    EXPECT_EQ(colour(1, DeviceListWindow::ColumnName), QColor(255, 255, 255));
     EXPECT_TRUE(grid->selectedItems().isEmpty());
     EXPECT_FALSE(list->showButton()->isEnabled());
     EXPECT_FALSE(list->removeButton()->isEnabled());
@@ -95,7 +95,7 @@ TEST_F(DeviceList, RecordGoesToGroupsThatHaveTheExport)
     EXPECT_EQ(rec().lastList[6].inUse, 1);
     EXPECT_EQ(rec().lastList[0].inUse, 0);
     EXPECT_EQ(rec().lastList[253].inUse, 0);
-    for (const TDeviceListEntry &e : rec().lastList)
+    for (const DeviceListEntry &e : rec().lastList)
         EXPECT_EQ(e.name[19], '\0');
 }
 
@@ -117,10 +117,10 @@ TEST_F(DeviceList, ButtonsFollowTheSelectedDevice)
 
     rec().signal(4, SignalHidden);
     EXPECT_TRUE(list->showButton()->isEnabled());
-    EXPECT_EQ(cell(1, Tdevice_list::ColumnVisible), "");
+    EXPECT_EQ(cell(1, DeviceListWindow::ColumnVisible), "");
     rec().signal(4, SignalShown);
     EXPECT_FALSE(list->showButton()->isEnabled());
-    EXPECT_EQ(cell(1, Tdevice_list::ColumnVisible), "visible");
+    EXPECT_EQ(cell(1, DeviceListWindow::ColumnVisible), "visible");
 
     list->showList();
     EXPECT_FALSE(list->removeButton()->isEnabled());
@@ -136,7 +136,7 @@ TEST_F(DeviceList, ShowAndUpdateTheSelectedDevice)
 
     select(3);
     list->showButton()->click();
-    EXPECT_EQ(cell(0, Tdevice_list::ColumnVisible), "visible");
+    EXPECT_EQ(cell(0, DeviceListWindow::ColumnVisible), "visible");
     EXPECT_TRUE(ids().visible(3));
     list->updateButton()->click();
     EXPECT_EQ(rec().calls, (Calls{"zn_230.DEVICE_SHOW(3)", "zn_230.DEVICE_READBACK(3)"}));

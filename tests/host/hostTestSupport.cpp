@@ -54,13 +54,13 @@ std::vector<QString> MessageLog::texts() const
     return out;
 }
 
-std::unique_ptr<vexa::Tmain> makeMain(const ProgramFolder &folder, const QString &project)
+std::unique_ptr<vexa::MainWindow> makeMain(const ProgramFolder &folder, const QString &project)
 {
-    vexa::TMainOptions options;
+    vexa::MainWindowOptions options;
     options.programFolder = folder.path();
     options.projectPath = project;
     options.startTimers = false;
-    auto main = std::make_unique<vexa::Tmain>(options);
+    auto main = std::make_unique<vexa::MainWindow>(options);
     main->setFormsCreated();
     return main;
 }
@@ -82,7 +82,7 @@ void HostFixture::start(const std::vector<std::string> &modules)
 
 int HostFixture::moduleIndex(const QString &name) const
 {
-    const vexa::TPlugins &p = main->devices().plugins();
+    const vexa::ModuleRegistry &p = main->devices().plugins();
     for (int i = 0; i < p.count(); ++i)
         if (p.entry(i).moduleName() == name)
             return i;

@@ -12,7 +12,7 @@
 
 #include "dialogs.h"
 #include "testRecorder.h"
-#include "vexaMain.h"
+#include "mainWindow.h"
 
 // Readable failure output for texts.
 inline void PrintTo(const QString &text, std::ostream *os)
@@ -63,7 +63,7 @@ private:
 };
 
 // A main window over the program folder, ticks driven by the test, start-up done.
-std::unique_ptr<vexa::Tmain> makeMain(const ProgramFolder &folder, const QString &project = QString());
+std::unique_ptr<vexa::MainWindow> makeMain(const ProgramFolder &folder, const QString &project = QString());
 
 testrec::Recorder &rec();
 
@@ -78,10 +78,10 @@ protected:
     int moduleIndex(const QString &name) const;
     // Allocates the ID to the module with that name.
     void add(int id, const QString &module);
-    vexa::TIDManager &ids() { return main->devices().ids(); }
+    vexa::DeviceTable &ids() { return main->devices().ids(); }
 
     ProgramFolder folder;
-    std::unique_ptr<vexa::Tmain> main;
+    std::unique_ptr<vexa::MainWindow> main;
 };
 
 } // namespace hosttest

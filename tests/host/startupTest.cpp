@@ -120,10 +120,10 @@ TEST(Startup, BindsEnabledModulesAndDisablesThoseLackingRequiredExports)
     EXPECT_EQ(rec().receive, &receiveFunction);
     EXPECT_EQ(rec().calls.back(), "rs485_223.COMMUNICATION_INIT()");
 
-    const TPlugins &plugins = main->devices().plugins();
+    const ModuleRegistry &plugins = main->devices().plugins();
     for (int i = 0; i < plugins.count(); ++i) {
-        const TPluginEntry &e = plugins.entry(i);
-        const TDeviceFunctions &f = main->devices().moduleFunctions(i);
+        const ModuleEntry &e = plugins.entry(i);
+        const DeviceFunctions &f = main->devices().moduleFunctions(i);
         EXPECT_EQ(f.bound, e.moduleName() == "znseries" ? e.enabled : e.moduleName() == "octalink")
             << e.moduleName().toStdString();
         EXPECT_EQ(f.group, e.moduleName() == "octalink");

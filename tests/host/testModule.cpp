@@ -38,7 +38,7 @@ void put(char *buffer, const std::string &text, size_t size)
 } // namespace
 
 #ifndef TM_NO_INFO
-VEXA_EXPORT void VEXA_CALL MODULE_INFO(TModuleInfo *info)
+VEXA_EXPORT void VEXA_CALL MODULE_INFO(ModuleInfo *info)
 {
     std::strncpy(info->kind, TM_KIND, sizeof info->kind - 1);
     info->major = TM_MAJOR;
@@ -173,7 +173,7 @@ VEXA_EXPORT int32_t VEXA_CALL DEVICE_UPDATE(int32_t id)
     return 1;
 }
 
-VEXA_EXPORT int32_t VEXA_CALL DEVICE_LIST_UPDATE(const TDeviceListEntry *list, int32_t id)
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_LIST_UPDATE(const DeviceListEntry *list, int32_t id)
 {
     rec().record(call("DEVICE_LIST_UPDATE", n(id)));
     rec().lastList.assign(list, list + kDeviceListEntries);

@@ -40,7 +40,7 @@ struct Recorder {
     std::vector<std::string> sent;
     vexa::ReceiveFunction receive = nullptr;
     vexa::SignalFunction signal = nullptr;
-    std::vector<vexa::TDeviceListEntry> lastList;
+    std::vector<vexa::DeviceListEntry> lastList;
     // Runs after every recorded call (a module reacting inside a host call).
     std::function<void(const std::string &call)> onCall;
 

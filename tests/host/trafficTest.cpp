@@ -10,7 +10,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "deviceList.h"
+#include "deviceListWindow.h"
 #include "hostTestSupport.h"
 #include "messageWindow.h"
 #include "problemWindow.h"
@@ -187,7 +187,7 @@ TEST_F(Traffic, ScanTickAsksIds1To16InPairs)
 
 TEST_F(Traffic, ScanWindowSendsTheChosenRangeInAscendingOrder)
 {
-    Tdevice_scan *scan = main->deviceScan();
+    ScanDialog *scan = main->deviceScan();
     EXPECT_EQ(scan->windowTitle(), "Find devices");
     EXPECT_EQ(scan->fromBox()->currentText(), "16");
     EXPECT_EQ(scan->toBox()->currentText(), "64");
@@ -415,8 +415,8 @@ TEST_F(Traffic, OnlineReadsVersionAndDeviceTypeAndStatusChangesNeedAListedRow)
     EXPECT_EQ(ids().version(3), QString(17, '9'));
     EXPECT_EQ(ids().device(3), "ZN-2600");
     const int row = main->deviceList()->rowOf(3);
-    EXPECT_EQ(main->deviceList()->grid()->item(row, Tdevice_list::ColumnDevice)->text(), "ZN-2600");
-    EXPECT_EQ(main->deviceList()->grid()->item(row, Tdevice_list::ColumnStatus)->text(), "online");
+    EXPECT_EQ(main->deviceList()->grid()->item(row, DeviceListWindow::ColumnDevice)->text(), "ZN-2600");
+    EXPECT_EQ(main->deviceList()->grid()->item(row, DeviceListWindow::ColumnStatus)->text(), "online");
 
     rec().signal(4, SignalOnline);   // a module without DEVICE_GET_VERSION
     EXPECT_EQ(ids().status(4), "online");

@@ -2,25 +2,25 @@
 // gain boxes, mute, names, meters, window buttons.
 #include <QTest>
 
-#include "FaderLayer.h"
-#include "LedbarLayer.h"
+#include "faderLayer.h"
+#include "ledBarLayer.h"
 #include "deviceFixture.h"
 #include "moduleClock.h"
-#include "editField.h"
-#include "nameEdit.h"
+#include "valueBox.h"
+#include "nameBox.h"
 
 using namespace vexa;
 using namespace vexa::test;
 using widgets::ChannelSettings;
-using widgets::TdspControls;
+using widgets::ChannelControls;
 
 namespace {
 
-class ChannelControls : public ::testing::Test {
+class ChannelControlsWindow : public ::testing::Test {
 protected:
     double now = 500;
     QWidget workspace;
-    std::unique_ptr<TdspControls> controls;
+    std::unique_ptr<ChannelControls> controls;
     int namesChanges = 0;
     int windowChanges = 0;
 
@@ -28,13 +28,13 @@ protected:
     {
         platform::setClockSource([this] { return now; });
         workspace.resize(800, 600);
-        const TSkin &skin = processorSkin();
-        controls = std::make_unique<TdspControls>(widgets::TControlsImages{
+        const Skin &skin = processorSkin();
+        controls = std::make_unique<ChannelControls>(widgets::ChannelControlsImages{
             skin.backgrounds()[skin::BgControls], skin.controls(), skin.ledBar(),
             {skin.font()[0], skin.font()[1], skin.font()[2]}});
         controls->setParentWindow(&workspace);
-        controls->OnNamesChange = [this](widgets::TdspBase *) { ++namesChanges; };
-        controls->OnWindowsChange = [this](widgets::TdspBase *) { ++windowChanges; };
+        controls->OnNamesChange = [this](widgets::Block *) { ++namesChanges; };
+        controls->OnWindowsChange = [this](widgets::Block *) { ++windowChanges; };
         workspace.show();
         controls->showWindow();
     }
@@ -43,7 +43,7 @@ protected:
         controls.reset();
         platform::setClockSource({});
     }
-    widgets::TdspWidget *window() const { return controls->widget(); }
+    widgets::BlockWindow *window() const { return controls->widget(); }
     void setGains(double g1, double g2)
     {
         ChannelSettings s{};
@@ -59,21 +59,21 @@ protected:
     void click(int layer) { QTest::mouseClick(window(), Qt::LeftButton, {}, centreOf(layer)); }
 };
 
-TEST_F(ChannelControls, WindowHasTheTwentyFiveLayersInTheirPlaces)
+TEST_F(ChannelControlsWindow, WindowHasTheTwentyFiveLayersInTheirPlaces)
 {
-    ASSERT_EQ(window()->layers().count(), TdspControls::kLayerCount);
+    ASSERT_EQ(window()->layers().count(), ChannelControls::kLayerCount);
     EXPECT_EQ(window()->size(), QSize(225, 220));
-    EXPECT_EQ(window()->layers().layer(TdspControls::LayerStatusLamp)->location().topLeft(), QPointF(130, 194));
-    EXPECT_EQ(window()->layers().layer(TdspControls::LayerName2)->location().topLeft(), QPointF(74, 25));
+    EXPECT_EQ(window()->layers().layer(ChannelControls::LayerStatusLamp)->location().topLeft(), QPointF(130, 194));
+    EXPECT_EQ(window()->layers().layer(ChannelControls::LayerName2)->location().topLeft(), QPointF(74, 25));
     EXPECT_EQ(controls->fader(2)->location().center().x(), 111);
     EXPECT_EQ(controls->gainBox(2)->geometry(), QRect(88, 173, 35, 18));
     EXPECT_EQ(window()->findChild<QLineEdit *>("editField_ch1"), controls->gainBox(1));
 }
 
-TEST_F(ChannelControls, ALinkedFaderDragKeepsTheDistanceBetweenTheChannels)
+TEST_F(ChannelControlsWindow, ALinkedFaderDragKeepsTheDistanceBetweenTheChannels)
 {
     setGains(-10, -16);
-    const QPoint grab = centreOf(TdspControls::LayerFader1);
+    const QPoint grab = centreOf(ChannelControls::LayerFader1);
     QTest::mousePress(window(), Qt::LeftButton, {}, grab);
     EXPECT_DOUBLE_EQ(controls->linkOffset(), 6);
     QTest::mouseMove(window(), grab - QPoint(0, 12));
@@ -85,9 +85,9 @@ TEST_F(ChannelControls, ALinkedFaderDragKeepsTheDistanceBetweenTheChannels)
     EXPECT_EQ(controls->gainBox(2)->value(), controls->channel(2).Gain);
 
     // Unlinked, only the dragged channel moves.
-    click(TdspControls::LayerLink);
+    click(ChannelControls::LayerLink);
     ASSERT_FALSE(controls->link(1));
-    const QPoint grab2 = centreOf(TdspControls::LayerFader2);
+    const QPoint grab2 = centreOf(ChannelControls::LayerFader2);
     QTest::mousePress(window(), Qt::LeftButton, {}, grab2);
     QTest::mouseMove(window(), grab2 + QPoint(0, 10));
     QTest::mouseRelease(window(), Qt::LeftButton, {}, grab2 + QPoint(0, 10));
@@ -95,10 +95,10 @@ TEST_F(ChannelControls, ALinkedFaderDragKeepsTheDistanceBetweenTheChannels)
     EXPECT_LT(controls->channel(2).Gain, g1 - 6);
 }
 
-TEST_F(ChannelControls, TypedGainSetsBothLinkedChannelsToTheSameValue)
+TEST_F(ChannelControlsWindow, TypedGainSetsBothLinkedChannelsToTheSameValue)
 {
     setGains(-10, -16);
-    widgets::TeditField *box = controls->gainBox(2);
+    widgets::ValueBox *box = controls->gainBox(2);
     box->setFocus();
     box->selectAll();
     QTest::keyClicks(box, "-20");
@@ -108,20 +108,20 @@ TEST_F(ChannelControls, TypedGainSetsBothLinkedChannelsToTheSameValue)
     EXPECT_TRUE(controls->gainsChanged());
 }
 
-TEST_F(ChannelControls, MuteActsOnItsOwnChannelWhateverTheLink)
+TEST_F(ChannelControlsWindow, MuteActsOnItsOwnChannelWhateverTheLink)
 {
-    click(TdspControls::LayerMute1);
+    click(ChannelControls::LayerMute1);
     EXPECT_TRUE(controls->channel(1).Mute && controls->channel(1).Changed);
     EXPECT_FALSE(controls->channel(2).Mute || controls->channel(2).Changed);
-    click(TdspControls::LayerInvert2);
+    click(ChannelControls::LayerInvert2);
     EXPECT_TRUE(controls->channel(2).Invert && controls->channel(2).Changed);
     EXPECT_FALSE(controls->channel(1).Invert);
 }
 
-TEST_F(ChannelControls, NamesAreTypedAndRepliesAreShown)
+TEST_F(ChannelControlsWindow, NamesAreTypedAndRepliesAreShown)
 {
-    click(TdspControls::LayerName2);
-    widgets::TNameEdit *box = controls->nameBox(2);
+    click(ChannelControls::LayerName2);
+    widgets::NameBox *box = controls->nameBox(2);
     ASSERT_TRUE(box->isVisible());
     EXPECT_EQ(box->text(), "Chan 2");
     box->selectAll();
@@ -130,7 +130,7 @@ TEST_F(ChannelControls, NamesAreTypedAndRepliesAreShown)
     EXPECT_EQ(controls->channelNames()[2].Name, "Subwoof");   // typed " Subwoof", trimmed
     EXPECT_TRUE(controls->channelNames()[2].Changed && controls->namesChanged());
     EXPECT_EQ(namesChanges, 1);
-    click(TdspControls::LayerName1);
+    click(ChannelControls::LayerName1);
     controls->nameBox(1)->selectAll();
     QTest::keyClick(controls->nameBox(1), Qt::Key_Backspace);
     QTest::keyClick(controls->nameBox(1), Qt::Key_Return);
@@ -140,7 +140,7 @@ TEST_F(ChannelControls, NamesAreTypedAndRepliesAreShown)
     EXPECT_FALSE(controls->namesChanged());
 }
 
-TEST_F(ChannelControls, MetersArePolledEveryThreeTenthsWhileOpenAndShowTheLevels)
+TEST_F(ChannelControlsWindow, MetersArePolledEveryThreeTenthsWhileOpenAndShowTheLevels)
 {
     EXPECT_TRUE(controls->meterPollDue());
     EXPECT_FALSE(controls->meterPollDue());
@@ -148,28 +148,28 @@ TEST_F(ChannelControls, MetersArePolledEveryThreeTenthsWhileOpenAndShowTheLevels
     EXPECT_TRUE(controls->meterPollDue());
     const uint8_t levels[] = {0x00, 0xC4, 0xF6, 0xF6};   // 0 dB and -60 dB
     controls->applyLevels(levels, 4);
-    EXPECT_EQ(window()->layers().layerAs<widgets::TLedbarLayer>(TdspControls::LayerMeter1)->shownIndex(), 6);
-    EXPECT_EQ(window()->layers().layerAs<widgets::TLedbarLayer>(TdspControls::LayerMeter2)->shownIndex(), 0);
+    EXPECT_EQ(window()->layers().layerAs<widgets::LedBarLayer>(ChannelControls::LayerMeter1)->shownIndex(), 6);
+    EXPECT_EQ(window()->layers().layerAs<widgets::LedBarLayer>(ChannelControls::LayerMeter2)->shownIndex(), 0);
     controls->applyLevels(levels, 1);   // a short reply lights nothing it does not hold
     controls->hideWindow();
     now += 1;
     EXPECT_FALSE(controls->meterPollDue());
 }
 
-TEST_F(ChannelControls, AReopenedWindowStartsWithItsButtonsOffAndAClickReadsThemAll)
+TEST_F(ChannelControlsWindow, AReopenedWindowStartsWithItsButtonsOffAndAClickReadsThemAll)
 {
-    controls->setWindowButton(TdspControls::WindowPresets, true);
-    controls->setWindowButton(TdspControls::WindowEq, true);
+    controls->setWindowButton(ChannelControls::WindowPresets, true);
+    controls->setWindowButton(ChannelControls::WindowEq, true);
     controls->hideWindow();
     QCoreApplication::processEvents();
     controls->showWindow();
-    EXPECT_FALSE(controls->windowOn(TdspControls::WindowEq));
-    EXPECT_TRUE(controls->windowOn(TdspControls::WindowPresets));
+    EXPECT_FALSE(controls->windowOn(ChannelControls::WindowEq));
+    EXPECT_TRUE(controls->windowOn(ChannelControls::WindowPresets));
     windowChanges = 0;
-    click(TdspControls::LayerStatusWindow);
+    click(ChannelControls::LayerStatusWindow);
     EXPECT_EQ(windowChanges, 1);
-    EXPECT_TRUE(controls->windowOn(TdspControls::WindowStatus));
-    EXPECT_FALSE(controls->windowOn(TdspControls::WindowPresets));
+    EXPECT_TRUE(controls->windowOn(ChannelControls::WindowStatus));
+    EXPECT_FALSE(controls->windowOn(ChannelControls::WindowPresets));
 }
 
 } // namespace

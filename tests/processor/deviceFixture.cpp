@@ -3,15 +3,15 @@
 #include <cstdio>
 
 #include "moduleClock.h"
-#include "pluginInfo.h"
+#include "moduleDescription.h"
 
 namespace vexa::test {
 
-const TSkin &processorSkin()
+const Skin &processorSkin()
 {
-    static TSkin *skin = [] {
-        auto *s = new TSkin(skin::kProcessorLayout);
-        const QString path = TSkin::archivePath(VEXA_PLUGIN_DIR, znseries::kModuleName, znseries::kMajor,
+    static Skin *skin = [] {
+        auto *s = new Skin(skin::kProcessorLayout);
+        const QString path = Skin::archivePath(VEXA_PLUGIN_DIR, znseries::kModuleName, znseries::kMajor,
                                                 znseries::kMinor, znseries::kBuild);
         EXPECT_TRUE(s->load(path)) << s->error().toStdString();
         return s;
@@ -42,7 +42,7 @@ void DeviceTest::TearDown()
 void DeviceTest::makeDevice(bool adopt)
 {
     device.reset();
-    device = std::make_unique<znseries::TdspDevice>(nullptr, processorSkin(), view, adopt,
+    device = std::make_unique<znseries::Processor>(nullptr, processorSkin(), view, adopt,
                                                     [](int32_t id, int32_t code) { sent.push_back({id, code}); });
     device->setId(kId);
     device->rename(znseries::kDefaultName, false);
@@ -53,7 +53,7 @@ void DeviceTest::bringOnline()
 {
     ASSERT_EQ(pollCommands(), std::vector<int>{0x20});
     answer(RequestDeviceInfo, "10100205");
-    ASSERT_EQ(device->status().onlineState(), znseries::TdspStatus::Online);
+    ASSERT_EQ(device->status().onlineState(), znseries::DeviceStatus::Online);
     ASSERT_EQ(pollCommands(), std::vector<int>{0xDD});
     answer(RequestProtectState, "010000000000000000");
     ASSERT_TRUE(device->status().active());
@@ -66,14 +66,14 @@ std::vector<int> DeviceTest::pollCommands(int linkState)
         return commands;
     for (int i = 0; i < device->protocol().queuedCount(); ++i)
         commands.push_back(device->protocol().queued(i).command);
-    std::string text(size_t(znseries::TdspDevice::kBufferTextLimit) + 1, '\0');
+    std::string text(size_t(znseries::Processor::kBufferTextLimit) + 1, '\0');
     device->writeBuffer(text.data());
     return commands;
 }
 
 std::string DeviceTest::pollText()
 {
-    std::string text(size_t(znseries::TdspDevice::kBufferTextLimit) + 1, '\0');
+    std::string text(size_t(znseries::Processor::kBufferTextLimit) + 1, '\0');
     if (!device->poll(1))
         return {};
     text.resize(size_t(device->writeBuffer(text.data())));

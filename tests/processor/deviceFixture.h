@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "dspDeviceHarwick.h"
+#include "processor.h"
 
 namespace vexa::test {
 
 // The module's skin, loaded once from the build's plugin folder.
-const TSkin &processorSkin();
+const Skin &processorSkin();
 
 // A `set` element with request ID id and data bytes as hex digits.
 std::string reply(int deviceId, int requestId, const std::string &hex);
@@ -29,8 +29,8 @@ protected:
     // The clock in seconds; tests move it.
     double now = 100000;
     static inline std::vector<std::pair<int, int>> sent;
-    std::unique_ptr<znseries::TdspDevice> device;
-    TViewPosition view;
+    std::unique_ptr<znseries::Processor> device;
+    ViewPosition view;
 
     void makeDevice(bool adopt = true);
     void answer(int requestId, const std::string &hex) { device->receive(reply(kId, requestId, hex)); }

@@ -7,29 +7,29 @@
 
 using namespace vexa;
 using namespace vexa::test;
-using znseries::TdspStatus;
+using znseries::DeviceStatus;
 
 namespace {
 
-class DeviceStatus : public ::testing::Test {
+class DeviceStatusBlock : public ::testing::Test {
 protected:
     double now = 1000;
-    TdspStatus status{QImage(), [](int code) { return (code & 0xFFF0) == 0x1010; }};
+    DeviceStatus status{QImage(), [](int code) { return (code & 0xFFF0) == 0x1010; }};
     int changes = 0;
 
     void SetUp() override
     {
         platform::setClockSource([this] { return now; });
-        status.OnStatusChange = [this](TdspStatus *) { ++changes; };
+        status.OnStatusChange = [this](DeviceStatus *) { ++changes; };
     }
     void TearDown() override { platform::setClockSource({}); }
-    void give(void (TdspStatus::*reply)(const uint8_t *, int), std::vector<uint8_t> bytes)
+    void give(void (DeviceStatus::*reply)(const uint8_t *, int), std::vector<uint8_t> bytes)
     {
         (status.*reply)(bytes.data(), int(bytes.size()));
     }
 };
 
-TEST_F(DeviceStatus, OnlineStateFollowsAnswersPeriodByPeriod)
+TEST_F(DeviceStatusBlock, OnlineStateFollowsAnswersPeriodByPeriod)
 {
     // No answers at all: offline throughout.
     for (int i = 0; i < 3; ++i) {
@@ -37,85 +37,85 @@ TEST_F(DeviceStatus, OnlineStateFollowsAnswersPeriodByPeriod)
         EXPECT_FALSE(status.infoRequestDue());   // at most once per period
         now += 3;
     }
-    EXPECT_EQ(status.onlineState(), TdspStatus::Offline);
+    EXPECT_EQ(status.onlineState(), DeviceStatus::Offline);
     EXPECT_EQ(changes, 0);
 
     // A class nobody serves answers, but the device stays offline.
-    give(&TdspStatus::deviceInfo, {0x20, 0x00, 2, 5});
+    give(&DeviceStatus::deviceInfo, {0x20, 0x00, 2, 5});
     EXPECT_FALSE(status.identified());
-    EXPECT_EQ(status.onlineState(), TdspStatus::Offline);
+    EXPECT_EQ(status.onlineState(), DeviceStatus::Offline);
     EXPECT_EQ(status.firmwareVersion(), "2.5");
 
-    give(&TdspStatus::deviceInfo, {0x10, 0x10, 2, 5});
+    give(&DeviceStatus::deviceInfo, {0x10, 0x10, 2, 5});
     EXPECT_EQ(status.classCode(), 4112);
-    EXPECT_EQ(status.onlineState(), TdspStatus::Online);
+    EXPECT_EQ(status.onlineState(), DeviceStatus::Online);
     EXPECT_EQ(status.statusText(), "online");
-    give(&TdspStatus::deviceInfo, {0x10, 0x1F, 3, 1, 7});
+    give(&DeviceStatus::deviceInfo, {0x10, 0x1F, 3, 1, 7});
     EXPECT_EQ(status.firmwareVersion(), "3.1.7");
-    give(&TdspStatus::deviceInfo, {});   // no data: nothing
+    give(&DeviceStatus::deviceInfo, {});   // no data: nothing
     EXPECT_EQ(status.classCode(), 0x101F);
 
     status.infoRequestDue();   // heard in that period
     now += 3;
     status.infoRequestDue();
-    EXPECT_EQ(status.onlineState(), TdspStatus::MissedOnePeriod);
+    EXPECT_EQ(status.onlineState(), DeviceStatus::MissedOnePeriod);
     EXPECT_EQ(status.statusText(), "n/a");
     now += 3;
     status.infoRequestDue();
-    EXPECT_EQ(status.onlineState(), TdspStatus::Offline);
+    EXPECT_EQ(status.onlineState(), DeviceStatus::Offline);
     status.markHeard();   // any answer of an identified device
-    EXPECT_EQ(status.onlineState(), TdspStatus::Online);
+    EXPECT_EQ(status.onlineState(), DeviceStatus::Online);
 }
 
-TEST_F(DeviceStatus, ProtectTemperatureAndLoadGiveTextsAndConditions)
+TEST_F(DeviceStatusBlock, ProtectTemperatureAndLoadGiveTextsAndConditions)
 {
-    give(&TdspStatus::protectState, {1, 0, 0, 0, 0, 0, 0, 0, 0});
+    give(&DeviceStatus::protectState, {1, 0, 0, 0, 0, 0, 0, 0, 0});
     EXPECT_TRUE(status.active());
     EXPECT_FALSE(status.checkCondition());
     EXPECT_FALSE(status.faultCondition());
 
-    give(&TdspStatus::temperatures, {95, 40});
+    give(&DeviceStatus::temperatures, {95, 40});
     EXPECT_TRUE(status.checkCondition());
     EXPECT_FALSE(status.faultCondition());
-    give(&TdspStatus::temperatures, {101, 0});
+    give(&DeviceStatus::temperatures, {101, 0});
     EXPECT_TRUE(status.faultCondition());
     EXPECT_EQ(status.amp(1).TemperatureText, "101");
     EXPECT_EQ(status.amp(2).TemperatureText, "n/a");
 
-    give(&TdspStatus::load, {0x00, 0x50, 0x01, 0xFF, 0xF6, 0x00});
+    give(&DeviceStatus::load, {0x00, 0x50, 0x01, 0xFF, 0xF6, 0x00});
     EXPECT_EQ(status.amp(1).LoadText, QLocale().toString(8.0, 'f', 1));
     EXPECT_DOUBLE_EQ(status.amp(2).LoadImpedance, -1.0);
     EXPECT_EQ(status.amp(2).LoadText, "n/a");
-    give(&TdspStatus::protectState, {1, 0, 0, 1, 0, 0, 0, 0, 1});
-    give(&TdspStatus::load, {0x00, 0x50, 0x01, 0x00, 0x50, 0x01});
+    give(&DeviceStatus::protectState, {1, 0, 0, 1, 0, 0, 0, 0, 1});
+    give(&DeviceStatus::load, {0x00, 0x50, 0x01, 0x00, 0x50, 0x01});
     EXPECT_EQ(status.amp(1).LoadText, "short");
     EXPECT_EQ(status.amp(2).LoadText, "open");
     EXPECT_TRUE(status.faultCondition());
 
-    give(&TdspStatus::operatingTimeReply, {0x01, 0x00, 0x02, 59});
+    give(&DeviceStatus::operatingTimeReply, {0x01, 0x00, 0x02, 59});
     EXPECT_EQ(status.operatingTime(), "65538 h 59 min");
     // Short replies read missing bytes as 0.
-    give(&TdspStatus::operatingTimeReply, {0x01});
+    give(&DeviceStatus::operatingTimeReply, {0x01});
     EXPECT_EQ(status.operatingTime(), "65536 h 0 min");
 }
 
-TEST_F(DeviceStatus, StandbyFollowsTheDeviceExceptWhileTheUsersSwitchIsHeld)
+TEST_F(DeviceStatusBlock, StandbyFollowsTheDeviceExceptWhileTheUsersSwitchIsHeld)
 {
-    give(&TdspStatus::protectState, {0, 0, 0, 0, 0, 0, 0, 0, 0});
+    give(&DeviceStatus::protectState, {0, 0, 0, 0, 0, 0, 0, 0, 0});
     EXPECT_TRUE(status.standby());   // not active: standby shows on
     EXPECT_TRUE(status.checkCondition());
     status.setStandby(false);
     EXPECT_TRUE(status.standbyChanged());
     now += 4;
-    give(&TdspStatus::protectState, {0, 0, 0, 0, 0, 0, 0, 0, 0});
+    give(&DeviceStatus::protectState, {0, 0, 0, 0, 0, 0, 0, 0, 0});
     EXPECT_FALSE(status.standby());   // held: the report leaves the switch alone
     status.clearChanged();
     now += 2;
-    give(&TdspStatus::protectState, {0, 0, 0, 0, 0, 0, 0, 0, 0});
+    give(&DeviceStatus::protectState, {0, 0, 0, 0, 0, 0, 0, 0, 0});
     EXPECT_TRUE(status.standby());    // hold over, nothing unsent: the device's state wins
 }
 
-TEST_F(DeviceStatus, TimersAreDueAtTheFirstPollAndThenOncePerPeriod)
+TEST_F(DeviceStatusBlock, TimersAreDueAtTheFirstPollAndThenOncePerPeriod)
 {
     EXPECT_TRUE(status.protectRequestDue());
     EXPECT_TRUE(status.operatingTimeDue());

@@ -10,7 +10,7 @@
 
 #include "dialogs.h"
 #include "simProcess.h"
-#include "vexaMain.h"
+#include "mainWindow.h"
 
 using vexa::test::SimProcess;
 
@@ -22,7 +22,7 @@ class ProcessorOnTheBus : public ::testing::Test {
 protected:
     static inline QTemporaryDir *config = nullptr;
     static inline SimProcess *sim = nullptr;
-    static inline vexa::Tmain *host = nullptr;
+    static inline vexa::MainWindow *host = nullptr;
 
     static void SetUpTestSuite()
     {
@@ -35,9 +35,9 @@ protected:
         qputenv("XDG_CONFIG_HOME", config->path().toUtf8());
         qputenv("VEXA_RS485_PORT", sim->port().toUtf8());
         vexa::platform::setDialogAnswerer({[](auto, const QString &, auto) { return vexa::platform::MessageResult::Ok; }, {}});
-        vexa::TMainOptions options;
+        vexa::MainWindowOptions options;
         options.programFolder = QStringLiteral(VEXA_DIST_DIR);
-        host = new vexa::Tmain(options);
+        host = new vexa::MainWindow(options);
         host->resize(900, 700);
         host->show();
         host->setFormsCreated();

@@ -3,21 +3,21 @@
 
 #include <QStringList>
 
-#include "AdjustLayer.h"
-#include "ButtonLayer.h"
-#include "FaderLayer.h"
-#include "FontLayer.h"
-#include "LabelLayer.h"
-#include "LedbarLayer.h"
-#include "StatusbuttonLayer.h"
-#include "ToggleButtonLayer.h"
-#include "ToggleButtonLayerText.h"
+#include "knobLayer.h"
+#include "buttonLayer.h"
+#include "faderLayer.h"
+#include "fontLayer.h"
+#include "labelLayer.h"
+#include "ledBarLayer.h"
+#include "statusButtonLayer.h"
+#include "toggleButtonLayer.h"
+#include "channelButtonLayer.h"
 #include "dialogs.h"
 #include "testImages.h"
 
 using namespace vexa::widgets;
 using namespace vexa::widgets::test;
-using vexa::platform::TLayerCollection;
+using vexa::platform::LayerCollection;
 
 namespace {
 
@@ -39,9 +39,9 @@ public:
 template <class Layer>
 void bindLock(Layer *layer, QStringList &log)
 {
-    layer->OnMouseLock = [&log](TBaseLayer *, Qt::KeyboardModifiers) { log << "lock"; };
-    layer->OnMouseRelease = [&log](TBaseLayer *) { log << "release"; };
-    layer->OnChange = [&log](TBaseLayer *) { log << "change"; };
+    layer->OnMouseLock = [&log](ControlLayer *, Qt::KeyboardModifiers) { log << "lock"; };
+    layer->OnMouseRelease = [&log](ControlLayer *) { log << "release"; };
+    layer->OnChange = [&log](ControlLayer *) { log << "change"; };
 }
 
 } // namespace
@@ -67,8 +67,8 @@ TEST(Knob, SetValueGivesTheAngleOfEachCurve)
         {"volume at max", -80, 12, true, false, 12, -265},
     };
     for (const Case &c : cases) {
-        TLayerCollection layers;
-        auto *k = layers.add<TAdjustLayer>(knob(40));
+        LayerCollection layers;
+        auto *k = layers.add<KnobLayer>(knob(40));
         k->setRange(c.min, c.max);
         k->setVolumeCurve(c.volume);
         k->setFrequencyCurve(c.frequency);
@@ -80,8 +80,8 @@ TEST(Knob, SetValueGivesTheAngleOfEachCurve)
 
 TEST(Knob, DraggingRightAndUpRaisesTheValueOneDegreePerPixel)
 {
-    TLayerCollection layers;
-    auto *k = layers.add<TAdjustLayer>(knob(40));
+    LayerCollection layers;
+    auto *k = layers.add<KnobLayer>(knob(40));
     QStringList log;
     bindLock(k, log);
     k->setRange(-50, 24);
@@ -118,8 +118,8 @@ TEST(Knob, DraggingRightAndUpRaisesTheValueOneDegreePerPixel)
 
 TEST(Knob, FrequencyKnobReadsBackThroughTheOtherConstant)
 {
-    TLayerCollection layers;
-    auto *k = layers.add<TAdjustLayer>(knob(40));
+    LayerCollection layers;
+    auto *k = layers.add<KnobLayer>(knob(40));
     k->setRange(10, 20000);
     k->setFrequencyCurve(true);
     k->setValue(1000);
@@ -134,8 +134,8 @@ TEST(Knob, FrequencyKnobReadsBackThroughTheOtherConstant)
 
 TEST(Knob, TurnsClockwiseAboutItsCentreAsTheValueRises)
 {
-    TLayerCollection layers;
-    auto *k = layers.add<TAdjustLayer>(knob(41));
+    LayerCollection layers;
+    auto *k = layers.add<KnobLayer>(knob(41));
     k->setRange(0, 265);
     const auto brightness = [k](int x, int y) { return k->bitmap().pixelColor(x, y).lightness(); };
     EXPECT_GT(brightness(20, 5), 200);  // pointer up at the start
@@ -148,8 +148,8 @@ TEST(Knob, TurnsClockwiseAboutItsCentreAsTheValueRises)
 
 TEST(Fader, TravelAndValuesFollowTheBitmapSizeAndCurve)
 {
-    TLayerCollection layers;
-    auto *f = layers.add<TFaderLayer>(solid(20, 10, Qt::gray), solid(20, 10, Qt::white));
+    LayerCollection layers;
+    auto *f = layers.add<FaderLayer>(solid(20, 10, Qt::gray), solid(20, 10, Qt::white));
     EXPECT_EQ(f->location(), QRectF(20, 40, 20, 10));
     f->setCurve("vol");
     f->setTravel(120, 27, -80, 12);
@@ -181,8 +181,8 @@ TEST(Fader, TravelAndValuesFollowTheBitmapSizeAndCurve)
 
 TEST(Fader, DragMovesWithinTheTravelAndShowsThePressedLook)
 {
-    TLayerCollection layers;
-    auto *f = layers.add<TFaderLayer>(solid(20, 10, Qt::gray), solid(20, 10, Qt::white));
+    LayerCollection layers;
+    auto *f = layers.add<FaderLayer>(solid(20, 10, Qt::gray), solid(20, 10, Qt::white));
     QStringList log;
     bindLock(f, log);
     f->setCurve("vol");
@@ -210,8 +210,8 @@ TEST(Fader, DragMovesWithinTheTravelAndShowsThePressedLook)
 
 TEST(Buttons, ToggleFlipsOnlyWhenClickable)
 {
-    TLayerCollection layers;
-    auto *t = layers.add<TToggleButtonLayer>(solid(10, 10, Qt::black), solid(10, 10, Qt::green));
+    LayerCollection layers;
+    auto *t = layers.add<ToggleButtonLayer>(solid(10, 10, Qt::black), solid(10, 10, Qt::green));
     QStringList log;
     bindLock(t, log);
     layers.mouseDown(Qt::LeftButton, {}, 2, 2);
@@ -235,10 +235,10 @@ TEST(Buttons, ToggleFlipsOnlyWhenClickable)
 
 TEST(Buttons, PushButtonClicksOnReleaseAfterAPress)
 {
-    TLayerCollection layers;
-    auto *b = layers.add<TButtonLayer>(solid(10, 10, Qt::black), solid(10, 10, Qt::green));
+    LayerCollection layers;
+    auto *b = layers.add<ButtonLayer>(solid(10, 10, Qt::black), solid(10, 10, Qt::green));
     int clicks = 0;
-    b->OnClick = [&clicks](TBaseLayer *) { ++clicks; };
+    b->OnClick = [&clicks](ControlLayer *) { ++clicks; };
     layers.mouseUp(Qt::LeftButton, {}, 2, 2);  // a release without press
     EXPECT_EQ(clicks, 0);
     layers.mouseDown(Qt::RightButton, {}, 2, 2);  // any button
@@ -251,11 +251,11 @@ TEST(Buttons, PushButtonClicksOnReleaseAfterAPress)
 
 TEST(Buttons, StatusLampLimitsItsStateAndClicksAfterALock)
 {
-    TLayerCollection layers;
-    auto *s = layers.add<TStatusButtonLayer>(solid(8, 8, Qt::green), solid(8, 8, QColor(255, 165, 0)), solid(8, 8, Qt::red));
+    LayerCollection layers;
+    auto *s = layers.add<StatusButtonLayer>(solid(8, 8, Qt::green), solid(8, 8, QColor(255, 165, 0)), solid(8, 8, Qt::red));
     QStringList log;
     bindLock(s, log);
-    s->OnClick = [&log](TBaseLayer *, Qt::KeyboardModifiers shift) { log << (shift & Qt::ShiftModifier ? "click+shift" : "click"); };
+    s->OnClick = [&log](ControlLayer *, Qt::KeyboardModifiers shift) { log << (shift & Qt::ShiftModifier ? "click+shift" : "click"); };
     s->setState(5);
     EXPECT_EQ(s->state(), 2);
     EXPECT_EQ(s->bitmap().pixelColor(1, 1), QColor(Qt::red));
@@ -272,8 +272,8 @@ TEST(Buttons, LedBarIndexFromValue)
     std::vector<QImage> images;
     for (int n = 0; n <= 8; ++n)
         images.push_back(solid(4, 4, QColor(n * 30, 0, 0)));
-    TLayerCollection layers;
-    auto *bar = layers.add<TLedbarLayer>(images);
+    LayerCollection layers;
+    auto *bar = layers.add<LedBarLayer>(images);
     bar->setRange(8, 0, 8);
     const std::pair<double, int> cases[] = {{-1, 0}, {0, 0}, {3.4, 3}, {3.6, 4}, {8, 8}, {12, 8}, {NAN, 0}};
     for (auto [value, index] : cases) {
@@ -289,8 +289,8 @@ TEST(Buttons, LedBarIndexFromValue)
 
 TEST(BitmapFont, ChannelButtonCentresItsShortenedText)
 {
-    TLayerCollection layers;
-    auto *b = layers.add<TToggleButtonLayerText>(solid(66, 18, Qt::black), solid(66, 18, Qt::blue), bitmapFont());
+    LayerCollection layers;
+    auto *b = layers.add<ChannelButtonLayer>(solid(66, 18, Qt::black), solid(66, 18, Qt::blue), bitmapFont());
     b->setText("Subwoofer");
     EXPECT_EQ(b->text(), "Subwoo..");
     b->setText("Mid High");  // eight characters stay
@@ -311,8 +311,8 @@ TEST(BitmapFont, ChannelButtonCentresItsShortenedText)
 
 TEST(BitmapFont, FontLayerCopiesGlyphsLeftAligned)
 {
-    TLayerCollection layers;
-    auto *t = layers.add<TFontLayer>(glyphSheet(1));
+    LayerCollection layers;
+    auto *t = layers.add<FontLayer>(glyphSheet(1));
     EXPECT_EQ(t->text(), ".");
     EXPECT_EQ(t->bitmap().size(), QSize(65, 10));
     EXPECT_EQ(t->bitmap().pixelColor(0, 0), glyphColour('.', 1));
@@ -329,8 +329,8 @@ TEST(BitmapFont, FontLayerCopiesGlyphsLeftAligned)
 
 TEST(Caption, DrawsGreyOrOrangeAndLetsClicksThrough)
 {
-    TLayerCollection layers;
-    auto *label = layers.add<TLabelLayer>();
+    LayerCollection layers;
+    auto *label = layers.add<LabelLayer>();
     EXPECT_FALSE(label->takesMouse());
     EXPECT_EQ(label->bitmap().size(), QSize(200, 17));
     label->setText("Stage id:12");
@@ -349,10 +349,10 @@ TEST(Caption, DrawsGreyOrOrangeAndLetsClicksThrough)
 
 TEST(Overlay, ClicksReachTheKnobBelow)
 {
-    TLayerCollection layers;
-    auto *k = layers.add<TAdjustLayer>(knob(40));
+    LayerCollection layers;
+    auto *k = layers.add<KnobLayer>(knob(40));
     k->setPosition(18, 48);
-    auto *overlay = layers.add<TAdjustOverlayLayer>(solid(46, 46, QColor(0, 0, 0, 60)));
+    auto *overlay = layers.add<KnobOverlayLayer>(solid(46, 46, QColor(0, 0, 0, 60)));
     overlay->setPosition(15, 45);
     EXPECT_EQ(layers.layerAt(30, 60), k);
 }
@@ -360,16 +360,16 @@ TEST(Overlay, ClicksReachTheKnobBelow)
 TEST(DebugBoxes, MissingLockOrReleaseHandlersAreReportedAndTheControlCarriesOn)
 {
     Boxes boxes;
-    TLayerCollection layers;
-    auto *t = layers.add<TToggleButtonLayer>(solid(10, 10, Qt::black), solid(10, 10, Qt::green));
+    LayerCollection layers;
+    auto *t = layers.add<ToggleButtonLayer>(solid(10, 10, Qt::black), solid(10, 10, Qt::green));
     layers.mouseDown(Qt::LeftButton, {}, 1, 1);
     layers.mouseUp(Qt::LeftButton, {}, 1, 1);
     EXPECT_TRUE(t->state());
     EXPECT_EQ(boxes.texts, QStringList({"Kalvo debug message: MouseLock not defined! ",
                                         "Kalvo debug message: MouseRelease not defined! "}));
     boxes.texts.clear();
-    auto *f = layers.add<TFaderLayer>(solid(20, 10, Qt::gray), solid(20, 10, Qt::white));
-    f->OnMouseLock = [](TBaseLayer *, Qt::KeyboardModifiers) {};
+    auto *f = layers.add<FaderLayer>(solid(20, 10, Qt::gray), solid(20, 10, Qt::white));
+    f->OnMouseLock = [](ControlLayer *, Qt::KeyboardModifiers) {};
     layers.mouseDown(Qt::LeftButton, {}, 25, 45);
     EXPECT_TRUE(f->locked());
     layers.mouseUp(Qt::LeftButton, {}, 25, 45);

@@ -11,9 +11,9 @@ using vexa::widgets::test::solid;
 
 namespace {
 
-class RecordingLayer : public TBitmapLayer {
+class RecordingLayer : public BitmapLayer {
 public:
-    RecordingLayer(TLayerCollection &c, QRectF at) : TBitmapLayer(c)
+    RecordingLayer(LayerCollection &c, QRectF at) : BitmapLayer(c)
     {
         setBitmap(solid(int(at.width()), int(at.height()), Qt::red));
         setLocation(at);
@@ -73,7 +73,7 @@ TEST(Layers, RotationTurnsAboutThePixelCentreCounterClockwise)
 
 TEST(Layers, TheLayerThatTookThePressHoldsTheMouseUntilRelease)
 {
-    TLayerCollection layers;
+    LayerCollection layers;
     auto *below = layers.add<RecordingLayer>(QRectF(0, 0, 50, 50));
     auto *above = layers.add<RecordingLayer>(QRectF(10, 10, 20, 20));
     auto *glass = layers.add<RecordingLayer>(QRectF(0, 0, 50, 50));
@@ -101,7 +101,7 @@ TEST(Layers, TheLayerThatTookThePressHoldsTheMouseUntilRelease)
 
 TEST(Layers, ImageControlPaintsBackgroundThenLayersWithMasterAlpha)
 {
-    TImage32 image;
+    ImageControl image;
     image.resize(40, 30);
     image.setBackground(solid(40, 30, Qt::blue));
     auto *layer = image.layers().add<RecordingLayer>(QRectF(10.5, 5, 10, 10));

@@ -39,7 +39,7 @@ QImage glyphSheet(int tag)
     return image;
 }
 
-TBitmapFont bitmapFont()
+BitmapFont bitmapFont()
 {
     return {glyphSheet(1), glyphSheet(2), glyphSheet(3)};
 }

@@ -7,7 +7,7 @@
 
 class QWidget;
 
-#include "FontLayer.h"
+#include "fontLayer.h"
 
 namespace vexa::widgets::test {
 
@@ -16,7 +16,7 @@ QImage solid(int width, int height, QColor colour);
 QImage knob(int size);
 // A glyph sheet: the cell of character c is filled with colour (c, tag, 0).
 QImage glyphSheet(int tag);
-TBitmapFont bitmapFont();
+BitmapFont bitmapFont();
 // The colour of a glyph cell, or transparent.
 QColor glyphColour(int character, int tag);
 

@@ -14,7 +14,7 @@
 #include <vector>
 #endif
 
-#include "ftdi_finder.h"
+#include "ftdiFinder.h"
 
 namespace vexa::driver {
 namespace {
@@ -31,18 +31,18 @@ bool is64Bit(const platform::OsFacts &os)
     return os.architecture == "x86_64" || os.architecture == "amd64" || os.architecture == "AMD64";
 }
 
-const char *driverText(TlinuxFacts::Driver driver)
+const char *driverText(LinuxFacts::Driver driver)
 {
     switch (driver) {
-    case TlinuxFacts::Driver::Loaded: return "loaded";
-    case TlinuxFacts::Driver::BuiltIn: return "built into the kernel";
-    case TlinuxFacts::Driver::Available: return "installed; the kernel loads it when the adapter is plugged in";
-    case TlinuxFacts::Driver::Missing: return "not found";
+    case LinuxFacts::Driver::Loaded: return "loaded";
+    case LinuxFacts::Driver::BuiltIn: return "built into the kernel";
+    case LinuxFacts::Driver::Available: return "installed; the kernel loads it when the adapter is plugged in";
+    case LinuxFacts::Driver::Missing: return "not found";
     }
     return "";
 }
 
-void reportPort(const TadapterPort &port, const QString &userName, std::ostream &out)
+void reportPort(const AdapterPort &port, const QString &userName, std::ostream &out)
 {
     out << "  " << port.path.toStdString();
     if (!port.description.isEmpty())
@@ -74,10 +74,10 @@ void reportPort(const TadapterPort &port, const QString &userName, std::ostream 
 }
 
 #if defined(Q_OS_UNIX)
-TlinuxFacts::Driver findDriver(const QString &release)
+LinuxFacts::Driver findDriver(const QString &release)
 {
     if (QFileInfo::exists("/sys/module/ftdi_sio"))
-        return TlinuxFacts::Driver::Loaded;
+        return LinuxFacts::Driver::Loaded;
     const QString modules = "/lib/modules/" + release + '/';
     auto lists = [&modules](const char *file) {
         QFile list(modules + file);
@@ -87,15 +87,15 @@ TlinuxFacts::Driver findDriver(const QString &release)
         return text.contains("/ftdi_sio.ko");
     };
     if (lists("modules.builtin"))
-        return TlinuxFacts::Driver::BuiltIn;
+        return LinuxFacts::Driver::BuiltIn;
     if (lists("modules.dep"))
-        return TlinuxFacts::Driver::Available;
-    return TlinuxFacts::Driver::Missing;
+        return LinuxFacts::Driver::Available;
+    return LinuxFacts::Driver::Missing;
 }
 
-TadapterPort portFacts(const QString &path, const QString &description)
+AdapterPort portFacts(const QString &path, const QString &description)
 {
-    TadapterPort port{path, description, {}, false, false, false};
+    AdapterPort port{path, description, {}, false, false, false};
     const QByteArray file = QFile::encodeName(path);
     port.accessible = access(file.constData(), R_OK | W_OK) == 0;
     struct stat info {};
@@ -139,9 +139,9 @@ void installWindowsDriver(const platform::OsFacts &os, std::ostream &out, const 
         run(x64 ? "CDM_x64_Setup.exe /Q" : "CDM_Setup.exe /Q");
 }
 
-TlinuxFacts gatherLinuxFacts()
+LinuxFacts gatherLinuxFacts()
 {
-    TlinuxFacts facts;
+    LinuxFacts facts;
 #if defined(Q_OS_UNIX)
     utsname system{};
     if (uname(&system) == 0)
@@ -150,18 +150,18 @@ TlinuxFacts gatherLinuxFacts()
     if (const passwd *user = getpwuid(geteuid()))
         facts.userName = QString::fromLocal8Bit(user->pw_name);
     for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
-        if (info.hasVendorIdentifier() && info.vendorIdentifier() == firmware::TFTDI::kFtdiVendorId)
+        if (info.hasVendorIdentifier() && info.vendorIdentifier() == firmware::FtdiFinder::kFtdiVendorId)
             facts.ports << portFacts(info.systemLocation(), info.description());
     }
 #endif
     return facts;
 }
 
-void reportLinux(const TlinuxFacts &facts, std::ostream &out)
+void reportLinux(const LinuxFacts &facts, std::ostream &out)
 {
     out << "USB-to-RS-485 adapter (FTDI, USB vendor 0403)\n\n";
     out << "Driver ftdi_sio: " << driverText(facts.driver) << ".\n";
-    if (facts.driver == TlinuxFacts::Driver::Missing) {
+    if (facts.driver == LinuxFacts::Driver::Missing) {
         out << "    Fix: install the package of your distribution that holds the kernel's USB serial\n"
             << "         modules";
         if (!facts.kernelRelease.isEmpty())
@@ -173,13 +173,13 @@ void reportLinux(const TlinuxFacts &facts, std::ostream &out)
     out << '\n';
     if (facts.ports.isEmpty()) {
         out << "No adapter found. Plug it in";
-        if (facts.driver == TlinuxFacts::Driver::Missing)
+        if (facts.driver == LinuxFacts::Driver::Missing)
             out << " once the driver is installed";
         out << " and run portprep again.\n";
         return;
     }
     out << "Adapter ports:\n";
-    for (const TadapterPort &port : facts.ports)
+    for (const AdapterPort &port : facts.ports)
         reportPort(port, facts.userName, out);
 }
 

@@ -21,7 +21,7 @@ using CommandRunner = std::function<int(const std::string &command)>;
 // that are not Windows NT 5 or later. The installer's result is not passed on.
 void installWindowsDriver(const platform::OsFacts &os, std::ostream &out, const CommandRunner &run);
 
-struct TadapterPort {
+struct AdapterPort {
     QString path;         // e.g. /dev/ttyUSB0
     QString description;  // e.g. "FT232R USB UART"
     QString group;        // the group owning the device file
@@ -30,16 +30,16 @@ struct TadapterPort {
     bool inGroupListed = false;  // the user database lists the user in the group
 };
 
-struct TlinuxFacts {
+struct LinuxFacts {
     enum class Driver { Loaded, BuiltIn, Available, Missing };
     Driver driver = Driver::Missing;
     QString kernelRelease;
     QString userName;
-    QList<TadapterPort> ports;  // ports of FTDI adapters (USB vendor 0403)
+    QList<AdapterPort> ports;  // ports of FTDI adapters (USB vendor 0403)
 };
 
-TlinuxFacts gatherLinuxFacts();
-void reportLinux(const TlinuxFacts &facts, std::ostream &out);
+LinuxFacts gatherLinuxFacts();
+void reportLinux(const LinuxFacts &facts, std::ostream &out);
 
 // The program: 0 whatever happened.
 int portprep(std::ostream &out, const CommandRunner &run);

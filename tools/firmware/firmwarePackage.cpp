@@ -13,51 +13,51 @@ std::uint8_t byteAt(const QByteArray &bytes, qsizetype index)
     return static_cast<std::uint8_t>(bytes[index]);
 }
 
-TpackageRecord recordAt(const QByteArray &bytes, int index)
+PackageRecord recordAt(const QByteArray &bytes, int index)
 {
-    const qsizetype at = static_cast<qsizetype>(index) * TpackageRecord::kSize;
-    TpackageRecord r;
+    const qsizetype at = static_cast<qsizetype>(index) * PackageRecord::kSize;
+    PackageRecord r;
     r.writeCommand = byteAt(bytes, at);
     r.readBackCommand = byteAt(bytes, at + 1);
     r.dataLength = byteAt(bytes, at + 2);
     r.argumentA = byteAt(bytes, at + 3);
     r.argumentB = byteAt(bytes, at + 4);
-    std::copy_n(bytes.constData() + at + kHeaderData, TpackageRecord::kDataSize, r.data.begin());
+    std::copy_n(bytes.constData() + at + kHeaderData, PackageRecord::kDataSize, r.data.begin());
     return r;
 }
 
 // A record the loader can be sent: its data lies inside the record, and a write carries at
 // least one byte (a length byte of 0 would ask for 256).
-bool isSendable(const TpackageRecord &r)
+bool isSendable(const PackageRecord &r)
 {
     if (r.isPause())
         return true;
-    if (r.dataLength > TpackageRecord::kDataSize)
+    if (r.dataLength > PackageRecord::kDataSize)
         return false;
     return r.writeCommand == 0 || r.dataLength > 0;
 }
 
 } // namespace
 
-TfirmwarePackage::Status TfirmwarePackage::load(const QString &path)
+FirmwarePackage::Status FirmwarePackage::load(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Status::CannotRead;
     // One record more than the limit is enough to tell a package that is too long.
-    const qint64 limit = static_cast<qint64>(kMaxRecords + 1) * TpackageRecord::kSize;
+    const qint64 limit = static_cast<qint64>(kMaxRecords + 1) * PackageRecord::kSize;
     const QByteArray bytes = file.read(limit);
     if (file.error() != QFileDevice::NoError)
         return Status::CannotRead;
     return parse(bytes);
 }
 
-TfirmwarePackage::Status TfirmwarePackage::parse(const QByteArray &bytes)
+FirmwarePackage::Status FirmwarePackage::parse(const QByteArray &bytes)
 {
     records_.clear();
     deviceIdentifier_ = 0;
     version_ = {};
-    const qsizetype recordCount = bytes.size() / TpackageRecord::kSize;
+    const qsizetype recordCount = bytes.size() / PackageRecord::kSize;
     // Shorter than one record: nothing of the package survived.
     if (recordCount < 1)
         return Status::ChecksumError;
@@ -72,7 +72,7 @@ TfirmwarePackage::Status TfirmwarePackage::parse(const QByteArray &bytes)
     if (sum == 0 || sum % kChecksumModulus != stored)
         return Status::ChecksumError;
 
-    std::vector<TpackageRecord> records;
+    std::vector<PackageRecord> records;
     records.reserve(recordCount);
     for (int i = 0; i < recordCount; ++i) {
         records.push_back(recordAt(bytes, i));
@@ -85,29 +85,29 @@ TfirmwarePackage::Status TfirmwarePackage::parse(const QByteArray &bytes)
     return Status::Ok;
 }
 
-QString TfirmwarePackage::versionText() const
+QString FirmwarePackage::versionText() const
 {
     return QStringLiteral("%1.%2.%3").arg(version_[0]).arg(version_[1]).arg(version_[2]);
 }
 
-std::uint32_t TfirmwarePackage::checksumOf(const QByteArray &bytes, int recordCount)
+std::uint32_t FirmwarePackage::checksumOf(const QByteArray &bytes, int recordCount)
 {
     std::uint32_t sum = 0;
     for (int i = 0; i < recordCount; ++i) {
-        const qsizetype at = static_cast<qsizetype>(i) * TpackageRecord::kSize;
-        const int end = i == 0 ? kChecksumOffset : TpackageRecord::kSize;
+        const qsizetype at = static_cast<qsizetype>(i) * PackageRecord::kSize;
+        const int end = i == 0 ? kChecksumOffset : PackageRecord::kSize;
         for (int offset = 0; offset < end; ++offset)
             sum += byteAt(bytes, at + offset);
     }
     return sum;
 }
 
-QByteArray TfirmwarePackage::build(std::vector<TpackageRecord> records)
+QByteArray FirmwarePackage::build(std::vector<PackageRecord> records)
 {
-    QByteArray bytes(static_cast<qsizetype>(records.size()) * TpackageRecord::kSize, '\0');
+    QByteArray bytes(static_cast<qsizetype>(records.size()) * PackageRecord::kSize, '\0');
     for (std::size_t i = 0; i < records.size(); ++i) {
-        char *at = bytes.data() + i * TpackageRecord::kSize;
-        const TpackageRecord &r = records[i];
+        char *at = bytes.data() + i * PackageRecord::kSize;
+        const PackageRecord &r = records[i];
         at[0] = static_cast<char>(r.writeCommand);
         at[1] = static_cast<char>(r.readBackCommand);
         at[2] = static_cast<char>(r.dataLength);

@@ -11,7 +11,7 @@
 
 namespace vexa::firmware {
 
-struct TpackageRecord {
+struct PackageRecord {
     static constexpr int kSize = 133;
     static constexpr int kDataSize = 128;
 
@@ -26,7 +26,7 @@ struct TpackageRecord {
     bool isPause() const { return writeCommand == 0 && readBackCommand == 0; }
 };
 
-class TfirmwarePackage {
+class FirmwarePackage {
 public:
     static constexpr int kMaxRecords = 5001;
     static constexpr int kFormatLevelOffset = 115;
@@ -47,16 +47,16 @@ public:
     // Same checks on bytes already in memory.
     Status parse(const QByteArray &bytes);
 
-    const std::vector<TpackageRecord> &records() const { return records_; }
+    const std::vector<PackageRecord> &records() const { return records_; }
     quint16 deviceIdentifier() const { return deviceIdentifier_; }
     QString versionText() const;
 
     // Builds the file bytes of records with a correct checksum in record 0 (tools and tests).
-    static QByteArray build(std::vector<TpackageRecord> records);
+    static QByteArray build(std::vector<PackageRecord> records);
     static std::uint32_t checksumOf(const QByteArray &bytes, int recordCount);
 
 private:
-    std::vector<TpackageRecord> records_;
+    std::vector<PackageRecord> records_;
     quint16 deviceIdentifier_ = 0;
     std::array<std::uint8_t, 3> version_{};
 };

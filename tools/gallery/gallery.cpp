@@ -10,15 +10,15 @@
 #include <QPainter>
 #include <cstdio>
 
-#include "AdjustLayer.h"
-#include "ButtonLayer.h"
-#include "FaderLayer.h"
-#include "FontLayer.h"
-#include "LedbarLayer.h"
-#include "StatusbuttonLayer.h"
-#include "dspBase.h"
-#include "editField.h"
-#include "skinloader.h"
+#include "knobLayer.h"
+#include "buttonLayer.h"
+#include "faderLayer.h"
+#include "fontLayer.h"
+#include "ledBarLayer.h"
+#include "statusButtonLayer.h"
+#include "block.h"
+#include "valueBox.h"
+#include "skin.h"
 
 using namespace vexa;
 using namespace vexa::widgets;
@@ -46,11 +46,11 @@ QImage widenedBackground(const QImage &source, QSize size)
     return image;
 }
 
-class TGalleryBlock : public TdspBase {
+class GalleryBlock : public Block {
 public:
-    explicit TGalleryBlock(const TSkin &skin) : skin_(skin)
+    explicit GalleryBlock(const Skin &skin) : skin_(skin)
     {
-        TChannelNames names;
+        ChannelNames names;
         names[2].Name = QStringLiteral("Subwoofer");
         setChannelNames(names);
     }
@@ -60,11 +60,11 @@ public:
     {
         for (int i = 0; i < widget()->layers().count(); ++i) {
             auto *layer = widget()->layers().layer(i);
-            if (dynamic_cast<TToggleButtonLayerText *>(layer))
+            if (dynamic_cast<ChannelButtonLayer *>(layer))
                 continue;  // the channel buttons follow the active channel
-            if (auto *toggle = dynamic_cast<TToggleButtonLayer *>(layer))
+            if (auto *toggle = dynamic_cast<ToggleButtonLayer *>(layer))
                 toggle->setState(!toggle->state());
-            else if (auto *fader = dynamic_cast<TFaderLayer *>(layer))
+            else if (auto *fader = dynamic_cast<FaderLayer *>(layer))
                 fader->setPressedLook(true);
         }
         setActiveChannel(2);
@@ -77,7 +77,7 @@ protected:
     {
         using namespace skin;
         const auto &c = skin_.controls();
-        const TBitmapFont font{skin_.font()[FontBackground], skin_.font()[FontOff], skin_.font()[FontOn]};
+        const BitmapFont font{skin_.font()[FontBackground], skin_.font()[FontOff], skin_.font()[FontOn]};
         setWindowBitmap(widenedBackground(skin_.backgrounds()[BgControls], {770, 290}));
         addCopyPasteEntries();
         addMenuEntry(QStringLiteral("-"), {});
@@ -88,23 +88,23 @@ protected:
         // Left: the two channel strips as the controls window lays them out.
         for (int ch = 0; ch < 2; ++ch) {
             const int x = ch == 0 ? 25 : 111;
-            auto *fader = add<TFaderLayer>(c[Fader], c[FaderOn]);
+            auto *fader = add<FaderLayer>(c[Fader], c[FaderOn]);
             fader->setCurve(QStringLiteral("vol"));
             fader->setTravel(120, 27, -80, 12);
             fader->setCentre(x, 50);
             fader->setValue(ch == 0 ? 0 : -20);
-            auto *meter = layers.add<TLedbarLayer>(skin_.ledBar());
+            auto *meter = layers.add<LedBarLayer>(skin_.ledBar());
             meter->setRange(8, 0, 8);
             meter->setValue(ch == 0 ? 6 : 3);
             meter->setPosition(ch == 0 ? 42 : 89, 49);
-            add<TToggleButtonLayer>(c[OnOff], c[OnOn])->setPosition(ch == 0 ? 10 : 89, 194);
-            auto *inv = add<TToggleButtonLayer>(c[InvOff], c[InvOn]);
+            add<ToggleButtonLayer>(c[OnOff], c[OnOn])->setPosition(ch == 0 ? 10 : 89, 194);
+            auto *inv = add<ToggleButtonLayer>(c[InvOff], c[InvOn]);
             inv->setPosition(ch == 0 ? 45 : 67, 173);
             inv->setState(ch == 1);
             text(font.plain, ch == 0 ? "Chan 1" : "Subwoofer", {ch == 0 ? 13.0 : 74.0, 25.0});
             box(ch == 0 ? 10 : 88, 173, 35, "Gain", -80, 12, ch == 0 ? 0 : -20);
         }
-        add<TToggleButtonLayer>(c[LinkOffSmall], c[LinkOnSmall])->setPosition(48, 197);
+        add<ToggleButtonLayer>(c[LinkOffSmall], c[LinkOnSmall])->setPosition(48, 197);
 
         // Middle: channel buttons and link, knobs with overlays and boxes, LED bars, lamps.
         createChannelButton(1, c[ChannelOff], c[ChannelOn], font, {145, 28});
@@ -120,23 +120,23 @@ protected:
                                   {"Freq", 10, 20000, 1000, false, true}};
         for (int i = 0; i < 3; ++i) {
             const KnobSpec &k = knobs[i];
-            auto *knob = add<TAdjustLayer>(c[Adjust]);
+            auto *knob = add<KnobLayer>(c[Adjust]);
             knob->setRange(k.min, k.max);
             knob->setVolumeCurve(k.volume);
             knob->setFrequencyCurve(k.frequency);
             knob->setPosition(152 + 58 * i, 62);
             knob->setValue(k.value);
-            layers.add<TAdjustOverlayLayer>(c[AdjustOverlay])->setPosition(149 + 58 * i, 59);
+            layers.add<KnobOverlayLayer>(c[AdjustOverlay])->setPosition(149 + 58 * i, 59);
             box(145 + 58 * i, 102, 45, k.unit, k.min, k.max, k.value);
         }
         for (int n = 0; n <= 8; ++n) {
-            auto *bar = layers.add<TLedbarLayer>(skin_.ledBar());
+            auto *bar = layers.add<LedBarLayer>(skin_.ledBar());
             bar->setRange(8, 0, 8);
             bar->setValue(n);
             bar->setPosition(145 + 12 * n, 130);
         }
         for (int s = 0; s < 3; ++s) {
-            auto *lamp = add<TStatusButtonLayer>(c[StatusGreen], c[StatusOrange], c[StatusRed]);
+            auto *lamp = add<StatusButtonLayer>(c[StatusGreen], c[StatusOrange], c[StatusRed]);
             lamp->setState(s);
             lamp->setPosition(260, 130 + 26 * s);
         }
@@ -157,7 +157,7 @@ protected:
                 rowHeight = 0;
             }
             for (int state = 0; state < 2; ++state) {
-                auto *toggle = add<TToggleButtonLayer>(c[size_t(off)], c[size_t(off) + 1]);
+                auto *toggle = add<ToggleButtonLayer>(c[size_t(off)], c[size_t(off) + 1]);
                 toggle->setState(state == 1);
                 toggle->setPosition(x + state * (size.width() + 2), y);
             }
@@ -166,12 +166,12 @@ protected:
         }
         // Push buttons: click them to see the pressed look.
         for (int off : {SaveOff, LoadOff}) {
-            auto *button = layers.add<TButtonLayer>(c[size_t(off)], c[size_t(off) + 1]);
+            auto *button = layers.add<ButtonLayer>(c[size_t(off)], c[size_t(off) + 1]);
             button->setPosition(x, y);
             x += c[size_t(off)].width() + 6;
         }
         createTitleLabel({7, 3});
-        auto *name = new TNameEdit(widget());
+        auto *name = new NameBox(widget());
         name->setGeometry(185, 238, 70, 21);
         name->setText(QStringLiteral("Stage"));
         name->show();
@@ -191,27 +191,27 @@ private:
 
     void text(const QImage &glyphs, const QString &s, QPointF at)
     {
-        auto *t = add<TFontLayer>(glyphs);
+        auto *t = add<FontLayer>(glyphs);
         t->setText(s);
         t->setPosition(at.x(), at.y());
     }
 
     void box(int left, int top, int width, const char *unit, double min, double max, double value)
     {
-        auto *b = new TeditField(widget());
+        auto *b = new ValueBox(widget());
         b->setFont(fieldFont(QStringLiteral("Verdana"), 12));
         b->setGeometry(left, top, width, 18);
         b->setRange(min, max);
         b->setUnit(QString::fromLatin1(unit));
         if (QLatin1String(unit) != QLatin1String("Freq"))
-            b->setStep(0.1, TeditField::IncrementSteps);
+            b->setStep(0.1, ValueBox::IncrementSteps);
         b->setValue(value);
         b->show();
         boxes_.push_back(b);
     }
 
-    const TSkin &skin_;
-    std::vector<TeditField *> boxes_;
+    const Skin &skin_;
+    std::vector<ValueBox *> boxes_;
 };
 
 bool writeShot(QWidget &area, const QString &path)
@@ -245,7 +245,7 @@ int main(int argc, char **argv)
                       QStringLiteral("file")});
     parser.process(app);
 
-    TSkin skin;
+    Skin skin;
     if (!skin.load(parser.value(QStringLiteral("skin")))) {
         std::fprintf(stderr, "cannot load the skin %s: %s\n", qPrintable(parser.value(QStringLiteral("skin"))),
                      qPrintable(skin.error()));
@@ -259,12 +259,12 @@ int main(int argc, char **argv)
     QPalette workspace = area.palette();
     workspace.setColor(QPalette::Window, QColor(0x5A, 0x60, 0x68));
     area.setPalette(workspace);
-    TGalleryBlock block(skin);
+    GalleryBlock block(skin);
     block.setParentWindow(&area);
     block.setCaption(QStringLiteral("Gallery"), 1);
     block.setLeft(20);
     block.setTop(20);
-    block.OnClose = [&app](TdspBase *) { app.quit(); };
+    block.OnClose = [&app](Block *) { app.quit(); };
     block.showWindow();
     area.show();
 

@@ -55,36 +55,36 @@ std::string collide(const std::string &a, const std::string &b)
 
 } // namespace
 
-TSimBus::TSimBus(int baud, double turnaroundMs, unsigned seed)
+SimBus::SimBus(int baud, double turnaroundMs, unsigned seed)
     : baud_(baud), turnaroundMs_(turnaroundMs), random_(seed)
 {
 }
 
-double TSimBus::wireSeconds(size_t bytes) const { return baud_ > 0 ? double(bytes) * 10.0 / baud_ : 0.0; }
+double SimBus::wireSeconds(size_t bytes) const { return baud_ > 0 ? double(bytes) * 10.0 / baud_ : 0.0; }
 
-bool TSimBus::addDevice(int id, int classCode, std::array<int, 3> firmware, bool hasBuild)
+bool SimBus::addDevice(int id, int classCode, std::array<int, 3> firmware, bool hasBuild)
 {
     if (id < 1 || id > 254 || slots_.count(id))
         return false;
-    slots_[id].device = std::make_unique<TSimDevice>(id, classCode, firmware, hasBuild);
+    slots_[id].device = std::make_unique<SimDevice>(id, classCode, firmware, hasBuild);
     return true;
 }
 
-bool TSimBus::removeDevice(int id) { return slots_.erase(id) > 0; }
+bool SimBus::removeDevice(int id) { return slots_.erase(id) > 0; }
 
-TSimDevice *TSimBus::device(int id)
+SimDevice *SimBus::device(int id)
 {
     auto it = slots_.find(id);
     return it == slots_.end() ? nullptr : it->second.device.get();
 }
 
-TFaults *TSimBus::faults(int id)
+Faults *SimBus::faults(int id)
 {
     auto it = slots_.find(id);
     return it == slots_.end() ? nullptr : &it->second.faults;
 }
 
-bool TSimBus::setTwin(int id, std::optional<int> classCode)
+bool SimBus::setTwin(int id, std::optional<int> classCode)
 {
     auto it = slots_.find(id);
     if (it == slots_.end())
@@ -94,11 +94,11 @@ bool TSimBus::setTwin(int id, std::optional<int> classCode)
         return true;
     }
     std::array<int, 3> fw{2, 0, 0};
-    it->second.twin = std::make_unique<TSimDevice>(id, *classCode, fw, true);
+    it->second.twin = std::make_unique<SimDevice>(id, *classCode, fw, true);
     return true;
 }
 
-std::vector<int> TSimBus::ids() const
+std::vector<int> SimBus::ids() const
 {
     std::vector<int> list;
     for (const auto &[id, slot] : slots_)
@@ -106,7 +106,7 @@ std::vector<int> TSimBus::ids() const
     return list;
 }
 
-void TSimBus::receive(const char *data, size_t size, double now)
+void SimBus::receive(const char *data, size_t size, double now)
 {
     double t = std::max(now, wireFree_);
     const double perByte = wireSeconds(1);
@@ -134,7 +134,7 @@ void TSimBus::receive(const char *data, size_t size, double now)
     stats_.wireSeconds += perByte * double(size);
 }
 
-void TSimBus::handleLine(const std::string &line, double end)
+void SimBus::handleLine(const std::string &line, double end)
 {
     ++stats_.requests;
     vexa::platform::XmlScanner scanner;
@@ -148,7 +148,7 @@ void TSimBus::handleLine(const std::string &line, double end)
         const std::string *v = scanner.attribute(name);
         return v ? hexValue(*v) : -1;
     };
-    TRequest r;
+    Request r;
     const int target = attribute("device");
     r.command = attribute("command");
     r.adrh = std::max(0, attribute("adrh"));
@@ -185,7 +185,7 @@ void TSimBus::handleLine(const std::string &line, double end)
         if (slot->faults.silent)
             continue;
         std::string reply;
-        for (TSimDevice *d : {slot->device.get(), slot->twin.get()}) {
+        for (SimDevice *d : {slot->device.get(), slot->twin.get()}) {
             if (!d)
                 continue;
             std::string own;
@@ -200,7 +200,7 @@ void TSimBus::handleLine(const std::string &line, double end)
         }
         if (target == 255)
             continue;   // nobody answers the broadcast
-        TFaults &f = slot->faults;
+        Faults &f = slot->faults;
         if (f.lose > 0 || (f.lossPercent > 0 && int(random_() % 100) < f.lossPercent)) {
             if (f.lose > 0)
                 --f.lose;
@@ -215,7 +215,7 @@ void TSimBus::handleLine(const std::string &line, double end)
     }
 }
 
-std::string TSimBus::replyLine(const std::string &element, int device, const TRequest &r, const Bytes &data) const
+std::string SimBus::replyLine(const std::string &element, int device, const Request &r, const Bytes &data) const
 {
     // The request ID comes second: the instances read it from the first two attributes.
     std::string line = "<" + element + " device = \"" + hex2(device) + "\" id = \"" + hex2(r.id)
@@ -228,7 +228,7 @@ std::string TSimBus::replyLine(const std::string &element, int device, const TRe
     return line + "</" + element + ">\r\n";
 }
 
-void TSimBus::garble(std::string &line)
+void SimBus::garble(std::string &line)
 {
     ++stats_.garbled;
     if (line.size() < 8)
@@ -242,7 +242,7 @@ void TSimBus::garble(std::string &line)
     }
 }
 
-void TSimBus::schedule(std::string bytes, double earliest, int extraMs)
+void SimBus::schedule(std::string bytes, double earliest, int extraMs)
 {
     ++stats_.replies;
     const double start = std::max(earliest, wireFree_);
@@ -257,21 +257,21 @@ void TSimBus::schedule(std::string bytes, double earliest, int extraMs)
     due_.emplace(end, std::move(bytes));
 }
 
-double TSimBus::carry(size_t size, double now)
+double SimBus::carry(size_t size, double now)
 {
     wireFree_ = std::max(now, wireFree_) + wireSeconds(size);
     stats_.wireSeconds += wireSeconds(size);
     return wireFree_;
 }
 
-void TSimBus::inject(const std::string &bytes, double now)
+void SimBus::inject(const std::string &bytes, double now)
 {
     const double start = std::max(now, wireFree_);
     wireFree_ = start + wireSeconds(bytes.size());
     due_.emplace(wireFree_, bytes);
 }
 
-std::string TSimBus::takeDue(double now)
+std::string SimBus::takeDue(double now)
 {
     std::string out;
     while (!due_.empty() && due_.begin()->first <= now) {
@@ -281,7 +281,7 @@ std::string TSimBus::takeDue(double now)
     return out;
 }
 
-std::optional<double> TSimBus::nextDue() const
+std::optional<double> SimBus::nextDue() const
 {
     if (due_.empty())
         return std::nullopt;

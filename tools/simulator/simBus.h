@@ -15,7 +15,7 @@
 
 namespace znsim {
 
-struct TFaults {
+struct Faults {
     bool silent = false;     // answers nothing and takes nothing in
     int lose = 0;            // replies still to lose
     int lossPercent = 0;     // chance of losing each reply
@@ -23,7 +23,7 @@ struct TFaults {
     int lateMs = 0;          // extra delay of every reply
 };
 
-struct TBusStats {
+struct BusStats {
     long requests = 0;       // complete lines from the master
     long replies = 0;        // reply lines put on the wire
     long ignored = 0;        // lines not understood or not addressed to a device here
@@ -32,16 +32,16 @@ struct TBusStats {
     double wireSeconds = 0;  // time the wire was busy with requests and replies
 };
 
-class TSimBus {
+class SimBus {
 public:
     static constexpr size_t kMaxRequestLine = 4096;
 
-    TSimBus(int baud, double turnaroundMs, unsigned seed);
+    SimBus(int baud, double turnaroundMs, unsigned seed);
 
     bool addDevice(int id, int classCode, std::array<int, 3> firmware, bool hasBuild);
     bool removeDevice(int id);
-    TSimDevice *device(int id);
-    TFaults *faults(int id);
+    SimDevice *device(int id);
+    Faults *faults(int id);
     // A second device on the same ID: it takes every request too, and both answer at once.
     bool setTwin(int id, std::optional<int> classCode);
     std::vector<int> ids() const;
@@ -58,20 +58,20 @@ public:
     std::string takeDue(double now);
     std::optional<double> nextDue() const;
 
-    const TBusStats &stats() const { return stats_; }
+    const BusStats &stats() const { return stats_; }
     void resetStats() { stats_ = {}; }
     int baud() const { return baud_; }
     double turnaroundMs() const { return turnaroundMs_; }
 
 private:
     struct Slot {
-        std::unique_ptr<TSimDevice> device;
-        std::unique_ptr<TSimDevice> twin;
-        TFaults faults;
+        std::unique_ptr<SimDevice> device;
+        std::unique_ptr<SimDevice> twin;
+        Faults faults;
     };
 
     void handleLine(const std::string &line, double end);
-    std::string replyLine(const std::string &element, int device, const TRequest &r, const Bytes &data) const;
+    std::string replyLine(const std::string &element, int device, const Request &r, const Bytes &data) const;
     void schedule(std::string bytes, double earliest, int extraMs);
     void garble(std::string &line);
     double wireSeconds(size_t bytes) const;
@@ -84,7 +84,7 @@ private:
     bool discarding_ = false;
     double wireFree_ = 0;
     std::multimap<double, std::string> due_;
-    TBusStats stats_;
+    BusStats stats_;
 };
 
 } // namespace znsim

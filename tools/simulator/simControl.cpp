@@ -95,7 +95,7 @@ bool parseFirmware(const std::string &text, std::array<int, 3> &firmware, bool &
     return true;
 }
 
-std::string TControl::execute(const std::string &line, double now, bool &quit)
+std::string SimControl::execute(const std::string &line, double now, bool &quit)
 {
     std::istringstream in(line);
     std::string command;
@@ -120,7 +120,7 @@ std::string TControl::execute(const std::string &line, double now, bool &quit)
         return out;
     }
     if (command == "stats") {
-        const TBusStats &s = bus_.stats();
+        const BusStats &s = bus_.stats();
         return "ok requests=" + std::to_string(s.requests) + " replies=" + std::to_string(s.replies)
             + " ignored=" + std::to_string(s.ignored) + " lost=" + std::to_string(s.lost)
             + " garbled=" + std::to_string(s.garbled) + " wire_ms=" + std::to_string(long(s.wireSeconds * 1000));
@@ -174,7 +174,7 @@ std::string TControl::execute(const std::string &line, double now, bool &quit)
     if (command == "remove")
         return bus_.removeDevice(id) ? "ok" : "error no device " + idText;
 
-    TSimDevice *device = bus_.device(id);
+    SimDevice *device = bus_.device(id);
     if (!device)
         return "error no device " + idText;
     if (command == "get") {
@@ -208,7 +208,7 @@ std::string TControl::execute(const std::string &line, double now, bool &quit)
     if (command == "fault") {
         std::string kind, arg;
         in >> kind >> arg;
-        TFaults &f = *bus_.faults(id);
+        Faults &f = *bus_.faults(id);
         int n = 0;
         const bool hasNumber = toInt(arg, n) && n >= 0;
         if (kind == "silent")

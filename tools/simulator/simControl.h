@@ -14,14 +14,14 @@ const char *controlHelp();
 // Parses "2.5" or "2.5.1"; false for anything else.
 bool parseFirmware(const std::string &text, std::array<int, 3> &firmware, bool &hasBuild);
 
-class TControl {
+class SimControl {
 public:
-    explicit TControl(TSimBus &bus) : bus_(bus) {}
+    explicit SimControl(SimBus &bus) : bus_(bus) {}
     // Runs one command line at time `now`; sets quit for "quit".
     std::string execute(const std::string &line, double now, bool &quit);
 
 private:
-    TSimBus &bus_;
+    SimBus &bus_;
 };
 
 } // namespace znsim

@@ -44,10 +44,10 @@ std::string trimmed(const std::string &s)
 
 } // namespace
 
-TSimDevice::TSimDevice(int id, int classCode, std::array<int, 3> firmware, bool firmwareHasBuild)
+SimDevice::SimDevice(int id, int classCode, std::array<int, 3> firmware, bool firmwareHasBuild)
     : id_(id), classCode_(classCode), firmware_(firmware), firmwareHasBuild_(firmwareHasBuild)
 {
-    for (TChannelParams &c : settings_.channels) {
+    for (ChannelParams &c : settings_.channels) {
         for (size_t b = 0; b < c.eq.size(); ++b)
             c.eq[b] = {kBandFrequencies[b], 14, 0, 1};
         c.filters[0] = {20, 1, 0};
@@ -59,7 +59,7 @@ TSimDevice::TSimDevice(int id, int classCode, std::array<int, 3> firmware, bool 
         presets_[size_t(n)] = {(n <= 10 ? "Factory " : "Preset ") + std::to_string(n), settings_};
 }
 
-std::string TSimDevice::scanData() const
+std::string SimDevice::scanData() const
 {
     char text[16];
     if (firmwareHasBuild_)
@@ -71,7 +71,7 @@ std::string TSimDevice::scanData() const
     return text;
 }
 
-std::string TSimDevice::nameFrom(const Bytes &data)
+std::string SimDevice::nameFrom(const Bytes &data)
 {
     std::string name;
     for (size_t i = 2; i < data.size() && i < 18; ++i)
@@ -79,16 +79,16 @@ std::string TSimDevice::nameFrom(const Bytes &data)
     return trimmed(name);
 }
 
-void TSimDevice::putName(Bytes &out, size_t at, const std::string &name)
+void SimDevice::putName(Bytes &out, size_t at, const std::string &name)
 {
     for (size_t i = 0; i < 16; ++i)
         out[at + i] = uint8_t(i < name.size() ? name[i] : ' ');
 }
 
-Bytes TSimDevice::readBack(int channel) const
+Bytes SimDevice::readBack(int channel) const
 {
     Bytes b(kReadBackSize, 0);
-    const TChannelParams &c = settings_.channels[size_t(channel - 1)];
+    const ChannelParams &c = settings_.channels[size_t(channel - 1)];
     b[0] = uint8_t(currentPreset_);
     putName(b, 2, channel == 1 ? presets_[size_t(currentPreset_)].name : name_);
     for (size_t k = 0; k < 10; ++k) {
@@ -124,10 +124,10 @@ Bytes TSimDevice::readBack(int channel) const
     return b;
 }
 
-void TSimDevice::applyChannelCommand(const TRequest &r, int channel)
+void SimDevice::applyChannelCommand(const Request &r, int channel)
 {
-    TChannelParams &c = settings_.channels[size_t(channel)];
-    TChannelState &s = channels_[size_t(channel)];
+    ChannelParams &c = settings_.channels[size_t(channel)];
+    ChannelState &s = channels_[size_t(channel)];
     const Bytes &d = r.data;
     switch (r.command) {
     case 0x80:
@@ -180,7 +180,7 @@ void TSimDevice::applyChannelCommand(const TRequest &r, int channel)
     }
 }
 
-Bytes TSimDevice::handle(const TRequest &r, double nowSeconds)
+Bytes SimDevice::handle(const Request &r, double nowSeconds)
 {
     if (startSeconds_ < 0)
         startSeconds_ = nowSeconds;
@@ -218,7 +218,7 @@ Bytes TSimDevice::handle(const TRequest &r, double nowSeconds)
     }
     case 0xDD: {
         Bytes b{uint8_t(standby_ ? 0 : 1)};
-        for (const TChannelState &c : channels_)
+        for (const ChannelState &c : channels_)
             for (int v : {c.protect, c.alert, c.shorted, c.open})
                 b.push_back(uint8_t(v));
         return b;
@@ -236,8 +236,8 @@ Bytes TSimDevice::handle(const TRequest &r, double nowSeconds)
     case 0x8D: {
         Bytes b;
         for (size_t c = 0; c < 2; ++c) {
-            const TChannelState &s = channels_[c];
-            const TChannelParams &p = settings_.channels[c];
+            const ChannelState &s = channels_[c];
+            const ChannelParams &p = settings_.channels[c];
             int out = s.genType ? s.genLevel / 10 + p.gain / 10 : s.outputLevel;
             b.push_back(standby_ || (p.flags & 1) ? level(-128) : level(out));
         }
@@ -281,13 +281,13 @@ Bytes TSimDevice::handle(const TRequest &r, double nowSeconds)
     }
 }
 
-int TSimDevice::requestCount(int command) const
+int SimDevice::requestCount(int command) const
 {
     auto it = counts_.find(command);
     return it == counts_.end() ? 0 : it->second;
 }
 
-std::map<std::string, TSimDevice::Field> TSimDevice::fields()
+std::map<std::string, SimDevice::Field> SimDevice::fields()
 {
     std::map<std::string, Field> f;
     f["standby"] = {&standby_, 1, -1};
@@ -295,14 +295,14 @@ std::map<std::string, TSimDevice::Field> TSimDevice::fields()
     f["optime"] = {&operatingMinutes_, 1, -1};
     for (int n = 1; n <= 2; ++n) {
         const std::string ch = "ch" + std::to_string(n) + ".";
-        TChannelParams &c = settings_.channels[size_t(n - 1)];
-        TChannelState &s = channels_[size_t(n - 1)];
+        ChannelParams &c = settings_.channels[size_t(n - 1)];
+        ChannelState &s = channels_[size_t(n - 1)];
         f[ch + "gain"] = {&c.gain, 10, -1};
         f[ch + "mute"] = {&c.flags, 1, 0};
         f[ch + "inv"] = {&c.flags, 1, 1};
         for (int b = 1; b <= 10; ++b) {
             const std::string eq = ch + "eq." + std::to_string(b) + ".";
-            TEqBand &band = c.eq[size_t(b - 1)];
+            EqBand &band = c.eq[size_t(b - 1)];
             f[eq + "freq"] = {&band.freq, 1, -1};
             f[eq + "q"] = {&band.q, 10, -1};
             f[eq + "gain"] = {&band.gain, 10, -1};
@@ -346,9 +346,9 @@ std::map<std::string, TSimDevice::Field> TSimDevice::fields()
     return f;
 }
 
-std::optional<std::string> TSimDevice::get(const std::string &key) const
+std::optional<std::string> SimDevice::get(const std::string &key) const
 {
-    auto *self = const_cast<TSimDevice *>(this);
+    auto *self = const_cast<SimDevice *>(this);
     if (key == "name")
         return name_;
     if (key == "class") {
@@ -377,7 +377,7 @@ std::optional<std::string> TSimDevice::get(const std::string &key) const
     return formatScaled(*field.value, field.scale);
 }
 
-bool TSimDevice::set(const std::string &key, const std::string &value)
+bool SimDevice::set(const std::string &key, const std::string &value)
 {
     if (key == "name") {
         name_ = value.substr(0, 16);
@@ -412,10 +412,10 @@ bool TSimDevice::set(const std::string &key, const std::string &value)
     return true;
 }
 
-std::vector<std::string> TSimDevice::keys() const
+std::vector<std::string> SimDevice::keys() const
 {
     std::vector<std::string> list{"name", "class", "firmware", "ch1.name", "ch2.name", "presetname.N"};
-    for (const auto &[key, field] : const_cast<TSimDevice *>(this)->fields())
+    for (const auto &[key, field] : const_cast<SimDevice *>(this)->fields())
         list.push_back(key);
     return list;
 }

@@ -15,7 +15,7 @@ namespace znsim {
 using Bytes = std::vector<uint8_t>;
 
 // One request as it arrives in a `set` element.
-struct TRequest {
+struct Request {
     int command = 0;
     int adrh = 0;
     int adrl = 0;
@@ -23,39 +23,39 @@ struct TRequest {
     Bytes data;
 };
 
-struct TEqBand {
+struct EqBand {
     int freq = 1000;   // Hz
     int q = 10;        // tenths
     int gain = 0;      // tenths of a dB, signed
     int on = 0;
 };
 
-struct TFilter {
+struct Filter {
     int freq = 0;
     int kind = 0;      // 1 high-pass, 2 low-pass
     int on = 0;
 };
 
 // The processing parameters of one channel, as the device stores them (device units).
-struct TChannelParams {
-    std::array<TEqBand, 10> eq{};
+struct ChannelParams {
+    std::array<EqBand, 10> eq{};
     struct Input {
         int gain = 0;  // tenths
         int flags = 1; // bit 0 on, bit 1 inverted
     };
     std::array<Input, 2> inputs{};
-    std::array<TFilter, 2> filters{};   // high-pass, low-pass
+    std::array<Filter, 2> filters{};   // high-pass, low-pass
     int limit = 0, compress = -200, ratio = 20, compressorOn = 0, dynGain = 0;
     int attack = 10, release = 1000, gate = -900, gateOn = 0, gateTime = 100;
     int delay = 0, delayOn = 0;   // hundredths of a millisecond
     int gain = 0, flags = 0;      // tenths; bit 0 mute, bit 1 inverted
 };
 
-struct TSettings {
-    std::array<TChannelParams, 2> channels{};
+struct DeviceSettings {
+    std::array<ChannelParams, 2> channels{};
 };
 
-struct TChannelState {
+struct ChannelState {
     std::string name;
     int genLevel = -800, genFreq = 1000, genType = 0;
     int temperature = 35;
@@ -64,17 +64,17 @@ struct TChannelState {
     int outputLevel = -20, inputLevel = -20;   // dB, for the meters
 };
 
-struct TPreset {
+struct Preset {
     std::string name;
-    TSettings settings;
+    DeviceSettings settings;
 };
 
-class TSimDevice {
+class SimDevice {
 public:
     static constexpr int kReadBackSize = 253;
     static constexpr int kPresets = 100;
 
-    TSimDevice(int id, int classCode, std::array<int, 3> firmware, bool firmwareHasBuild);
+    SimDevice(int id, int classCode, std::array<int, 3> firmware, bool firmwareHasBuild);
 
     int id() const { return id_; }
     int classCode() const { return classCode_; }
@@ -82,7 +82,7 @@ public:
     std::string scanData() const;
 
     // Applies a request; returns the reply data, or nothing for a plain acknowledgement.
-    Bytes handle(const TRequest &request, double nowSeconds);
+    Bytes handle(const Request &request, double nowSeconds);
 
     // Named values for the control channel ("ch1.gain", "name", ...), in display units.
     std::optional<std::string> get(const std::string &key) const;
@@ -103,7 +103,7 @@ private:
         int bit;     // a flag bit of *value, or -1 for the whole value
     };
     std::map<std::string, Field> fields();
-    void applyChannelCommand(const TRequest &request, int channel);
+    void applyChannelCommand(const Request &request, int channel);
     static std::string nameFrom(const Bytes &data);
     static void putName(Bytes &out, size_t at, const std::string &name);
 
@@ -112,9 +112,9 @@ private:
     std::array<int, 3> firmware_;
     bool firmwareHasBuild_;
     std::string name_ = "ZN Series";
-    TSettings settings_;
-    std::array<TChannelState, 2> channels_{};
-    std::array<TPreset, kPresets + 1> presets_{};   // 1 to 100
+    DeviceSettings settings_;
+    std::array<ChannelState, 2> channels_{};
+    std::array<Preset, kPresets + 1> presets_{};   // 1 to 100
     int currentPreset_ = 1;
     std::string pendingPresetName_;
     int standby_ = 0;

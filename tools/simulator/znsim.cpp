@@ -246,10 +246,10 @@ int main(int argc, char **argv)
     signal(SIGINT, [](int) { g_stop = 1; });
     signal(SIGTERM, [](int) { g_stop = 1; });
 
-    TSimBus bus(o.baud, o.turnaroundMs, o.seed);
-    std::unique_ptr<vexa::sim::TfirmwareLoader> loader;
+    SimBus bus(o.baud, o.turnaroundMs, o.seed);
+    std::unique_ptr<vexa::sim::FirmwareLoader> loader;
     if (o.loaderId) {
-        loader = std::make_unique<vexa::sim::TfirmwareLoader>(*o.loaderId);
+        loader = std::make_unique<vexa::sim::FirmwareLoader>(*o.loaderId);
     } else {
         for (int id : parseIdList(o.devices))
             bus.addDevice(id, o.classCode, o.firmware, o.firmwareHasBuild);
@@ -268,7 +268,7 @@ int main(int argc, char **argv)
                 fail("bad device " + spec);
         }
     }
-    TControl control(bus);
+    SimControl control(bus);
 
     // The wire.
     int wire = -1, keepSlave = -1, listener = -1;
@@ -344,7 +344,7 @@ int main(int argc, char **argv)
                 reply = "ok requests=" + std::to_string(loader->requestsSeen()) + " writes=" + std::to_string(loader->writes().size());
             else if (line.rfind("loader-fault ", 0) == 0) {
                 const std::string kind = line.substr(13);
-                using F = vexa::sim::TfirmwareLoader::Fault;
+                using F = vexa::sim::FirmwareLoader::Fault;
                 if (kind == "noreply") loader->injectFault(F::NoReply);
                 else if (kind == "wrongaddress") loader->injectFault(F::WrongAddress);
                 else if (kind == "readback") loader->injectFault(F::ReadBackDiffers);

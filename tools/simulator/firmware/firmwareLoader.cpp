@@ -12,9 +12,9 @@ constexpr std::uint8_t kWriteAcknowledge = 0x00;
 
 } // namespace
 
-TfirmwareLoader::TfirmwareLoader(int deviceId) : deviceId_(static_cast<std::uint8_t>(deviceId)) {}
+FirmwareLoader::FirmwareLoader(int deviceId) : deviceId_(static_cast<std::uint8_t>(deviceId)) {}
 
-void TfirmwareLoader::setIdentity(std::uint16_t deviceClass, int major, int minor, int build)
+void FirmwareLoader::setIdentity(std::uint16_t deviceClass, int major, int minor, int build)
 {
     deviceClass_ = deviceClass;
     version_ = {static_cast<std::uint8_t>(major), static_cast<std::uint8_t>(minor)};
@@ -22,18 +22,18 @@ void TfirmwareLoader::setIdentity(std::uint16_t deviceClass, int major, int mino
         version_.push_back(static_cast<std::uint8_t>(build));
 }
 
-void TfirmwareLoader::injectFault(Fault fault, int count)
+void FirmwareLoader::injectFault(Fault fault, int count)
 {
     faults_[fault] = count;
 }
 
-void TfirmwareLoader::clearMemory()
+void FirmwareLoader::clearMemory()
 {
     memory_.clear();
     writes_.clear();
 }
 
-bool TfirmwareLoader::takeFault(Fault fault)
+bool FirmwareLoader::takeFault(Fault fault)
 {
     auto it = faults_.find(fault);
     if (it == faults_.end() || it->second == 0)
@@ -43,7 +43,7 @@ bool TfirmwareLoader::takeFault(Fault fault)
     return true;
 }
 
-std::vector<std::uint8_t> TfirmwareLoader::consume(std::span<const std::uint8_t> bytes)
+std::vector<std::uint8_t> FirmwareLoader::consume(std::span<const std::uint8_t> bytes)
 {
     std::vector<std::uint8_t> out;
     for (std::uint8_t byte : bytes) {
@@ -74,7 +74,7 @@ std::vector<std::uint8_t> TfirmwareLoader::consume(std::span<const std::uint8_t>
     return out;
 }
 
-void TfirmwareLoader::takeBodyByte(std::uint8_t byte, std::vector<std::uint8_t> &out)
+void FirmwareLoader::takeBodyByte(std::uint8_t byte, std::vector<std::uint8_t> &out)
 {
     body_.push_back(byte);
     if (body_.size() < kHeaderSize)
@@ -87,7 +87,7 @@ void TfirmwareLoader::takeBodyByte(std::uint8_t byte, std::vector<std::uint8_t> 
     body_.clear();
 }
 
-void TfirmwareLoader::handleRequest(std::vector<std::uint8_t> &out)
+void FirmwareLoader::handleRequest(std::vector<std::uint8_t> &out)
 {
     if (body_[0] != deviceId_)
         return;
@@ -121,7 +121,7 @@ void TfirmwareLoader::handleRequest(std::vector<std::uint8_t> &out)
     appendReply(reply, address, out);
 }
 
-void TfirmwareLoader::appendReply(const std::vector<std::uint8_t> &data, std::uint8_t address,
+void FirmwareLoader::appendReply(const std::vector<std::uint8_t> &data, std::uint8_t address,
                                   std::vector<std::uint8_t> &out) const
 {
     auto stuffed = [&out](std::uint8_t byte) {

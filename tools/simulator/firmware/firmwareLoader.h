@@ -12,7 +12,7 @@
 
 namespace vexa::sim {
 
-class TfirmwareLoader {
+class FirmwareLoader {
 public:
     static constexpr std::uint8_t kDeviceInfoCommand = 0x1F;
     static constexpr std::uint8_t kDefaultWriteCommand = 0x50;
@@ -32,7 +32,7 @@ public:
         bool operator==(const Write &) const = default;
     };
 
-    explicit TfirmwareLoader(int deviceId = 1);
+    explicit FirmwareLoader(int deviceId = 1);
 
     void setDeviceId(int id) { deviceId_ = static_cast<std::uint8_t>(id); }
     int deviceId() const { return deviceId_; }

@@ -1,0 +1,88 @@
+// Binding of the enabled modules' exports, the communication module's functions, and the
+// helpers that create and destroy device instances. Holds the module table and the device
+// table for the whole host.
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "deviceTable.h"
+#include "moduleInterface.h"
+#include "moduleRegistry.h"
+
+namespace vexa {
+
+// One per module table index; filled only for enabled device and group modules.
+struct DeviceFunctions {
+    DEVICE_CREATE_fn create = nullptr;
+    DEVICE_DESTROY_fn destroy = nullptr;
+    DEVICE_POLL_fn poll = nullptr;
+    DEVICE_BUFFER_fn buffer = nullptr;
+    DEVICE_PUTXML_fn putXml = nullptr;
+    DEVICE_SAVE_fn save = nullptr;
+    DEVICE_LOAD_fn load = nullptr;
+    DEVICE_SHOW_fn show = nullptr;
+    DEVICE_SIGNAL_fn signal = nullptr;
+    DEVICE_SET_NAME_fn setName = nullptr;
+    DEVICE_GET_NAME_fn getName = nullptr;
+    PLUGIN_SET_VIEW_fn setView = nullptr;
+    DEVICE_UPDATE_fn update = nullptr;
+    DEVICE_LIST_UPDATE_fn listUpdate = nullptr;
+    DEVICE_GET_VERSION_fn getVersion = nullptr;
+    DEVICE_READBACK_fn readBack = nullptr;
+    DEVICE_GET_DEVICE_fn getDevice = nullptr;
+    DEVICE_GET_PRESETNAME_fn getPresetName = nullptr;
+    DEVICE_MAKE_VISIBLE_fn makeVisible = nullptr;
+    bool group = false;
+    bool bound = false;
+};
+
+struct CommunicationFunctions {
+    COMMUNICATION_INIT_fn init = nullptr;
+    COMMUNICATION_SEND_fn send = nullptr;
+    COMMUNICATION_SET_ACTIVE_fn setActive = nullptr;
+    COMMUNICATION_IS_ACTIVE_fn isActive = nullptr;
+    COMMUNICATION_GET_STATUS_fn getStatus = nullptr;
+    COMMUNICATION_CLEAR_fn clear = nullptr;
+    COMMUNICATION_CONFIGURE_fn configure = nullptr;
+    COMMUNICATION_FREE_fn free = nullptr;
+};
+
+class DeviceInstances {
+public:
+    static constexpr int kBindingFailed = -2;
+
+    // Discovers the modules of moduleFolder (see ModuleRegistry).
+    DeviceInstances(const QString &moduleFolder, const CommunicationModuleChoice &choice);
+
+    // Binds every enabled device and group module and the selected communication module.
+    // 0 on success, kBindingFailed when there is no communication module with
+    // COMMUNICATION_INIT. A device or group module that lacks a required export is disabled.
+    int bind(SignalFunction signal, ReceiveFunction receive);
+
+    ModuleRegistry &plugins() { return *plugins_; }
+    const ModuleRegistry &plugins() const { return *plugins_; }
+    DeviceTable &ids() { return ids_; }
+    const DeviceTable &ids() const { return ids_; }
+
+    // An unbound (all absent) table for indexes outside the module table.
+    const DeviceFunctions &moduleFunctions(int moduleIndex) const;
+    // The functions of the module that holds the ID.
+    const DeviceFunctions &functionsOf(int id) const { return moduleFunctions(ids_.moduleOf(id)); }
+    const CommunicationFunctions &communication() const { return comm_; }
+
+    // DEVICE_CREATE of the module the ID is allocated to; a result below 0 is reported.
+    int createInstance(void *workspace, int id, int dataFlag);
+    // DEVICE_DESTROY; above 0 releases the ID and clears it in the communication module.
+    int destroyInstance(int id);
+    void communicationClear(int id);
+    bool communicationSend(const char *text);
+
+private:
+    std::unique_ptr<ModuleRegistry> plugins_;
+    DeviceTable ids_;
+    std::array<DeviceFunctions, ModuleRegistry::kEntries> functions_{};
+    CommunicationFunctions comm_;
+};
+
+} // namespace vexa

@@ -1,0 +1,273 @@
+#include "deviceListWindow.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <cstring>
+
+#include "diagnosticLog.h"
+#include "dialogs.h"
+#include "mainWindow.h"
+
+namespace vexa {
+namespace {
+
+const QColor kOddRow(224, 224, 240);
+const QColor kEvenRow(255, 255, 255);
+
+QColor cellColour(const QString &text, int row)
+{
+    if (text == QLatin1String("online"))
+        return QColor(148, 208, 111);
+    if (text == QLatin1String("check"))
+        return QColor(234, 169, 82);
+    if (text == QLatin1String("offline") || text == QLatin1String("warning"))
+        return QColor(240, 87, 69);
+    // Grid row numbers count the header as row 0.
+    return (row + 1) % 2 == 1 ? kOddRow : kEvenRow;
+}
+
+constexpr int kColumnPercent[DeviceListWindow::ColumnCount] = {20, 10, 20, 10, 20, 20};
+
+} // namespace
+
+DeviceListWindow::DeviceListWindow(MainWindow &main) : QWidget(&main, Qt::Tool), main_(main)
+{
+    setWindowTitle(QStringLiteral("Device list"));
+    rowOfId_.fill(-1);
+
+    grid_ = new QTableWidget(0, ColumnCount, this);
+    grid_->setHorizontalHeaderLabels({"Device", "Version", "Name", "ID", "Status", "Visible"});
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->verticalHeader()->hide();
+    grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() * 3 / 2);
+    grid_->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background-color: rgb(204, 204, 204); }"));
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    showButton_ = new QPushButton(QStringLiteral("show device"), this);
+    addButton_ = new QPushButton(QStringLiteral("add offline device"), this);
+    removeButton_ = new QPushButton(QStringLiteral("remove from workspace"), this);
+    scanButton_ = new QPushButton(QStringLiteral("scan"), this);
+    updateButton_ = new QPushButton(QStringLiteral("update"), this);
+    closeButton_ = new QPushButton(QStringLiteral("close device list"), this);
+    // Adding a device by hand comes with the add-device wizard.
+    addButton_->setEnabled(false);
+
+    popup_ = new QMenu(this);
+    connect(popup_->addAction(QStringLiteral("Show device")), &QAction::triggered, this, &DeviceListWindow::showDevice);
+    connect(popup_->addAction(QStringLiteral("update device")), &QAction::triggered, this,
+            &DeviceListWindow::updateDevice);
+    popup_->addAction(QStringLiteral("Add offline device"))->setEnabled(false);
+    connect(popup_->addAction(QStringLiteral("Remove device")), &QAction::triggered, this,
+            &DeviceListWindow::removeDevice);
+
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {showButton_, addButton_, removeButton_, scanButton_, updateButton_, closeButton_})
+        buttons->addWidget(b);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(grid_);
+    layout->addLayout(buttons);
+
+    connect(showButton_, &QPushButton::clicked, this, &DeviceListWindow::showDevice);
+    connect(updateButton_, &QPushButton::clicked, this, &DeviceListWindow::updateDevice);
+    connect(removeButton_, &QPushButton::clicked, this, &DeviceListWindow::removeDevice);
+    connect(scanButton_, &QPushButton::clicked, this, [this] { main_.deviceScan()->exec(); });
+    connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
+    connect(grid_, &QTableWidget::itemSelectionChanged, this, &DeviceListWindow::selectionChanged);
+    connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { showDevice(); });
+    connect(grid_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { popup_->popup(grid_->viewport()->mapToGlobal(at)); });
+
+    resize(560, 300);
+    setMinimumSize(size());
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect s = screen->availableGeometry();
+        move(s.left() + s.width() * 3 / 4 - width() / 2, s.top() + (s.height() - height()) / 2);
+    }
+    disableRowButtons();
+}
+
+void DeviceListWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int total = grid_->viewport()->width();
+    for (int c = 0; c < ColumnCount; ++c)
+        grid_->setColumnWidth(c, total * kColumnPercent[c] / 100);
+}
+
+void DeviceListWindow::showList()
+{
+    show();
+    raise();
+    disableRowButtons();
+}
+
+void DeviceListWindow::disableRowButtons()
+{
+    updateButton_->setEnabled(false);
+    removeButton_->setEnabled(false);
+    showButton_->setEnabled(false);
+}
+
+int DeviceListWindow::rowOf(int id) const
+{
+    return id >= 0 && id < int(rowOfId_.size()) ? rowOfId_[id] : -1;
+}
+
+int DeviceListWindow::idOfRow(int row) const
+{
+    const QTableWidgetItem *item = row >= 0 ? grid_->item(row, ColumnId) : nullptr;
+    return item ? item->data(Qt::UserRole).toInt() : -1;
+}
+
+void DeviceListWindow::setItem(int row, int column, const QString &text)
+{
+    QTableWidgetItem *item = grid_->item(row, column);
+    if (!item) {
+        item = new QTableWidgetItem;
+        grid_->setItem(row, column, item);
+    }
+    item->setText(text);
+    item->setBackground(cellColour(text, row));
+}
+
+void DeviceListWindow::refresh()
+{
+    const DeviceTable &ids = main_.devices().ids();
+    const QSignalBlocker block(grid_);
+    disableRowButtons();
+    grid_->setRowCount(0);
+    rowOfId_.fill(-1);
+    for (int id = 1; id <= 254; ++id) {
+        if (!ids.inUse(id))
+            continue;
+        const int row = grid_->rowCount();
+        grid_->insertRow(row);
+        rowOfId_[id] = row;
+        setItem(row, ColumnDevice, ids.device(id));
+        setItem(row, ColumnVersion, ids.version(id));
+        setItem(row, ColumnName, ids.name(id));
+        setItem(row, ColumnId, QString::number(id));
+        grid_->item(row, ColumnId)->setData(Qt::UserRole, id);
+        setItem(row, ColumnStatus, ids.status(id));
+        setItem(row, ColumnVisible, ids.visible(id) ? QStringLiteral("visible") : QString());
+    }
+    grid_->clearSelection();
+    grid_->setCurrentItem(nullptr);
+    passRecordToGroups();
+}
+
+void DeviceListWindow::passRecordToGroups()
+{
+    DeviceInstances &d = main_.devices();
+    for (int id = 1; id <= 254; ++id) {
+        DeviceListEntry &entry = record_[id - 1];
+        std::memset(&entry, 0, sizeof entry);
+        if (!d.ids().inUse(id))
+            continue;
+        entry.inUse = 1;
+        const QByteArray name = d.ids().name(id).toLatin1();
+        copyText(entry.name, name.constData(), 16);
+    }
+    for (int id = 1; id <= 254; ++id) {
+        if (!d.ids().inUse(id))
+            continue;
+        const DeviceFunctions &f = d.functionsOf(id);
+        if (f.group && f.listUpdate)
+            f.listUpdate(record_.data(), id);
+    }
+}
+
+void DeviceListWindow::setCell(int id, Column column, const QString &text)
+{
+    const int row = rowOf(id);
+    if (row >= 0)
+        setItem(row, column, text);
+}
+
+void DeviceListWindow::setVisibleCell(int id, bool visible)
+{
+    setCell(id, ColumnVisible, visible ? QStringLiteral("visible") : QString());
+    if (rowOf(id) >= 0 && selectedId() == id)
+        showButton_->setEnabled(!visible);
+}
+
+int DeviceListWindow::selectedId() const
+{
+    const QList<QTableWidgetItem *> items = grid_->selectedItems();
+    return items.isEmpty() ? -1 : idOfRow(items.first()->row());
+}
+
+void DeviceListWindow::selectionChanged()
+{
+    const int id = selectedId();
+    if (id < 0) {
+        disableRowButtons();
+        return;
+    }
+    const DeviceInstances &d = main_.devices();
+    updateButton_->setEnabled(d.functionsOf(id).readBack != nullptr);
+    removeButton_->setEnabled(true);
+    showButton_->setEnabled(!d.ids().visible(id));
+}
+
+void DeviceListWindow::showDevice()
+{
+    const int id = selectedId();
+    if (id < 0)
+        return;
+    DeviceInstances &d = main_.devices();
+    const DeviceFunctions &f = d.functionsOf(id);
+    const int result = f.bound ? f.show(id) : -1;
+    if (result < 0) {
+        platform::showMessage(platform::MessageKind::Error, QStringLiteral("device n/a"), platform::MessageButtons::Ok,
+                              this);
+    } else if (result == 1) {
+        setCell(id, ColumnVisible, QStringLiteral("visible"));
+        d.ids().setVisible(id, true);
+    }
+}
+
+void DeviceListWindow::updateDevice()
+{
+    const int id = selectedId();
+    if (id < 0)
+        return;
+    const DeviceFunctions &f = main_.devices().functionsOf(id);
+    if (f.readBack && f.readBack(id) < 0)
+        platform::showMessage(platform::MessageKind::Error, QStringLiteral("device n/a"), platform::MessageButtons::Ok,
+                              this);
+}
+
+void DeviceListWindow::removeDevice()
+{
+    const int id = selectedId();
+    if (id < 0)
+        return;
+    DeviceInstances &d = main_.devices();
+    QString name = d.ids().name(id);
+    if (name.isEmpty())
+        name = d.plugins().entry(std::max(0, d.ids().moduleOf(id))).description();
+    const QString question = QStringLiteral("Are you sure to remove \"%1\" / id: %2 ?").arg(name).arg(id);
+    if (platform::showMessage(platform::MessageKind::Warning, question, platform::MessageButtons::YesCancel, this)
+        != platform::MessageResult::Yes)
+        return;
+    const DeviceFunctions &f = d.functionsOf(id);
+    if (f.bound && f.destroy(id) > 0) {
+        d.ids().release(id);
+        d.communicationClear(id);
+        main_.refreshDeviceList();
+    } else {
+        platform::debugOutput("unknown device " + std::to_string(id));
+    }
+}
+
+} // namespace vexa

@@ -1,0 +1,55 @@
+// The skin of a module: window backgrounds, control images, LED bar images and the bitmap
+// font, read once from the module's tar archive of PNG images into four lists.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <vector>
+
+#include "skinImages.h"
+
+namespace vexa {
+
+class Skin {
+public:
+    static constexpr int kMaxEntriesExamined = 101;
+    static constexpr int kMaxImageSide = 4096;             // pixels, either side
+    static constexpr qint64 kMaxArchiveBytes = 64 << 20;
+    static constexpr qint64 kMaxEntryBytes = 8 << 20;
+
+    explicit Skin(const skin::Layout &layout = skin::kProcessorLayout) : layout_(layout) {}
+
+    // folder/name_major.minor.build.vsk
+    static QString archivePath(const QString &folder, const QString &moduleName, int major, int minor,
+                               int build);
+
+    // Loads every image of the layout, in list order. False when the archive cannot be read,
+    // an image is missing among its first 101 entries, or an entry is not a usable PNG; the
+    // lists are then empty and error() tells why.
+    bool load(const QString &archivePath);
+    bool isLoaded() const { return loaded_; }
+    const QString &error() const { return error_; }
+
+    // Backgrounds are opaque (RGB32); the other lists keep the image's alpha, opaque where it
+    // has none (ARGB32 premultiplied). Places without a name hold a null image.
+    const std::vector<QImage> &backgrounds() const { return backgrounds_; }
+    const std::vector<QImage> &controls() const { return controls_; }
+    const std::vector<QImage> &ledBar() const { return ledBar_; }
+    const std::vector<QImage> &font() const { return font_; }
+    // Font glyphs are drawn blended over what lies below.
+    static constexpr bool kFontBlended = true;
+
+private:
+    void clear();
+    bool fail(const QString &reason);
+
+    skin::Layout layout_;
+    std::vector<QImage> backgrounds_;
+    std::vector<QImage> controls_;
+    std::vector<QImage> ledBar_;
+    std::vector<QImage> font_;
+    bool loaded_ = false;
+    QString error_;
+};
+
+} // namespace vexa

@@ -1,0 +1,500 @@
+#include "processor.h"
+
+#include <charconv>
+
+#include "diagnosticLog.h"
+#include "moduleDescription.h"
+#include "trimText.h"
+#include "xmlScanner.h"
+
+namespace vexa::znseries {
+
+using widgets::ChannelSettings;
+using widgets::Block;
+using widgets::ChannelControls;
+
+namespace {
+constexpr int kBlockWindowGap = 225;     // block windows open beside the controls window
+constexpr int kControlsDefaultLeft = 120;
+constexpr int kControlsDefaultTop = 20;
+// The generator's default set in the initial sequence: every channel silent at 1 kHz.
+constexpr int kGeneratorAllChannels = 3;   // mask 4
+constexpr double kGeneratorSilentDb = -80.0;
+constexpr double kGeneratorFrequency = 1000;
+
+const QImage &imageAt(const std::vector<QImage> &list, size_t i)
+{
+    static const QImage none;
+    return i < list.size() ? list[i] : none;
+}
+
+widgets::ChannelControlsImages controlsImages(const Skin &skin)
+{
+    const auto &font = skin.font();
+    return {imageAt(skin.backgrounds(), skin::BgControls), skin.controls(), skin.ledBar(),
+            {imageAt(font, skin::FontBackground), imageAt(font, skin::FontOff), imageAt(font, skin::FontOn)}};
+}
+} // namespace
+
+Processor::Processor(QWidget *parentWindow, const Skin &skin, const ViewPosition &view,
+                       bool adoptDeviceSettings, SignalFunction signal)
+    : parentWindow_(parentWindow), skin_(skin), view_(view), signal_(signal), adoptDeviceSettings_(adoptDeviceSettings)
+{
+    protocol_.setSetHandler([this](int requestId, const uint8_t *data, int count) { onSet(requestId, data, count); });
+    createBlocks();
+}
+
+Processor::~Processor()
+{
+    // The windows go first, then the blocks; no event of theirs reaches the device any more.
+    for (Block *block : blocks()) {
+        block->OnClose = block->OnActivate = block->OnNameChange = nullptr;
+        block->hideWindow();
+    }
+    controls_->OnWindowsChange = controls_->OnBlockSwitchesChange = controls_->OnNamesChange = nullptr;
+    status_->OnStatusChange = nullptr;
+    namePending_ = false;
+}
+
+void Processor::createBlocks()
+{
+    controls_ = std::make_unique<ChannelControls>(controlsImages(skin_));
+    // Seam: equaliser, routing, crossover, dynamics and delay are created here, in this order.
+    status_ = std::make_unique<DeviceStatus>(imageAt(skin_.backgrounds(), skin::BgStatus),
+                                           [](int code) { return znseries::deviceTypeName(code) != nullptr; });
+    // Seam: filter graph and presets are created here.
+
+    for (Block *block : blocks()) {
+        block->setParentWindow(parentWindow_);
+        block->OnActivate = [this](Block *) { signal(SignalActivated); };
+        block->OnNameChange = [this](Block *b) { rename(b->editedName().toStdString(), true); };
+        if (block != controls_.get())
+            block->OnClose = [this](Block *b) { blockClosed_ = b; };
+    }
+    controls_->OnClose = [this](Block *) { closeAllRequest_ = true; };
+    controls_->OnWindowsChange = [this](Block *) { openCloseBlockWindows(); };
+    controls_->OnBlockSwitchesChange = [](Block *) {
+        // Seam: BlockOn[1..4] go into the BlockEnabled state of equaliser, dynamics, delay
+        // and crossover.
+    };
+    controls_->OnResetWindowPositions = [this](Block *) { resetWindowPositions(); };
+    controls_->OnNamesChange = [this](Block *) {
+        for (Block *block : blocks())
+            if (block != controls_.get())
+                block->setChannelNames(controls_->channelNames());
+    };
+    controls_->OnCopy = [this](Block *) { signal(SignalCopyFirst + 6); };    // 115
+    controls_->OnPaste = [this](Block *) { signal(SignalPasteFirst + 6); };  // 125
+    status_->OnStatusChange = [this](DeviceStatus *) { onStatusChange(); };
+}
+
+std::vector<Block *> Processor::blocks() const
+{
+    // Seam: the blocks still to come join this list in their creation order.
+    return {controls_.get(), status_.get()};
+}
+
+void Processor::signal(int code) const
+{
+    if (signal_)
+        signal_(id_, code);
+}
+
+void Processor::setId(int id)
+{
+    id_ = id;
+    protocol_.setDeviceId(id);
+    rename(name_, false);
+}
+
+std::string Processor::deviceTypeName() const
+{
+    const char *type = znseries::deviceTypeName(classCode());
+    return type ? type : kDefaultName;
+}
+
+void Processor::rename(std::string_view text, bool sendToDevice)
+{
+    const std::string_view trimmed = trimBlanks(text);
+    name_ = trimmed.empty() ? deviceTypeName() : std::string(trimmed);
+    if (sendToDevice)
+        namePending_ = true;
+    const QString caption = QString::fromStdString(name_);
+    for (Block *block : blocks())
+        block->setCaption(caption, id_);
+    signal(SignalNameChanged);
+}
+
+void Processor::setActive(bool active)
+{
+    selected_ = active;
+    for (Block *block : blocks())
+        block->setSelected(active);
+}
+
+// ---- the poll ----
+
+bool Processor::poll(int linkState)
+{
+    requestIds_.expire();
+    controls_->commitEdits();
+    // Seam: equaliser, dynamics, delay and crossover commit their typed values here.
+    const bool send = linkState >= 1;
+    if (!send)
+        return false;
+    // Records that did not fit into the last buffer go out first.
+    bool traffic = protocol_.textLeftOver();
+    const bool allFree = requestIds_.allFree();
+
+    if (status_->infoRequestDue()) {
+        protocol_.queueDeviceInfoRequest();
+        traffic = true;
+    }
+    const bool online = status_->onlineState() == DeviceStatus::Online;
+    if (online && allFree) {
+        if (status_->standbyChanged()) {
+            protocol_.queueStandby(status_->standby(), requestIds_.allocate());
+            standbyQueued_ = true;
+            traffic = true;
+        }
+        if (status_->protectRequestDue()) {
+            protocol_.queueProtectStateRequest();
+            traffic = true;
+        }
+    }
+    if (online && status_->active() && !status_->standby() && allFree) {
+        if (!protocol_.initialisationSent()) {
+            queueInitialSequence();
+            protocol_.setInitialisationSent(true);
+            return true;
+        }
+        queueChanges();
+        traffic = traffic || protocol_.queuedCount() > 0;
+    }
+    return traffic;
+}
+
+void Processor::queueInitialSequence()
+{
+    for (int channel = 1; channel <= 2; ++channel)
+        protocol_.queueReadBackRequest(channel);
+    protocol_.queueInitialCommand();
+    protocol_.appendEncoded(
+        protocol_.encoder().EncodeGenerator(kGeneratorAllChannels, kGeneratorSilentDb, kGeneratorFrequency, 0),
+        RequestGenerator);
+    for (int channel = 1; channel <= 2; ++channel)
+        protocol_.queueChannelNameRequest(channel);
+}
+
+void Processor::queueChanges()
+{
+    const ParameterEncoder &math = protocol_.encoder();
+    if (controls_->gainsChanged())
+        for (int c = 1; c <= 2; ++c) {
+            const widgets::ChannelSetting &s = controls_->channel(c);
+            if (s.Changed)
+                protocol_.appendEncoded(math.EncodeChannelGain(c, s.Gain, s.Mute, s.Invert), requestIds_.allocate());
+        }
+    // Seam: equaliser bands, dynamics groups, crossover filters, delay channels, routing
+    // inputs, then the presets' recall, store and name request.
+    if (namePending_) {
+        protocol_.queueDeviceName(name_, requestIds_.allocate());
+        deviceNameQueued_ = true;
+    }
+    if (controls_->meterPollDue()) {
+        protocol_.appendEncoded(math.EncodeMeterRequest(), RequestMeter);
+        requestIds_.mark(RequestMeter);
+    }
+    if (!requestIds_.busy(RequestCommand7) && status_->command7Due()) {
+        protocol_.queueCommand7Poll();
+        requestIds_.mark(RequestCommand7);
+    }
+    if (!requestIds_.busy(RequestOperatingTime) && status_->operatingTimeDue()) {
+        protocol_.queueOperatingTimeRequest();
+        requestIds_.mark(RequestOperatingTime);
+    }
+    // Seam: the generator records of changed channels.
+    if (status_->temperatureRequestDue())
+        protocol_.queueTemperatureRequest();
+    if (status_->loadRequestDue())
+        protocol_.queueLoadRequest();
+    if (controls_->namesChanged())
+        for (int c = 1; c <= 2; ++c) {
+            const widgets::ChannelName &n = controls_->channelNames()[c];
+            if (n.Changed)
+                protocol_.queueChannelName(c, n.Name.toStdString(), requestIds_.allocate());
+        }
+    changesQueued_ = true;
+}
+
+void Processor::preSend()
+{
+    // Only what the poll really queued counts as sent: a change made while a request was
+    // busy (or the device offline, in standby, not yet initialised) stays for a later poll.
+    const bool online = status_->onlineState() == DeviceStatus::Online;
+    if (online && standbyQueued_)
+        status_->clearChanged();
+    standbyQueued_ = false;
+    if (online && status_->active() && !status_->standby() && protocol_.settled() && changesQueued_) {
+        controls_->clearChanged();
+        // Seam: equaliser, dynamics, delay, routing, crossover and presets clear theirs.
+        if (deviceNameQueued_)
+            namePending_ = false;
+    }
+    changesQueued_ = false;
+    deviceNameQueued_ = false;
+}
+
+int Processor::writeBuffer(char *buffer, int maxChars)
+{
+    preSend();
+    return protocol_.writeText(buffer, maxChars);
+}
+
+// ---- replies ----
+
+void Processor::receive(std::string_view text)
+{
+    protocol_.parse(text);
+}
+
+void Processor::onSet(int requestId, const uint8_t *data, int count)
+{
+    switch (requestId) {
+    case RequestDeviceInfo:
+        status_->deviceInfo(data, count);
+        break;
+    case RequestMeter:
+        controls_->applyLevels(data, count);
+        // Seam: the routing block's input meters.
+        break;
+    case RequestReadBackChannel1:
+    case RequestReadBackChannel1 + 1:
+        onReadBackBlock(data, count, requestId - RequestReadBackPreparation);
+        break;
+    case RequestChannelName:
+        controls_->applyNameReply(data, count);
+        break;
+    case RequestPresetName:
+        // Seam: the preset name goes to the presets block.
+        break;
+    case RequestOperatingTime:
+        status_->operatingTimeReply(data, count);
+        break;
+    case RequestProtectState:
+        status_->protectState(data, count);
+        break;
+    case RequestTemperature:
+        status_->temperatures(data, count);
+        break;
+    case RequestLoad:
+        status_->load(data, count);
+        break;
+    default:
+        break;
+    }
+    // The answer frees its request ID (IDs outside 0 to 255 free nothing).
+    requestIds_.free(requestId);
+    status_->markHeard();
+}
+
+void Processor::onReadBackBlock(const uint8_t *data, int count, int part)
+{
+    if (!readBack_.decode(data, count, part))
+        return;
+    if (adoptDeviceSettings_)
+        adoptReadBack();
+    adoptDeviceSettings_ = true;
+}
+
+void Processor::adoptReadBack()
+{
+    ChannelSettings gains{};
+    for (int c = 1; c <= 2; ++c) {
+        const ReadBackChannelGain &g = readBack_.channel(c).gain;
+        gains[size_t(c - 1)] = {g.mute, g.inverted, g.gain, g.valid};
+    }
+    controls_->setAll(gains, true);
+    // Seam: routing, equaliser, delay, dynamics and crossover take their decoded values.
+    for (int k = 1; k <= ChannelControls::kBlockSwitches; ++k)
+        controls_->setBlockSwitch(k, true);
+    rename(readBack_.deviceName(), true);
+    presetName_ = readBack_.presetName();
+    presetNumber_ = readBack_.presetNumber();
+    // What was adopted is the device's own: nothing of it goes back.
+    controls_->clearGainsChanged();
+    namePending_ = false;
+}
+
+void Processor::startReadBack()
+{
+    readBack_.reset();
+    for (int channel = 1; channel <= 2; ++channel) {
+        protocol_.queueReadBackRequest(channel);
+        protocol_.queueChannelNameRequest(channel);
+    }
+}
+
+// ---- status ----
+
+void Processor::onStatusChange()
+{
+    const int state = status_->onlineState();
+    int lamp = 2;
+    int code = SignalOffline;
+    if (state == DeviceStatus::Offline) {
+        lamp = 2;
+        code = SignalOffline;
+    } else if (status_->faultCondition()) {
+        lamp = 2;
+        code = SignalWarning;
+    } else if (status_->checkCondition()) {
+        lamp = 1;
+        code = SignalCheck;
+        // An unnamed device takes its type name once its class is known.
+        if (name_ == kDefaultName)
+            rename("", false);
+    } else if (state == DeviceStatus::Online) {
+        lamp = 0;
+        code = SignalOnline;
+    } else if (state == DeviceStatus::MissedOnePeriod) {
+        lamp = 1;
+        code = SignalCheck;
+    }
+    controls_->setStatusLamp(lamp);
+    signal(code);
+}
+
+// ---- windows ----
+
+Processor::ShowResult Processor::showControls()
+{
+    if (controls_->positionIsDefault()) {
+        controls_->setTop(kControlsDefaultTop);
+        controls_->setLeft(kControlsDefaultLeft);
+    }
+    const bool created = controls_->showWindow();
+    if (created)
+        signal(SignalShown);
+    return created ? ShowResult::Opened : ShowResult::AlreadyOpen;
+}
+
+void Processor::applyPlacement(std::string_view text)
+{
+    platform::XmlScanner scanner;
+    scanner.setNormalize(true);
+    scanner.load(text);
+    while (scanner.scan()) {
+        const auto part = scanner.part();
+        if ((part != platform::XmlPart::StartTag && part != platform::XmlPart::EmptyTag) || scanner.name() != "controls")
+            continue;
+        auto number = [&](const char *name, int &out) {
+            const std::string *value = scanner.attribute(name);
+            return value && std::from_chars(value->data(), value->data() + value->size(), out).ec == std::errc();
+        };
+        auto flag = [&](const char *name) {
+            const std::string *value = scanner.attribute(name);
+            return value && *value == "1";
+        };
+        int x = 0;
+        int y = 0;
+        if (number("xpos", x))
+            controls_->setLeft(x);
+        if (number("ypos", y)) {
+            controls_->setTop(y);
+            visibleFromFile_ = {};
+            visibleFromFile_[VisibleControls] = flag("visible");
+        }
+        if (scanner.attribute("link") || scanner.attribute("link1"))
+            controls_->setLink(1, flag("link") || flag("link1"));
+        return;
+    }
+}
+
+void Processor::makeVisible()
+{
+    if (!visibleFromFile_[VisibleControls]) {
+        controls_->hideWindow();
+    } else if (controls_->showWindow()) {
+        signal(SignalShown);
+    }
+    using W = ChannelControls::WindowButton;
+    const std::pair<W, Visibility> order[] = {
+        {W::WindowEq, VisibleEq},         {W::WindowDynamics, VisibleDynamics}, {W::WindowDelay, VisibleDelay},
+        {W::WindowGraph, VisibleGraph},   {W::WindowStatus, VisibleStatus},     {W::WindowPresets, VisiblePresets},
+        {W::WindowCrossover, VisibleCrossover}, {W::WindowRouting, VisibleRouting},
+    };
+    for (const auto &[button, visible] : order)
+        controls_->setWindowButton(button, visibleFromFile_[visible]);
+}
+
+void Processor::showBlockWindow(Block &block, bool on)
+{
+    if (on && !block.windowOpen()) {
+        if (block.positionIsDefault()) {
+            block.setTop(controls_->top());
+            block.setLeft(controls_->left() + kBlockWindowGap);
+        }
+        block.showWindow();
+    } else if (!on && block.windowOpen()) {
+        block.hideWindow();
+    }
+}
+
+void Processor::openCloseBlockWindows()
+{
+    // Seam: routing, crossover, equaliser, dynamics and delay before the status window,
+    // filter graph and presets after it.
+    showBlockWindow(*status_, controls_->windowOn(ChannelControls::WindowStatus));
+}
+
+void Processor::resetWindowPositions()
+{
+    for (int k = 1; k <= ChannelControls::kWindowButtons; ++k)
+        controls_->setWindowButton(k, false);
+    for (Block *block : blocks())
+        if (block != controls_.get())
+            block->resetPosition();
+}
+
+void Processor::closeAllWindows()
+{
+    // Seam: presets, routing, equaliser, dynamics, crossover, delay and filter graph close
+    // here, before the status window.
+    status_->hideWindow();
+}
+
+void Processor::update()
+{
+    // Seam: the filter graph redraws the curves of a changed equaliser or crossover, and the
+    // status window blinks, here.
+    if (closeAllRequest_) {
+        closeAllRequest_ = false;
+        closeAllWindows();
+        signal(SignalHidden);
+        controls_->hideWindow();
+    }
+    if (Block *closed = blockClosed_) {
+        blockClosed_ = nullptr;
+        if (closed == status_.get())
+            controls_->setWindowButton(ChannelControls::WindowStatus, false);
+        // Seam: the window buttons of the blocks still to come.
+    }
+}
+
+std::string Processor::presetLabel() const
+{
+    std::string number = std::to_string(presetNumber_);
+    if (presetNumber_ >= 0 && presetNumber_ < 10)
+        number = "00" + number;
+    else if (presetNumber_ >= 10 && presetNumber_ < 100)
+        number = "0" + number;
+    std::string label(trimBlanks(name_));
+    label += ' ';
+    label += number;
+    label += ' ';
+    label += trimBlanks(presetName_);
+    return label;
+}
+
+} // namespace vexa::znseries

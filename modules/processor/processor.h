@@ -1,0 +1,152 @@
+// One processor on the bus as the module sees it: its ID and name, its blocks with their
+// windows, its message queue and reply parser, request IDs and read-back decoder. Its poll
+// decides what goes to the device; replies come back to the blocks through the set handler.
+// The blocks still to come attach at the seams marked below.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "readBack.h"
+#include "channelControls.h"
+#include "deviceStatus.h"
+#include "moduleInterface.h"
+#include "requestIds.h"
+#include "skin.h"
+#include "viewPosition.h"
+#include "xmlProtocol.h"
+
+class QWidget;
+
+namespace vexa::znseries {
+
+class Processor {
+public:
+    enum class ShowResult { Opened, AlreadyOpen };
+
+    // The text DEVICE_BUFFER hands over at most.
+    static constexpr int kBufferTextLimit = 10000;
+
+    // skin and view are the module's, shared by all instances; they outlive the instance.
+    Processor(QWidget *parentWindow, const Skin &skin, const ViewPosition &view, bool adoptDeviceSettings,
+               SignalFunction signal);
+    ~Processor();
+    Processor(const Processor &) = delete;
+    Processor &operator=(const Processor &) = delete;
+
+    int id() const { return id_; }
+    // The message address follows; the device renames itself with its current name.
+    void setId(int id);
+
+    const std::string &name() const { return name_; }
+    // Trimmed text, or the device type name when it is empty; signal 7. A rename asked for by
+    // the user, the host, a settings text or a read-back is also sent to the device.
+    void rename(std::string_view text, bool sendToDevice);
+    bool namePending() const { return namePending_; }
+
+    bool adoptDeviceSettings() const { return adoptDeviceSettings_; }
+    void setAdoptDeviceSettings(bool adopt) { adoptDeviceSettings_ = adopt; }
+
+    // DEVICE_POLL: true when the host should fetch the buffer.
+    bool poll(int linkState);
+    // DEVICE_BUFFER: the pre-send step, then the queued records as text (never a record cut
+    // in half; what does not fit waits for the next call).
+    int writeBuffer(char *buffer, int maxChars = kBufferTextLimit);
+    // DEVICE_PUTXML.
+    void receive(std::string_view text);
+    // DEVICE_READBACK: forget earlier parts and ask both channels again.
+    void startReadBack();
+    // DEVICE_SIGNAL 2 and 3: the host's selected device.
+    void setActive(bool active);
+    bool isActive() const { return selected_; }
+    // DEVICE_SHOW; signal 6 when the window was opened now.
+    ShowResult showControls();
+    // DEVICE_LOAD mode 2: the host's placement of a scanned device's controls window.
+    void applyPlacement(std::string_view text);
+    // DEVICE_MAKE_VISIBLE: open and close windows as the last placement or settings said.
+    void makeVisible();
+    // DEVICE_UPDATE.
+    void update();
+
+    // What the device reported about itself (class code 0 and no version until it answers).
+    int classCode() const { return status_->classCode(); }
+    std::string firmwareVersion() const { return status_->firmwareVersion().toStdString(); }
+    // The type name of the device's class, or the family name.
+    std::string deviceTypeName() const;
+
+    int presetNumber() const { return presetNumber_; }
+    const std::string &presetName() const { return presetName_; }
+    // Name, preset number (three digits) and preset name, for a default file name.
+    std::string presetLabel() const;
+
+    // What the blocks draw with and where the host's view stands.
+    const Skin &skin() const { return skin_; }
+    const ViewPosition &view() const { return view_; }
+
+    XmlProtocol &protocol() { return protocol_; }
+    RequestIds &requestIds() { return requestIds_; }
+    ReadBack &readBack() { return readBack_; }
+    widgets::ChannelControls &controls() { return *controls_; }
+    DeviceStatus &status() { return *status_; }
+
+private:
+    // Visibility flags as the last placement or settings text gave them.
+    enum Visibility : int {
+        VisibleControls, VisibleEq, VisibleDynamics, VisibleDelay, VisibleGraph, VisibleStatus, VisiblePresets,
+        VisibleCrossover, VisibleRouting, kVisibilityCount,
+    };
+
+    void signal(int code) const;
+    void createBlocks();
+    std::vector<widgets::Block *> blocks() const;
+    void onSet(int requestId, const uint8_t *data, int count);
+    void onReadBackBlock(const uint8_t *data, int count, int part);
+    void adoptReadBack();
+    void preSend();
+    void queueInitialSequence();
+    void queueChanges();
+    void onStatusChange();
+    void openCloseBlockWindows();
+    void showBlockWindow(widgets::Block &block, bool on);
+    void resetWindowPositions();
+    void closeAllWindows();
+    QWidget *parentWindow_;
+    const Skin &skin_;
+    const ViewPosition &view_;
+    SignalFunction signal_;
+    int id_ = 0;
+    std::string name_;
+    bool namePending_ = false;
+    bool adoptDeviceSettings_;
+    bool selected_ = false;
+
+    XmlProtocol protocol_;
+    RequestIds requestIds_;
+    ReadBack readBack_;
+
+    // Blocks in the order they are created; their events call back into the device.
+    std::unique_ptr<widgets::ChannelControls> controls_;
+    std::unique_ptr<DeviceStatus> status_;
+    // Seam: equaliser, routing, crossover, dynamics and delay after the controls, filter graph
+    // and presets after the status block.
+
+    bool closeAllRequest_ = false;
+    widgets::Block *blockClosed_ = nullptr;
+    std::array<bool, kVisibilityCount> visibleFromFile_{};
+    // What the last poll queued, so that the pre-send step clears only what went out (a
+    // change that could not be queued waits for a later poll instead of being lost).
+    bool changesQueued_ = false;
+    bool standbyQueued_ = false;
+    bool deviceNameQueued_ = false;
+
+    // Seams: the presets block (current preset) and the windows of the blocks still to come
+    // (placements) take these over when they are built.
+    int presetNumber_ = 0;
+    std::string presetName_;
+};
+
+} // namespace vexa::znseries

@@ -1,0 +1,243 @@
+// The exports of the processor module: its description, device classes, skin, and the table
+// of device instances that the host drives by device ID.
+#include <memory>
+
+#include "deviceSlots.h"
+#include "diagnosticLog.h"
+#include "processor.h"
+#include "exportFrame.h"
+#include "moduleInterface.h"
+#include "moduleDescription.h"
+#include "skin.h"
+#include "viewPosition.h"
+
+using namespace vexa;
+using vexa::znseries::Processor;
+using vexa::exportframe::guarded;
+using vexa::exportframe::kFailure;
+using vexa::exportframe::kNoSuchDevice;
+
+namespace {
+
+struct ModuleState {
+    DeviceSlots<Processor> devices;
+    SignalFunction signal = nullptr;
+    ViewPosition view;
+    Skin skin{skin::kProcessorLayout};
+    // Whether the last DEVICE_LOAD applied window positions.
+    bool lastLoadAppliedPositions = false;
+};
+
+// Created on first use and kept for the life of the process: the host never unloads modules,
+// and instances own windows that must not outlive the application object.
+ModuleState &module()
+{
+    static ModuleState *state = new ModuleState;
+    return *state;
+}
+
+template <class Fn> int32_t withDevice(const char *exportName, int32_t id, Fn fn)
+{
+    return exportframe::withDevice(module().devices, exportName, id, fn);
+}
+
+template <class Fn> int32_t withDeviceBuffer(const char *exportName, char *buffer, int32_t id, Fn fn)
+{
+    return exportframe::withDeviceBuffer(module().devices, exportName, buffer, id, fn);
+}
+
+} // namespace
+
+VEXA_EXPORT void VEXA_CALL MODULE_INFO(ModuleInfo *record)
+{
+    if (record)
+        znseries::fillModuleInfo(*record);
+}
+
+VEXA_EXPORT int32_t VEXA_CALL GET_DEVICE_SUPPORT(char *buffer, int32_t index)
+{
+    const znseries::DeviceClass row = znseries::deviceClass(index);
+    if (buffer)
+        copyText(buffer, row.name, 31);
+    return row.code;
+}
+
+VEXA_EXPORT int32_t VEXA_CALL PLUGIN_INIT()
+{
+    return guarded("PLUGIN_INIT", [] {
+        ModuleState &m = module();
+        m.devices.clear();
+        const QString path = Skin::archivePath(exportframe::moduleFolder(), znseries::kModuleName, znseries::kMajor,
+                                                znseries::kMinor, znseries::kBuild);
+        return m.skin.load(path) ? 1 : 0;
+    });
+}
+
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_SET_CALLBACK(SignalFunction signal)
+{
+    module().signal = signal;
+    return 1;
+}
+
+VEXA_EXPORT int32_t VEXA_CALL PLUGIN_SET_VIEW(int32_t x, int32_t y)
+{
+    return guarded("PLUGIN_SET_VIEW", [&] {
+        ModuleState &m = module();
+        m.view.moveTo(x, y);
+        return 0;
+    });
+}
+
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_CREATE(void *parentWindow, int32_t id, int32_t dataFlag)
+{
+    return guarded("DEVICE_CREATE", [&]() -> int32_t {
+        ModuleState &m = module();
+        if (m.devices.firstEmpty() < 0)
+            return -1;
+        auto device = std::make_unique<Processor>(static_cast<QWidget *>(parentWindow), m.skin, m.view,
+                                                   dataFlag == 0, m.signal);
+        Processor &created = *device;
+        m.devices.place(std::move(device));
+        created.setId(id);
+        created.rename(znseries::kDefaultName, false);
+        return 1;
+    });
+}
+
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_DESTROY(int32_t id)
+{
+    return guarded("DEVICE_DESTROY", [&] { return module().devices.destroy(id) ? 1 : kNoSuchDevice; });
+}
+
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_CHANGE_ID(int32_t oldId, int32_t newId)
+{
+    return withDevice("DEVICE_CHANGE_ID", oldId, [&](Processor &d) {
+        d.setId(newId);
+        return 1;
+    });
+}
+
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_POLL(int32_t linkState, int32_t id)
+{
+    return withDevice("DEVICE_POLL", id, [&](Processor &d) { return d.poll(linkState) ? 1 : 0; });
+}
+
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_BUFFER(char *buffer, int32_t id)
+{
+    return withDeviceBuffer("DEVICE_BUFFER", buffer, id, [&](Processor &d) {
+        d.writeBuffer(buffer, Processor::kBufferTextLimit);
+        return 1;
+    });
+}
+
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_PUTXML(const char *text, int32_t id)
+{
+    return withDevice("DEVICE_PUTXML", id, [&](Processor &d) {
+        d.receive(text ? std::string_view(text) : std::string_view());
+        return 1;
+    });
+}
+
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_SAVE(char *buffer, int32_t id, int32_t code)
+{
+    return withDeviceBuffer("DEVICE_SAVE", buffer, id, [&](Processor &) {
+        // The settings text is not written yet: say so rather than hand out an empty one.
+        platform::debugOutput("DEVICE_SAVE: settings text not available, code " + std::to_string(code));
+        return kFailure;
+    });
+}
+
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_LOAD(const char *text, int32_t id, int32_t mode)
+{
+    return withDevice("DEVICE_LOAD", id, [&](Processor &d) {
+        if (mode == ModeWindowPlacement) {
+            d.applyPlacement(text ? std::string_view(text) : std::string_view());
+            module().lastLoadAppliedPositions = true;
+            return 1;
+        }
+        platform::debugOutput("DEVICE_LOAD: settings text not read yet, mode " + std::to_string(mode));
+        module().lastLoadAppliedPositions = false;
+        return kFailure;
+    });
+}
+
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_SHOW(int32_t id)
+{
+    return withDevice("DEVICE_SHOW", id, [&](Processor &d) -> int32_t {
+        return d.showControls() == Processor::ShowResult::Opened ? 1 : 0;
+    });
+}
+
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_MAKE_VISIBLE(int32_t id)
+{
+    return withDevice("DEVICE_MAKE_VISIBLE", id, [&](Processor &d) {
+        d.makeVisible();
+        return module().lastLoadAppliedPositions ? 0 : 1;
+    });
+}
+
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_SIGNAL(int32_t id, int32_t code)
+{
+    return withDevice("DEVICE_SIGNAL", id, [&](Processor &d) {
+        if (code != DeviceSignalActive && code != DeviceSignalInactive)
+            return 0;
+        d.setActive(code == DeviceSignalActive);
+        return 1;
+    });
+}
+
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_SET_NAME(int32_t id, const char *name)
+{
+    return withDevice("DEVICE_SET_NAME", id, [&](Processor &d) {
+        d.rename(name ? std::string_view(name) : std::string_view(), true);
+        return 0;
+    });
+}
+
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_GET_NAME(char *buffer, int32_t id)
+{
+    return withDeviceBuffer("DEVICE_GET_NAME", buffer, id, [&](Processor &d) {
+        copyText(buffer, d.name().c_str(), 31);
+        return 1;
+    });
+}
+
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_UPDATE(int32_t id)
+{
+    return withDevice("DEVICE_UPDATE", id, [&](Processor &d) {
+        d.update();
+        return 0;
+    });
+}
+
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_GET_VERSION(char *buffer, int32_t id)
+{
+    return withDeviceBuffer("DEVICE_GET_VERSION", buffer, id, [&](Processor &d) {
+        copyText(buffer, d.firmwareVersion().c_str(), 8);
+        return 0;
+    });
+}
+
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_GET_DEVICE(char *buffer, int32_t id)
+{
+    return withDeviceBuffer("DEVICE_GET_DEVICE", buffer, id, [&](Processor &d) {
+        copyText(buffer, d.deviceTypeName().c_str(), 15);
+        return 0;
+    });
+}
+
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_READBACK(int32_t id)
+{
+    return withDevice("DEVICE_READBACK", id, [&](Processor &d) {
+        d.startReadBack();
+        return 0;
+    });
+}
+
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_GET_PRESETNAME(char *buffer, int32_t id)
+{
+    return withDeviceBuffer("DEVICE_GET_PRESETNAME", buffer, id, [&](Processor &d) {
+        copyText(buffer, d.presetLabel().c_str(), 48);
+        return 0;
+    });
+}

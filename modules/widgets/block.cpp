@@ -1,0 +1,337 @@
+#include "block.h"
+
+#include <QCursor>
+#include <QMenu>
+#include <algorithm>
+
+#include "dialogs.h"
+
+namespace vexa::widgets {
+
+ChannelNames::ChannelNames(int count, const QString &prefix)
+{
+    for (int channel = 1; channel <= std::max(count, 1); ++channel)
+        names_.push_back({prefix + QString::number(channel), false});
+}
+
+Block::Block(int channelCount, bool linked, const QString &namePrefix)
+    : channelCount_(std::max(channelCount, 1)), channelNames_(channelCount_, namePrefix),
+      links_(size_t(channelCount_ - 1), linked), channelButtons_(size_t(channelCount_), nullptr),
+      linkButtons_(size_t(channelCount_ - 1), nullptr)
+{
+    CopyHandler = [this] {
+        if (OnCopy)
+            OnCopy(this);
+    };
+    PasteHandler = [this] {
+        if (OnPaste)
+            OnPaste(this);
+    };
+}
+
+Block::~Block()
+{
+    // The block goes with its device; its window goes with it at once.
+    if (widget_) {
+        widget_->OnClose = nullptr;
+        delete widget_.data();
+    }
+}
+
+// ---- channels ----
+
+void Block::setChannelNames(const ChannelNames &names)
+{
+    for (int channel = 1; channel <= std::min(channelCount_, names.count()); ++channel)
+        channelNames_[channel] = names[channel];
+    if (windowOpen_)
+        refreshChannelButtons();
+}
+
+void Block::setActiveChannel(int n)
+{
+    activeChannel_ = std::clamp(n, 1, channelCount_);
+    if (OnStateLoaded)
+        OnStateLoaded(this);
+}
+
+bool Block::link(int index) const
+{
+    return index >= 1 && index < channelCount_ && links_[size_t(index - 1)];
+}
+
+void Block::setLink(int index, bool value)
+{
+    if (index < 1 || index >= channelCount_)
+        return;
+    links_[size_t(index - 1)] = value;
+    if (OnStateLoaded)
+        OnStateLoaded(this);
+}
+
+bool Block::isAffected(int channel) const
+{
+    if (channel < 1 || channel > channelCount_)
+        return false;
+    const int from = std::min(channel, activeChannel_);
+    const int to = std::max(channel, activeChannel_);
+    for (int k = from; k < to; ++k)
+        if (!link(k))
+            return false;
+    return true;
+}
+
+// ---- caption and selection ----
+
+void Block::setCaption(const QString &name, int number)
+{
+    deviceNumber_ = number;
+    caption_ = name + QStringLiteral(" id:") + QString::number(number);
+    deviceName_ = name;
+    if (windowOpen_) {
+        titleLabel_->setText(caption_);
+        widget_->setName(deviceName_);
+    }
+}
+
+void Block::setSelected(bool on)
+{
+    if (windowOpen_) {
+        if (on != selected_)
+            titleLabel_->setHighlight(on);
+        widget_->nameBox()->countDown();
+    }
+    selected_ = on;
+}
+
+// ---- position ----
+
+void Block::setLeft(int x)
+{
+    if (windowOpen_)
+        widget_->move(x, widget_->y());
+    left_ = x;
+    positionIsDefault_ = false;
+}
+
+void Block::setTop(int y)
+{
+    if (windowOpen_)
+        widget_->move(widget_->x(), y);
+    top_ = y;
+    positionIsDefault_ = false;
+}
+
+int Block::left() const
+{
+    return windowOpen_ ? widget_->x() : left_;
+}
+
+int Block::top() const
+{
+    return windowOpen_ ? widget_->y() : top_;
+}
+
+// ---- window ----
+
+bool Block::showWindow()
+{
+    const bool build = !windowOpen_;
+    if (build) {
+        widget_ = new BlockWindow(parentWindow_);
+        widget_->hide();
+        widget_->OnClose = [this](BlockWindow *) {
+            if (OnClose)
+                OnClose(this);
+        };
+        widget_->OnActivate = [this](BlockWindow *) {
+            if (OnActivate)
+                OnActivate(this);
+        };
+        widget_->OnNameChanged = [this](BlockWindow *w) {
+            editedName_ = w->name();
+            if (OnNameChange)
+                OnNameChange(this);
+        };
+        widget_->OnAnyMouseDown = [this](BlockWindow *) { positionIsDefault_ = false; };
+        widget_->setName(deviceName_);
+        if (OnActivate)
+            OnActivate(this);
+
+        bindContextMenu(true);
+        popupMenu_ = new QMenu(widget_);
+        buildWindow();
+        windowOpen_ = true;
+        refresh();
+    }
+    widget_->move(left_, top_);
+    widget_->show();
+    widget_->raise();
+    return build;
+}
+
+void Block::hideWindow()
+{
+    if (!windowOpen_)
+        return;
+    windowOpen_ = false;
+    widget_->hide();
+    // A menu entry may close the window ("reset window positions"): the menu goes later too.
+    popupMenu_->deleteLater();
+    popupMenu_ = nullptr;
+    windowClosing();
+    setTop(widget_->y());
+    setLeft(widget_->x());
+    titleLabel_ = nullptr;
+    std::fill(channelButtons_.begin(), channelButtons_.end(), nullptr);
+    std::fill(linkButtons_.begin(), linkButtons_.end(), nullptr);
+    // The close may come from inside one of the window's own events (its handlers stay
+    // bound until then): the window and its layers are freed once that event has returned.
+    BlockWindow *w = widget_;
+    widget_ = nullptr;
+    w->deleteLater();
+}
+
+void Block::refresh()
+{
+    if (windowOpen_)
+        refreshChannelButtons();
+}
+
+void Block::bindContextMenu(bool on)
+{
+    if (!widget_)
+        return;
+    if (on)
+        widget_->OnContextMenu = [this](BlockWindow *) { showPopupMenu(); };
+    else
+        widget_->OnContextMenu = nullptr;
+}
+
+void Block::suspendContextMenu()
+{
+    if (windowOpen_)
+        bindContextMenu(false);
+}
+
+void Block::resumeContextMenu()
+{
+    if (windowOpen_)
+        bindContextMenu(true);
+}
+
+void Block::showPopupMenu()
+{
+    if (popupMenu_)
+        popupMenu_->popup(QCursor::pos());
+}
+
+bool Block::confirmReset()
+{
+    return platform::showMessage(platform::MessageKind::Plain, QStringLiteral("Warning: Your current settings will be lost."),
+                                 platform::MessageButtons::OkAbort) == platform::MessageResult::Ok;
+}
+
+bool Block::confirmSync(const QString &question)
+{
+    const QString text = question.isEmpty()
+        ? QStringLiteral("Warning: All filters in the other channel will be overwritten, your current settings will be lost.")
+        : question;
+    return platform::showMessage(platform::MessageKind::Plain, text, platform::MessageButtons::OkAbort)
+        == platform::MessageResult::Ok;
+}
+
+// ---- window building blocks ----
+
+void Block::setWindowBitmap(const QImage &background)
+{
+    widget_->setBitmap(background);
+}
+
+void Block::addMenuEntry(const QString &text, std::function<void()> action)
+{
+    if (text == QLatin1String("-")) {
+        popupMenu_->addSeparator();
+        return;
+    }
+    QAction *item = popupMenu_->addAction(text);
+    QObject::connect(item, &QAction::triggered, item, [action = std::move(action)] {
+        if (action)
+            action();
+    });
+}
+
+void Block::addCopyPasteEntries()
+{
+    addMenuEntry(QStringLiteral("copy"), [this] {
+        if (CopyHandler)
+            CopyHandler();
+    });
+    addMenuEntry(QStringLiteral("paste"), [this] {
+        if (PasteHandler)
+            PasteHandler();
+    });
+}
+
+LabelLayer *Block::createTitleLabel(QPointF at)
+{
+    titleLabel_ = widget_->layers().add<LabelLayer>();
+    titleLabel_->setPosition(at.x(), at.y());
+    titleLabel_->setHighlight(selected_);
+    titleLabel_->setText(caption_);
+    return titleLabel_;
+}
+
+void Block::bindMouseLock(ControlLayer *layer)
+{
+    layer->OnMouseLock = [this](ControlLayer *, Qt::KeyboardModifiers) { suspendContextMenu(); };
+    layer->OnMouseRelease = [this](ControlLayer *) { resumeContextMenu(); };
+}
+
+ChannelButtonLayer *Block::createChannelButton(int channel, const QImage &normal, const QImage &selected,
+                                                      const BitmapFont &font, QPointF at)
+{
+    if (channel < 1 || channel > channelCount_)
+        return nullptr;
+    auto *button = widget_->layers().add<ChannelButtonLayer>(normal, selected, font);
+    button->setPosition(at.x(), at.y());
+    bindMouseLock(button);
+    button->OnChange = [this, channel](ControlLayer *) {
+        activeChannel_ = channel;
+        refresh();
+    };
+    channelButtons_[size_t(channel - 1)] = button;
+    return button;
+}
+
+ToggleButtonLayer *Block::createLinkButton(int index, const QImage &off, const QImage &on, QPointF at)
+{
+    if (index < 1 || index >= channelCount_)
+        return nullptr;
+    auto *button = widget_->layers().add<ToggleButtonLayer>(off, on);
+    button->setPosition(at.x(), at.y());
+    bindMouseLock(button);
+    button->OnChange = [this, index](ControlLayer *sender) {
+        links_[size_t(index - 1)] = static_cast<ToggleButtonLayer *>(sender)->state();
+    };
+    linkButtons_[size_t(index - 1)] = button;
+    return button;
+}
+
+void Block::refreshChannelButtons()
+{
+    for (int channel = 1; channel <= channelCount_; ++channel) {
+        ChannelButtonLayer *button = channelButtons_[size_t(channel - 1)];
+        if (!button)
+            continue;
+        const bool active = channel == activeChannel_;
+        button->setText(channelNames_[channel].Name);
+        button->setState(active);
+        button->setClickable(!active);
+    }
+    for (int k = 1; k < channelCount_; ++k)
+        if (ToggleButtonLayer *button = linkButtons_[size_t(k - 1)])
+            button->setState(links_[size_t(k - 1)]);
+}
+
+} // namespace vexa::widgets

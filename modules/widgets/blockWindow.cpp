@@ -1,0 +1,161 @@
+#include "blockWindow.h"
+
+#include <QMouseEvent>
+#include <QPointer>
+#include <algorithm>
+
+namespace vexa::widgets {
+
+namespace {
+// Title bar buttons, drawn by the skin at the right end of the bar (W the bitmap width).
+bool inButtonRow(int y) { return 2 < y && y < 17; }
+bool onFoldButton(int x, int w) { return w - 59 < x && x < w - 30; }
+bool onCloseButton(int x, int w) { return w - 30 < x && x < w - 4; }
+constexpr int kBodyTop = 20;
+} // namespace
+
+BlockWindow::BlockWindow(QWidget *parent) : ImageControl(parent), nameBox_(new NameBox(this))
+{
+    nameBox_->setGeometry(7, 0, 140, 21);
+    nameBox_->hide();
+    nameBox_->OnNameEntered = [this](NameBox *box) {
+        name_ = box->text();
+        if (OnNameChanged)
+            OnNameChanged(this);
+    };
+    // Focus is taken by the press handling below, never by the close button.
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void BlockWindow::setBitmap(const QImage &image)
+{
+    setBackground(image);
+    resize(image.size());
+    nameBox_->resize(std::clamp(image.width() - 80, 60, 140), 21);
+}
+
+void BlockWindow::setName(const QString &name)
+{
+    name_ = name;
+    nameBox_->setText(name);
+}
+
+void BlockWindow::toggleFold()
+{
+    const int full = background().height();
+    resize(width(), height() == kTitleHeight ? full : kTitleHeight);
+}
+
+void BlockWindow::toggleNameBox()
+{
+    if (nameBox_->isVisible()) {
+        nameBox_->hide();
+    } else {
+        nameBox_->setText(name_);
+        nameBox_->setHideCountdown(1);
+        nameBox_->show();
+        nameBox_->raise();
+        nameBox_->selectAll();
+        nameBox_->setFocus();
+    }
+}
+
+void BlockWindow::mousePressEvent(QMouseEvent *event)
+{
+    // A handler may close the window; it is freed later, but this press ends with it.
+    QPointer<BlockWindow> alive(this);
+    const QPoint p = event->position().toPoint();
+    const int w = background().width();
+    const bool alt = event->modifiers() & Qt::AltModifier;
+    const bool left = event->button() == Qt::LeftButton;
+
+    if (left && !alt && p.y() >= kBodyTop)
+        layers().mouseDown(event->button(), event->modifiers(), p.x(), p.y());
+    titleClicked_ = false;
+    bool closed = false;
+    if (!alt && inButtonRow(p.y()) && onFoldButton(p.x(), w)) {
+        if (left)
+            toggleFold();
+    } else if (!alt && inButtonRow(p.y()) && onCloseButton(p.x(), w)) {
+        if (left) {
+            closed = true;
+            if (OnClose)
+                OnClose(this);
+        }
+    } else if (p.y() >= kBodyTop && !alt) {
+        if (event->button() == Qt::RightButton && OnContextMenu)
+            OnContextMenu(this);
+    } else if (left) {
+        titleClicked_ = p.y() < kBodyTop;
+        dragging_ = true;
+        grabX_ = p.x();
+        grabY_ = p.y();
+    }
+    if (!alive)
+        return;
+    if (!closed) {
+        raise();
+        setFocus(Qt::MouseFocusReason);
+        if (OnActivate)
+            OnActivate(this);
+    }
+    if (alive && OnAnyMouseDown)
+        OnAnyMouseDown(this);
+}
+
+void BlockWindow::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const bool onTitle = titleClicked_ && event->button() == Qt::LeftButton;
+    QPointer<BlockWindow> alive(this);
+    mousePressEvent(event);
+    if (alive && onTitle)
+        toggleNameBox();
+}
+
+void BlockWindow::dragTo(QPoint pointer)
+{
+    const QPoint at = pos();
+    const QPoint inParent = at + pointer;  // the pointer in the parent's coordinates
+    int left = inParent.x() - grabX_;
+    int top = inParent.y() - grabY_;
+    // At an edge of the workspace the grab point follows the pointer, so the window moves
+    // again as soon as the pointer turns back.
+    if (top < 0) {
+        top = 0;
+        grabY_ = std::max(0, inParent.y() - top);
+    } else if (top + height() > kWorkspaceHeight) {
+        top = kWorkspaceHeight - height();
+        grabY_ = std::max(0, inParent.y() - top);
+    }
+    if (left < 0) {
+        left = 0;
+        grabX_ = std::max(0, inParent.x() - left);
+    } else if (left + width() > kWorkspaceWidth) {
+        left = kWorkspaceWidth - width();
+        grabX_ = std::max(0, inParent.x() - left);
+    }
+    if (QPoint(left, top) != at)
+        move(left, top);
+}
+
+void BlockWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint p = event->position().toPoint();
+    if (dragging_) {
+        dragTo(p);
+        return;
+    }
+    layers().mouseMove(event->modifiers(), p.x(), p.y());
+}
+
+void BlockWindow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (dragging_ && event->button() == Qt::LeftButton) {
+        dragging_ = false;
+        return;
+    }
+    const QPoint p = event->position().toPoint();
+    layers().mouseUp(event->button(), event->modifiers(), p.x(), p.y());
+}
+
+} // namespace vexa::widgets

@@ -1,0 +1,24 @@
+// The push button: pressed look while held, a click on release.
+#pragma once
+
+#include "controlLayer.h"
+
+namespace vexa::widgets {
+
+class ButtonLayer : public ControlLayer {
+public:
+    ButtonLayer(platform::LayerCollection &collection, const QImage &normalBitmap, const QImage &pressedBitmap);
+
+    bool pressed() const { return pressed_; }
+    LayerEvent OnClick;
+
+    void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
+    void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
+
+private:
+    QImage normal_;
+    QImage pressedBitmap_;
+    bool pressed_ = false;
+};
+
+} // namespace vexa::widgets

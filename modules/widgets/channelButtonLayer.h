@@ -1,0 +1,32 @@
+// The channel button: an on/off button with a short name drawn in the bitmap font, centred
+// around x = 33.
+#pragma once
+
+#include <QString>
+
+#include "fontLayer.h"
+#include "toggleButtonLayer.h"
+
+namespace vexa::widgets {
+
+class ChannelButtonLayer : public ToggleButtonLayer {
+public:
+    ChannelButtonLayer(platform::LayerCollection &collection, const QImage &normalBitmap,
+                           const QImage &selectedBitmap, const BitmapFont &font);
+
+    // Texts longer than 8 characters are cut to 6 followed by "..".
+    void setText(const QString &text);
+    const QString &text() const { return text_; }
+
+    static QString shortened(const QString &text);
+
+protected:
+    void drawState() override;
+
+private:
+    QImage glyphsOff_;
+    QImage glyphsOn_;
+    QString text_;
+};
+
+} // namespace vexa::widgets

@@ -1,0 +1,48 @@
+// The common base of the drawn controls: a bitmap layer with change, lock and release events.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "layers.h"
+
+namespace vexa::widgets {
+
+// Travel fraction g (0 at Min, 1 at Max) to value and back, for knobs and faders. The volume
+// curve is matched to -80..+12 dB: the lower 32.6 % of the travel covers -80 to about -12 dB.
+namespace curve {
+inline double volumeValue(double g, double min, double max)
+{
+    return g < 0.326 ? min + g * (max - min) * 2.27 : min + g * (max - min) * 0.387 + 56.396;
+}
+inline double volumeTravel(double value, double min, double max)
+{
+    return value >= -12 ? (value - 56.396 - min) / ((max - min) * 0.387) : (value - min) / ((max - min) * 2.27);
+}
+inline double linearValue(double g, double min, double max) { return min + g * (max - min); }
+inline double linearTravel(double value, double min, double max) { return (value - min) / (max - min); }
+// Whole pixels and degrees round half to even, like the values sent to the devices.
+inline int roundWhole(double x) { return std::isfinite(x) ? int(std::nearbyint(std::clamp(x, -1e9, 1e9))) : 0; }
+} // namespace curve
+
+class ControlLayer;
+using LayerEvent = std::function<void(ControlLayer *sender)>;
+using LayerShiftEvent = std::function<void(ControlLayer *sender, Qt::KeyboardModifiers shift)>;
+
+class ControlLayer : public platform::BitmapLayer {
+public:
+    explicit ControlLayer(platform::LayerCollection &collection) : BitmapLayer(collection) {}
+
+    LayerEvent OnChange;              // the user changed the value or state
+    LayerShiftEvent OnMouseLock;      // the left button went down on the control
+    LayerEvent OnMouseRelease;        // the left button was released after a lock
+
+protected:
+    void raiseChange();
+    // Without a handler these show a debug box (a block forgot to bind them) and carry on.
+    void raiseMouseLock(Qt::KeyboardModifiers shift);
+    void raiseMouseRelease();
+};
+
+} // namespace vexa::widgets

@@ -1,0 +1,56 @@
+// The fader: a knob bitmap that slides vertically between TopY and BottomY, linear or on the
+// volume curve ("vol").
+#pragma once
+
+#include <QString>
+
+#include "controlLayer.h"
+
+namespace vexa::widgets {
+
+class FaderLayer : public ControlLayer {
+public:
+    FaderLayer(platform::LayerCollection &collection, const QImage &normalBitmap, const QImage &pressedBitmap);
+
+    // The bitmap size enters the limits: BottomY = bottom + height / 2, TopY = top + width / 2.
+    // A travel whose top is not above its bottom becomes 10..1; a range whose max is not
+    // above its min becomes -10..10.
+    void setTravel(int bottom, int top, double min, double max);
+    void setCentre(int x, int y);
+    // Moves the fader to x (limited to its travel) and stores x limited to Min..Max; no event.
+    void setValue(double x);
+    double value() const { return value_; }
+    // Shows the pressed or the normal bitmap (a linked partner moving along).
+    void setPressedLook(bool pressed);
+
+    void setCurve(const QString &curve) { curve_ = curve; }
+    const QString &curve() const { return curve_; }
+    double min() const { return min_; }
+    double max() const { return max_; }
+    int topY() const { return topY_; }
+    int bottomY() const { return bottomY_; }
+    bool locked() const { return locked_; }
+    int top() const { return int(location().top()); }
+
+    void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
+    void mouseMove(Qt::KeyboardModifiers shift, int x, int y) override;
+    void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
+
+private:
+    bool volume() const { return curve_ == QLatin1String("vol"); }
+    int limitToTravel(int p) const;
+    void moveTopTo(int p);
+
+    QImage normal_;
+    QImage pressed_;
+    QString curve_;
+    double value_ = 0;
+    double min_ = -10;
+    double max_ = 10;
+    int bottomY_ = 200;
+    int topY_ = 30;
+    bool locked_ = false;
+    int grabOffset_ = 0;
+};
+
+} // namespace vexa::widgets

@@ -1,0 +1,53 @@
+#include "fontLayer.h"
+
+namespace vexa::widgets {
+
+void drawBitmapText(QImage &dest, const QImage &glyphs, const QString &text, QPoint origin, int glyphHeight)
+{
+    for (int i = 0; i < text.size(); ++i) {
+        const int c = text.at(i).unicode();
+        if (c < 33 || c > 126)
+            continue;
+        const QRect cell((c - 33) * 20 + 6, 6, 8, glyphHeight);
+        platform::drawBitmap(dest, QPoint(origin.x() + kGlyphAdvance * i, origin.y()), glyphs, cell);
+    }
+}
+
+FontLayer::FontLayer(platform::LayerCollection &collection, const QImage &glyphs)
+    : ControlLayer(collection), glyphs_(platform::toLayerFormat(glyphs))
+{
+    bitmap() = platform::newBitmap(65, 10);
+    setPosition(0, 0);
+    draw();
+}
+
+void FontLayer::setText(const QString &text)
+{
+    if (text == text_)
+        return;
+    text_ = text;
+    draw();
+}
+
+void FontLayer::draw()
+{
+    platform::clearBitmap(bitmap());
+    drawBitmapText(bitmap(), glyphs_, text_, QPoint(0, 0), 10);
+    changed();
+}
+
+void FontLayer::mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int, int)
+{
+    if (button != Qt::LeftButton)
+        return;
+    raiseMouseLock(shift);
+    raiseChange();
+}
+
+void FontLayer::mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, int, int)
+{
+    if (button == Qt::LeftButton)
+        raiseMouseRelease();
+}
+
+} // namespace vexa::widgets

@@ -1,0 +1,42 @@
+// Text drawn from the skin's bitmap font: glyph images hold the characters 33..126 in cells
+// 20 pixels apart starting at (6, 6); text advances 7 pixels per character.
+#pragma once
+
+#include <QString>
+
+#include "controlLayer.h"
+
+namespace vexa::widgets {
+
+// The three glyph images of the skin's font list.
+struct BitmapFont {
+    QImage plain;  // "gui_font_bg.png", free text
+    QImage off;    // "gui_font_off.png", an unselected button's text
+    QImage on;     // "gui_font_on.png", a selected button's text
+};
+
+inline constexpr int kGlyphAdvance = 7;
+
+// Copies each character's glyph (width 8, the given height) so that character i lands at
+// (origin.x + 7 i, origin.y); characters outside 33..126, blank included, leave their place
+// empty. Glyphs are blended over what is in dest.
+void drawBitmapText(QImage &dest, const QImage &glyphs, const QString &text, QPoint origin, int glyphHeight);
+
+class FontLayer : public ControlLayer {
+public:
+    FontLayer(platform::LayerCollection &collection, const QImage &glyphs);
+
+    // Redraws only when the text changed.
+    void setText(const QString &text);
+    const QString &text() const { return text_; }
+
+    void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
+    void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
+
+private:
+    void draw();
+    QImage glyphs_;
+    QString text_ = QStringLiteral(".");
+};
+
+} // namespace vexa::widgets

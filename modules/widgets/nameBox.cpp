@@ -1,0 +1,70 @@
+#include "nameBox.h"
+
+#include <QKeyEvent>
+
+#include "valueBox.h"
+
+namespace vexa::widgets {
+
+NameBox::NameBox(QWidget *parent) : QLineEdit(parent)
+{
+    // Text arrives only through the keyboard rules below.
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setAcceptDrops(false);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    applyFieldLook(this);
+}
+
+void NameBox::countDown()
+{
+    --hideCountdown_;
+    if (hideCountdown_ < 0)
+        hide();
+}
+
+bool NameBox::allowed(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == ' ' || u == '-';
+}
+
+void NameBox::keyPressEvent(QKeyEvent *event)
+{
+    if (isCursorKey(event->key()) || event->key() == Qt::Key_Backspace) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (hideOnEnter_)
+            hide();
+        if (text().size() <= kLongestName && OnNameEntered)
+            OnNameEntered(this);
+        return;
+    case Qt::Key_Escape:
+        hide();
+        return;
+    default:
+        break;
+    }
+    // Other keys without a character (Shift+Insert pastes) are swallowed.
+    const QString typed = event->text();
+    if (typed.isEmpty())
+        return;
+    const bool control = (event->modifiers() & Qt::ControlModifier) && !(event->modifiers() & Qt::AltModifier);
+    if (control || typed.size() != 1 || !allowed(typed.front()))
+        return;
+    if (text().size() >= maxLength_ && !hasSelectedText())
+        return;
+    insert(typed);
+}
+
+void NameBox::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (OnExit)
+        OnExit(this);
+}
+
+} // namespace vexa::widgets

@@ -1,0 +1,39 @@
+// The name box: letters, digits, blank and minus, up to MaxLength characters while typing.
+#pragma once
+
+#include <QLineEdit>
+#include <functional>
+
+namespace vexa::widgets {
+
+class NameBox : public QLineEdit {
+public:
+    // Names longer than this are never applied by Enter.
+    static constexpr int kLongestName = 16;
+
+    explicit NameBox(QWidget *parent = nullptr);
+
+    int maxLength() const { return maxLength_; }
+    void setMaxLength(int length) { maxLength_ = length; }
+    bool hideOnEnter() const { return hideOnEnter_; }
+    void setHideOnEnter(bool on) { hideOnEnter_ = on; }
+    int hideCountdown() const { return hideCountdown_; }
+    void setHideCountdown(int count) { hideCountdown_ = count; }
+    // Lowers the countdown; the box hides when it falls below 0.
+    void countDown();
+
+    std::function<void(NameBox *)> OnNameEntered;
+    std::function<void(NameBox *)> OnExit;  // the box lost the keyboard focus
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    static bool allowed(QChar c);
+    int maxLength_ = 16;
+    bool hideOnEnter_ = true;
+    int hideCountdown_ = 0;
+};
+
+} // namespace vexa::widgets

@@ -1,0 +1,31 @@
+// The three-state lamp: shows one of three bitmaps; a completed left click raises OnClick.
+#pragma once
+
+#include <array>
+
+#include "controlLayer.h"
+
+namespace vexa::widgets {
+
+class StatusButtonLayer : public ControlLayer {
+public:
+    StatusButtonLayer(platform::LayerCollection &collection, const QImage &state0, const QImage &state1,
+                       const QImage &state2);
+
+    // Limits n to 0..2 and shows its bitmap.
+    void setState(int n);
+    int state() const { return state_; }
+    bool locked() const { return locked_; }
+
+    LayerShiftEvent OnClick;
+
+    void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
+    void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
+
+private:
+    std::array<QImage, 3> bitmaps_;
+    int state_ = 0;
+    bool locked_ = false;
+};
+
+} // namespace vexa::widgets

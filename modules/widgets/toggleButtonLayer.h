@@ -1,0 +1,33 @@
+// The on/off button: a left press flips the state when the button is clickable.
+#pragma once
+
+#include "controlLayer.h"
+
+namespace vexa::widgets {
+
+class ToggleButtonLayer : public ControlLayer {
+public:
+    ToggleButtonLayer(platform::LayerCollection &collection, const QImage &offBitmap, const QImage &onBitmap);
+
+    // Stores and shows the state; raises no event.
+    void setState(bool on);
+    bool state() const { return state_; }
+    bool clickable() const { return clickable_; }
+    void setClickable(bool on) { clickable_ = on; }
+
+    void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
+    void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
+
+protected:
+    // Draws the look of the current state.
+    virtual void drawState();
+    const QImage &stateBitmap() const { return state_ ? on_ : off_; }
+
+private:
+    QImage off_;
+    QImage on_;
+    bool state_ = false;
+    bool clickable_ = true;
+};
+
+} // namespace vexa::widgets

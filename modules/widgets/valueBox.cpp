@@ -1,0 +1,290 @@
+#include "valueBox.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWheelEvent>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace vexa::widgets {
+
+namespace {
+
+QLocale numberLocale(QLocale locale)
+{
+    // Shown and typed numbers never carry group separators.
+    locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    return locale;
+}
+
+// Fixed notation with `decimals` decimals after rounding half away from zero to at most
+// `precision` significant digits and at most `decimals` decimals, rounded on the shortest
+// decimal form of the value so that 0.05 really is a tie.
+QString formatFixed(double v, int precision, int decimals, const QLocale &locale)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer - 1, std::fabs(v), std::chars_format::scientific);
+    *result.ptr = '\0';
+    std::string mantissa;
+    const char *p = buffer;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9')
+            mantissa.push_back(*p);
+    const int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+    const int integerDigits = exponent + 1;
+    if (integerDigits > precision)
+        return locale.toString(v, 'f', decimals);
+    const int keep = std::min(precision, integerDigits + decimals);
+    double rounded = 0;
+    if (keep >= 0) {
+        long long kept = 0;
+        for (int i = 0; i < keep; ++i)
+            kept = kept * 10 + (i < int(mantissa.size()) ? mantissa[size_t(i)] - '0' : 0);
+        if (keep < int(mantissa.size()) && mantissa[size_t(keep)] >= '5')
+            ++kept;
+        const std::string text = std::to_string(kept) + "e" + std::to_string(integerDigits - keep);
+        rounded = std::strtod(text.c_str(), nullptr);
+    }
+    if (rounded == 0)
+        return locale.toString(0.0, 'f', decimals);
+    return locale.toString(v < 0 ? -rounded : rounded, 'f', decimals);
+}
+
+} // namespace
+
+QString formatFieldValue(double value, const QString &unit, bool wholeNumbers, const QLocale &locale)
+{
+    const QLocale l = numberLocale(locale);
+    double v = wholeNumbers ? std::nearbyint(value) : value;
+    if (v == 0 || std::isnan(v))
+        return QStringLiteral("0");
+    if (unit == QLatin1String("Q") || unit == QLatin1String("Gain"))
+        return formatFixed(v, 4, 1, l);
+    if (unit == QLatin1String("Time"))
+        return formatFixed(v, 4, 2, l);
+    if (v > 999) {
+        const double q = v / 1000;
+        return formatFixed(q, 5, q <= 9.99 ? 2 : 1, l) + QLatin1Char('k');
+    }
+    return formatFixed(v, 5, 0, l);
+}
+
+void applyFieldLook(QLineEdit *box)
+{
+    box->setStyleSheet(QStringLiteral("QLineEdit { background: #F7F8FA; color: #303338; border: 1px solid #989FA9;"
+                                      " border-radius: 2px; padding: 0px 1px; selection-background-color: #F17000;"
+                                      " selection-color: white; }"
+                                      "QLineEdit:focus { border-color: #F17000; }"));
+}
+
+QFont fieldFont(const QString &family, int cellHeight)
+{
+    QFont font(family);
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(std::max(1, cellHeight * 5 / 6));
+    return font;
+}
+
+bool isCursorKey(int key)
+{
+    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Home || key == Qt::Key_End
+        || key == Qt::Key_Delete;
+}
+
+bool parseFieldText(const QString &text, const QLocale &locale, double &value)
+{
+    const QLocale l = numberLocale(locale);
+    QString t = text.trimmed();
+    bool thousands = false;
+    const qsizetype k = t.indexOf(QLatin1Char('k'));
+    if (t.isEmpty() || k == t.size() - 1) {
+        t.chop(1);
+        thousands = true;
+    } else if (k >= 0) {
+        t.replace(k, 1, l.decimalPoint());
+        thousands = true;
+    }
+    bool ok = false;
+    double v = l.toDouble(t, &ok);
+    if (ok && thousands)
+        v *= 1000;
+    if (!ok || !std::isfinite(v))
+        return false;
+    value = v;
+    return true;
+}
+
+ValueBox::ValueBox(QWidget *parent) : QLineEdit(parent)
+{
+    // Text arrives only through the keyboard rules below.
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setAcceptDrops(false);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    applyFieldLook(this);
+    redraw(false);
+}
+
+void ValueBox::store(double x)
+{
+    value_ = std::isnan(x) ? min_ : std::clamp(x, min_, max_);
+}
+
+void ValueBox::setValue(double x)
+{
+    store(x);
+    redraw(false);
+}
+
+void ValueBox::commitText()
+{
+    double v = 0;
+    if (!parseFieldText(text(), QLocale(), v))
+        v = 0;
+    store(v);
+    redraw(true);
+    edited_ = false;
+}
+
+void ValueBox::stepUp()
+{
+    const double v = stepMode_ == FactorSteps ? value_ * step_ + 1 : value_ + step_;
+    value_ = std::min(v, max_);
+    redraw(true);
+}
+
+void ValueBox::stepDown()
+{
+    const double v = stepMode_ == FactorSteps ? value_ / step_ - 1 : value_ - step_;
+    value_ = std::max(v, min_);
+    redraw(true);
+}
+
+void ValueBox::commitIfLeft()
+{
+    if (edited_ && !hasFocus())
+        commitText();
+}
+
+void ValueBox::redraw(bool raise)
+{
+    setText(formatFieldValue(value_, unit_, wholeNumbers_));
+    if (!hasFocus())
+        setCursorPosition(0);  // a number wider than its box shows its sign and first digits
+    if (raise && OnChange)
+        OnChange(this);
+}
+
+void ValueBox::setRange(double min, double max)
+{
+    if (!(max >= min))
+        return;
+    min_ = min;
+    max_ = max;
+}
+
+void ValueBox::setStep(double step, StepMode mode)
+{
+    // A factor must move the value and an increment must be a number.
+    if (!std::isfinite(step) || (mode == FactorSteps && step <= 0))
+        return;
+    step_ = step;
+    stepMode_ = mode;
+}
+
+void ValueBox::setUnit(const QString &unit)
+{
+    unit_ = unit;
+    redraw(false);
+}
+
+void ValueBox::setWholeNumbers(bool on)
+{
+    wholeNumbers_ = on;
+    redraw(false);
+}
+
+void ValueBox::typeCharacter(const QString &typed)
+{
+    for (const QChar c : typed) {
+        if (c.isDigit() && c.unicode() < 128)
+            insert(QString(c));
+        else if (c == QLatin1Char(',') || c == QLatin1Char('.'))
+            insert(numberLocale(QLocale()).decimalPoint());
+        else if (c == QLatin1Char('-'))
+            insert(QStringLiteral("-"));
+        else if (c == QLatin1Char('k') || c == QLatin1Char('K'))
+            insert(QStringLiteral("k"));
+    }
+}
+
+void ValueBox::keyPressEvent(QKeyEvent *event)
+{
+    if (isCursorKey(event->key())) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_PageUp:
+        commitText();
+        stepUp();
+        return;
+    case Qt::Key_PageDown:
+        commitText();
+        stepDown();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        commitText();
+        edited_ = true;
+        return;
+    case Qt::Key_Escape:
+        redraw(false);
+        return;
+    case Qt::Key_Backspace:
+        QLineEdit::keyPressEvent(event);
+        edited_ = true;
+        return;
+    default:
+        break;
+    }
+    if (event->text().isEmpty())
+        return;  // Up, Down, Insert and the other keys without a character are swallowed
+    if (!(event->modifiers() & Qt::ControlModifier) || (event->modifiers() & Qt::AltModifier))
+        typeCharacter(event->text());
+    edited_ = true;
+}
+
+void ValueBox::wheelEvent(QWheelEvent *event)
+{
+    const int rotation = event->angleDelta().y();
+    if (rotation > 0) {
+        commitText();
+        stepUp();
+    } else if (rotation < 0) {
+        commitText();
+        stepDown();
+    }
+    event->accept();
+}
+
+void ValueBox::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    if (OnEnter)
+        OnEnter(this);
+}
+
+void ValueBox::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    // Focus that moved within the same block window discards the typed text; focus that went
+    // to another window keeps it for the next commitIfLeft.
+    QWidget *next = QApplication::focusWidget();
+    QWidget *home = parentWidget() ? parentWidget() : window();
+    if (next && next != this && (next == home || home->isAncestorOf(next)))
+        redraw(false);
+}
+
+} // namespace vexa::widgets

@@ -1,0 +1,78 @@
+// The numeric value box: its own range, step rule and unit-dependent display, a typed-text
+// parser in which "k" means thousands (1k5 is 1500), wheel and Page Up/Down stepping.
+#pragma once
+
+#include <QFont>
+#include <QLineEdit>
+#include <QLocale>
+#include <functional>
+
+namespace vexa::widgets {
+
+// Display text of a value for a unit ("Freq", "Gain", "Q", "Time"; others as "Freq").
+QString formatFieldValue(double value, const QString &unit, bool wholeNumbers, const QLocale &locale = QLocale());
+// The look of the value and name boxes: a light recessed field with dark text, legible at the
+// 17 to 21 pixel heights of the block windows.
+void applyFieldLook(QLineEdit *box);
+// The box font the blocks ask for by family and cell height ("Verdana", 12): the height
+// counts the internal leading, so the glyphs themselves are about five sixths of it.
+QFont fieldFont(const QString &family, int cellHeight);
+// Keys that keep their usual editing function in the value and name boxes.
+bool isCursorKey(int key);
+// Reads typed text; false when it is no number.
+bool parseFieldText(const QString &text, const QLocale &locale, double &value);
+
+class ValueBox : public QLineEdit {
+public:
+    enum StepMode : unsigned char { FactorSteps = 0, IncrementSteps = 1 };
+
+    explicit ValueBox(QWidget *parent = nullptr);
+
+    double value() const { return value_; }
+    // Clamps into the range, stores and shows x; raises no event.
+    void setValue(double x);
+    // Reads the typed text, clamps, stores, shows, raises OnChange, clears Edited.
+    void commitText();
+    void stepUp();
+    void stepDown();
+    // Commits typed text of a box that no longer has the keyboard focus.
+    void commitIfLeft();
+    // Shows Value; raises OnChange when raise is set.
+    void redraw(bool raise);
+
+    double minValue() const { return min_; }
+    double maxValue() const { return max_; }
+    void setRange(double min, double max);
+    double step() const { return step_; }
+    StepMode stepMode() const { return stepMode_; }
+    void setStep(double step, StepMode mode);
+    const QString &unit() const { return unit_; }
+    void setUnit(const QString &unit);
+    bool wholeNumbers() const { return wholeNumbers_; }
+    void setWholeNumbers(bool on);
+    bool edited() const { return edited_; }
+
+    std::function<void(ValueBox *)> OnChange;
+    std::function<void(ValueBox *)> OnEnter;  // the box got the keyboard focus
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void typeCharacter(const QString &text);
+    void store(double x);
+
+    double value_ = 0;
+    double min_ = 20;
+    double max_ = 20000;
+    double step_ = 1.02;
+    StepMode stepMode_ = FactorSteps;
+    QString unit_ = QStringLiteral("Freq");
+    bool wholeNumbers_ = false;
+    bool edited_ = false;
+};
+
+} // namespace vexa::widgets

@@ -1,0 +1,383 @@
+// Inside one processor instance: what its polls queue and in which order, what survives the
+// pre-send step, replies applied to the blocks, status sent and the windows.
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+
+#include "deviceFixture.h"
+#include "valueBox.h"
+
+using namespace vexa;
+using namespace vexa::test;
+using znseries::Processor;
+using znseries::DeviceStatus;
+using widgets::ChannelSettings;
+using widgets::ChannelControls;
+
+namespace {
+
+// A read-back block: preset number and name (channel 1's block) or device name (channel 2's), and the channel
+// gain, mute and invert of its channel.
+std::string readBackBlock(int presetNumber, const std::string &name, int gainTenths, int flags, int length = 253)
+{
+    std::vector<uint8_t> b(size_t(length), 0);
+    if (length >= 18) {
+        b[0] = uint8_t(presetNumber);
+        for (size_t i = 0; i < 16; ++i)
+            b[2 + i] = i < name.size() ? uint8_t(name[i]) : ' ';
+    }
+    if (length > 150) {
+        b[148] = uint8_t((gainTenths >> 8) & 0xFF);
+        b[149] = uint8_t(gainTenths & 0xFF);
+        b[150] = uint8_t(flags);
+    }
+    std::string hex;
+    char two[3];
+    for (uint8_t v : b) {
+        std::snprintf(two, sizeof two, "%02X", v);
+        hex += two;
+    }
+    return hex;
+}
+
+ChannelSettings gains(double g1, double g2)
+{
+    ChannelSettings s{};
+    s[0] = {false, false, g1, true};
+    s[1] = {false, false, g2, true};
+    return s;
+}
+
+class DeviceModel : public DeviceTest {};
+
+TEST_F(DeviceModel, AScannedDeviceGetsExactlyTheInitialSequenceOnceOnline)
+{
+    // No link: nothing at all, not even the identity request.
+    EXPECT_TRUE(pollCommands(0).empty());
+    bringOnline();
+    const std::vector<int> initial{0x09, 0x04, 0x09, 0x04, 0x0A, 0x91, 0x94, 0x94};
+    ASSERT_EQ(device->poll(1), true);
+    std::vector<int> commands;
+    for (int i = 0; i < device->protocol().queuedCount(); ++i)
+        commands.push_back(device->protocol().queued(i).command);
+    EXPECT_EQ(commands, initial);
+    const ParameterRecord &generator = device->protocol().queued(5);
+    EXPECT_EQ(generator.adrh, 4);
+    EXPECT_EQ(generator.id, RequestGenerator);
+    EXPECT_EQ(device->protocol().queued(1).id, 11);
+    EXPECT_EQ(device->protocol().queued(3).id, 12);
+    EXPECT_EQ(device->protocol().queued(7).adrh, 2);
+    EXPECT_EQ(device->protocol().queued(7).id, RequestChannelName);
+    std::string text(10001, '\0');
+    device->writeBuffer(text.data());
+    // Once only: the next poll asks for meters, status and nothing of the sequence.
+    const std::vector<int> next = pollCommands();
+    EXPECT_EQ(std::count(next.begin(), next.end(), 0x09), 0);
+    EXPECT_EQ(next, (std::vector<int>{0x07, 0x0B, 0xDE, 0xDF}));
+}
+
+TEST_F(DeviceModel, APollWithEverythingDueQueuesInItsFixedOrder)
+{
+    QWidget workspace;   // the meters are asked only while the controls window is open
+    device = std::make_unique<Processor>(&workspace, processorSkin(), view, true, nullptr);
+    device->setId(kId);
+    device->showControls();
+    bringOnline();
+    pollCommands();   // initial sequence
+    pollCommands();
+    advance(61);      // every timer is due again
+    device->controls().setAll(gains(-3, -4), true);
+    widgets::ChannelNames names;
+    names[1] = {"Left", true};
+    names[2] = {"Right", true};
+    device->controls().setNames(names);
+    device->rename("Stage", true);
+    EXPECT_EQ(pollCommands(),
+              (std::vector<int>{0x20, 0xDD, 0x87, 0x87, 0x8F, 0x8D, 0x07, 0x0B, 0xDE, 0xDF, 0x95, 0x95}));
+    device.reset();
+}
+
+TEST_F(DeviceModel, OfflineInStandbyOrInactiveOnlyTheStatusIsAsked)
+{
+    EXPECT_EQ(pollCommands(), std::vector<int>{0x20});
+    answer(RequestDeviceInfo, "10100205");
+    device->controls().setAll(gains(-3, -3), true);
+    answer(RequestProtectState, "000000000000000000");   // not active: standby
+    EXPECT_TRUE(device->status().standby());
+    advance(6);
+    EXPECT_EQ(pollCommands(), (std::vector<int>{0x20, 0xDD}));
+    EXPECT_TRUE(device->controls().gainsChanged());
+}
+
+TEST_F(DeviceModel, AnEditMadeWhileARequestIsBusyIsKeptForALaterPoll)
+{
+    bringOnline();
+    pollCommands();   // initial sequence
+    pollCommands();   // the first buffer after it clears nothing
+    advance(3);       // the identity request is due: the host fetches the buffer
+    device->requestIds().mark(150);   // an earlier record still waits for its answer
+    device->controls().setAll(gains(-12.5, -6), true);
+    EXPECT_EQ(pollCommands(), std::vector<int>{0x20});
+    EXPECT_TRUE(device->controls().gainsChanged());
+    device->receive(reply(kId, 150, ""));   // the answer frees the ID
+    const std::string text = pollText();
+    EXPECT_NE(text.find("command = \"87\" adrh = \"01\""), std::string::npos) << text;
+    EXPECT_NE(text.find("command = \"87\" adrh = \"02\""), std::string::npos) << text;
+    EXPECT_FALSE(device->controls().gainsChanged());
+    EXPECT_EQ(pollText().find("\"87\""), std::string::npos);   // sent once
+}
+
+TEST_F(DeviceModel, ARenameWhileOfflineIsSentAfterTheInitialSequence)
+{
+    device->rename("Stage", true);
+    EXPECT_EQ(pollCommands(), std::vector<int>{0x20});   // offline: no name
+    answer(RequestDeviceInfo, "10100205");
+    EXPECT_EQ(pollCommands(), std::vector<int>{0xDD});   // online, not active yet
+    answer(RequestProtectState, "010000000000000000");
+    const std::vector<int> initial = pollCommands();
+    EXPECT_EQ(std::count(initial.begin(), initial.end(), 0x8F), 0);
+    EXPECT_TRUE(device->namePending());
+    const std::vector<int> next = pollCommands();
+    EXPECT_EQ(std::count(next.begin(), next.end(), 0x8F), 1);
+    EXPECT_FALSE(device->namePending());
+}
+
+TEST_F(DeviceModel, StatusDrivesTheLampAndTheSignals)
+{
+    bringOnline();
+    // Identified before the protect state said active: check first (and the type name), then online.
+    EXPECT_EQ(signalCodes(), (std::vector<int>{SignalNameChanged, SignalCheck, SignalOnline}));
+    EXPECT_EQ(device->name(), "ZN-B DSP");
+    EXPECT_EQ(device->controls().statusLamp(), 0);
+    struct Case {
+        const char *temperatures;
+        int signal;
+        int lamp;
+    } cases[] = {{"5F28", SignalCheck, 1}, {"6528", SignalWarning, 2}, {"FF00", SignalWarning, 2}, {"2828", SignalOnline, 0}};
+    for (const Case &c : cases) {
+        sent.clear();
+        answer(RequestTemperature, c.temperatures);
+        EXPECT_EQ(signalCodes(), std::vector<int>{c.signal}) << c.temperatures;
+        EXPECT_EQ(device->controls().statusLamp(), c.lamp) << c.temperatures;
+    }
+    // Silence: one period later check, another later offline; an answer brings it back.
+    sent.clear();
+    for (int period = 0; period < 3; ++period) {   // the first still counts the answers above
+        advance(3);
+        pollCommands();
+    }
+    EXPECT_EQ(signalCodes(), (std::vector<int>{SignalCheck, SignalOffline}));
+    EXPECT_EQ(device->controls().statusLamp(), 2);
+    sent.clear();
+    answer(RequestDeviceInfo, "10100205");
+    EXPECT_EQ(signalCodes(), std::vector<int>{SignalOnline});
+}
+
+TEST_F(DeviceModel, ACompletedReadBackFillsTheControlsAndIsNotSentBack)
+{
+    bringOnline();
+    pollCommands();
+    answer(11, readBackBlock(7, "Live", -205, 1));   // -20.5 dB, muted
+    EXPECT_EQ(device->controls().channel(1).Gain, 0);   // one part is not enough
+    answer(12, readBackBlock(0, "Hall", 35, 2));     // +3.5 dB, inverted
+    EXPECT_DOUBLE_EQ(device->controls().channel(1).Gain, -20.5);
+    EXPECT_TRUE(device->controls().channel(1).Mute);
+    EXPECT_DOUBLE_EQ(device->controls().channel(2).Gain, 3.5);
+    EXPECT_TRUE(device->controls().channel(2).Invert);
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_TRUE(device->controls().blockOn(k)) << k;
+    EXPECT_EQ(device->name(), "Hall");
+    EXPECT_EQ(device->presetLabel(), "Hall 007 Live");
+    const std::vector<int> next = pollCommands();
+    EXPECT_EQ(std::count(next.begin(), next.end(), 0x87), 0);
+    EXPECT_EQ(std::count(next.begin(), next.end(), 0x8F), 0);
+}
+
+TEST_F(DeviceModel, AProjectInstanceKeepsAndSendsItsOwnSettings)
+{
+    makeDevice(false);
+    bringOnline();
+    device->controls().setAll(gains(-1, -2), true);
+    pollCommands();
+    answer(11, readBackBlock(0, "Live", -205, 0));
+    answer(12, readBackBlock(0, "Hall", -205, 0));
+    EXPECT_DOUBLE_EQ(device->controls().channel(1).Gain, -1);
+    const std::vector<int> next = pollCommands();
+    EXPECT_EQ(std::count(next.begin(), next.end(), 0x87), 2);
+}
+
+// Device replies are untrusted: every request ID with no, short or odd data.
+TEST_F(DeviceModel, ShortEmptyAndOddRepliesNeverCrashAndChangeNothingWrongly)
+{
+    bringOnline();
+    pollCommands();
+    const int ids[] = {0, 1, 3, 11, 12, 20, 50, 51, 52, 60};
+    for (int id : ids) {
+        answer(id, "");
+        answer(id, "0");
+        answer(id, "03");
+    }
+    EXPECT_EQ(device->status().onlineState(), DeviceStatus::Online);
+    EXPECT_EQ(device->status().classCode(), 0x1010);
+    // Channel numbers other than 1 and 2 change no name; "}" as 14th character means unset.
+    answer(RequestChannelName, "0300" + std::string(32, '4'));
+    EXPECT_EQ(device->controls().channelNames()[1].Name, "Chan 1");
+    answer(RequestChannelName, "0100" + std::string("4C656674") + std::string(18, '2') + "7D" + "2020");
+    EXPECT_EQ(device->controls().channelNames()[1].Name, "Chan 1");
+    answer(RequestChannelName, "0200" + std::string("53756220") + std::string(24, '0'));
+    EXPECT_EQ(device->controls().channelNames()[2].Name, "Sub");
+    EXPECT_FALSE(device->controls().namesChanged());
+    // A read-back block of the wrong length is refused: nothing applied.
+    answer(11, readBackBlock(1, "X", -300, 0, 200));
+    answer(12, readBackBlock(1, "X", -300, 0));
+    EXPECT_EQ(device->controls().channel(1).Gain, 0);
+    // Temperature 255 is a fault, never a crash or a wrapped number.
+    sent.clear();
+    answer(RequestTemperature, "FF");
+    EXPECT_EQ(signalCodes(), std::vector<int>{SignalWarning});
+    EXPECT_EQ(device->status().amp(1).TemperatureText, "255");
+    EXPECT_EQ(device->status().amp(2).TemperatureText, "n/a");
+}
+
+TEST_F(DeviceModel, ClosingTheControlsClosesEverythingAndSignalsOnceAtTheNextUpdate)
+{
+    QWidget workspace;
+    workspace.resize(1200, 800);
+    device = std::make_unique<Processor>(&workspace, processorSkin(), view, true,
+                                          [](int32_t id, int32_t code) { sent.push_back({id, code}); });
+    device->setId(kId);
+    EXPECT_EQ(device->showControls(), Processor::ShowResult::Opened);
+    EXPECT_EQ(device->controls().left(), 120);
+    EXPECT_EQ(device->controls().top(), 20);
+    EXPECT_EQ(device->showControls(), Processor::ShowResult::AlreadyOpen);
+    // The status button opens the status window beside the controls.
+    device->controls().setWindowButton(ChannelControls::WindowStatus, true);
+    ASSERT_TRUE(device->status().windowOpen());
+    EXPECT_EQ(device->status().left(), 120 + 225);
+    sent.clear();
+    device->controls().OnClose(&device->controls());
+    EXPECT_TRUE(sent.empty());
+    device->update();
+    EXPECT_EQ(signalCodes(), std::vector<int>{SignalHidden});
+    EXPECT_FALSE(device->controls().windowOpen());
+    EXPECT_FALSE(device->status().windowOpen());
+    device->update();
+    EXPECT_EQ(signalCodes(), std::vector<int>{SignalHidden});
+    // Closing the status window in itself turns its button off at the next update.
+    device->showControls();
+    device->controls().setWindowButton(ChannelControls::WindowStatus, true);
+    device->status().OnClose(&device->status());
+    device->update();
+    EXPECT_FALSE(device->controls().windowOn(ChannelControls::WindowStatus));
+    EXPECT_FALSE(device->status().windowOpen());
+    device.reset();   // destroys with open windows
+}
+
+TEST_F(DeviceModel, ThePopupMenuResetsWindowPositionsAndCopiesThroughTheHost)
+{
+    QWidget workspace;
+    device = std::make_unique<Processor>(&workspace, processorSkin(), view, true,
+                                          [](int32_t id, int32_t code) { sent.push_back({id, code}); });
+    device->setId(kId);
+    device->showControls();
+    device->controls().setWindowButton(ChannelControls::WindowStatus, true);
+    device->status().hideWindow();
+    device->status().setLeft(600);
+    device->controls().setWindowButton(ChannelControls::WindowStatus, true);
+    ASSERT_TRUE(device->status().windowOpen());
+    auto choose = [&](const QString &text) {
+        for (QAction *action : device->controls().popupMenu()->actions())
+            if (action->text() == text)
+                action->trigger();
+    };
+    sent.clear();
+    choose("copy");
+    choose("paste");
+    EXPECT_EQ(signalCodes(), (std::vector<int>{115, 125}));
+    choose("reset window positions");
+    EXPECT_FALSE(device->status().windowOpen());
+    EXPECT_FALSE(device->controls().windowOn(ChannelControls::WindowStatus));
+    EXPECT_TRUE(device->status().positionIsDefault());
+    device->controls().setWindowButton(ChannelControls::WindowStatus, true);
+    EXPECT_EQ(device->status().left(), 120 + 225);   // beside the controls again
+    device.reset();
+}
+
+TEST_F(DeviceModel, ThePlacementOfTheHostOpensTheControlsWhereItSays)
+{
+    QWidget workspace;
+    device = std::make_unique<Processor>(&workspace, processorSkin(), view, true, nullptr);
+    device->applyPlacement("<controls visible = \"1\" xpos = \"40\" ypos = \"60\" link = \"0\">  </controls>");
+    EXPECT_FALSE(device->controls().link(1));
+    device->makeVisible();
+    ASSERT_TRUE(device->controls().windowOpen());
+    EXPECT_EQ(device->controls().left(), 40);
+    EXPECT_EQ(device->controls().top(), 60);
+    device->applyPlacement("<controls visible = \"0\" xpos = \"x\" ypos = \"2\"/>");
+    device->makeVisible();
+    EXPECT_FALSE(device->controls().windowOpen());
+    device.reset();
+}
+
+} // namespace
+
+// Housekeeping without a link, the preset label and the type name.
+#include <gtest/gtest.h>
+
+#include "processor.h"
+#include "moduleClock.h"
+#include "moduleDescription.h"
+#include "viewPosition.h"
+
+using namespace vexa;
+using znseries::Processor;
+
+namespace {
+
+const Skin skin;
+const ViewPosition view;
+
+TEST(ProcessorInstance, PollWithoutLinkStillExpiresRequestIds)
+{
+    double now = 5000;
+    platform::setClockSource([&] { return now; });
+    Processor device(nullptr, skin, view, true, nullptr);
+    device.setId(4);
+    device.requestIds().mark(150);
+    now = 5003;
+    EXPECT_FALSE(device.poll(0));
+    EXPECT_FALSE(device.requestIds().busy(150));
+    EXPECT_EQ(device.protocol().queuedCount(), 0);
+    platform::setClockSource({});
+}
+
+TEST(ProcessorInstance, AnswersFreeTheirRequestIds)
+{
+    Processor device(nullptr, skin, view, true, nullptr);
+    device.setId(4);
+    ASSERT_EQ(device.requestIds().allocate(), 100);
+    device.receive("<set device=\"04\" id=\"64\"></set>");   // acknowledgement without data
+    EXPECT_FALSE(device.requestIds().busy(100));
+    device.requestIds().mark(255);
+    device.receive("<set device=\"04\" id=\"1FF\"></set>");   // outside 0..255: frees nothing
+    EXPECT_TRUE(device.requestIds().busy(255));
+}
+
+TEST(ProcessorInstance, PresetLabelPadsTheNumber)
+{
+    Processor device(nullptr, skin, view, true, nullptr);
+    device.rename(" Hall ", false);
+    EXPECT_EQ(device.presetLabel(), "Hall 000 ");
+    EXPECT_EQ(device.deviceTypeName(), "ZN Series");
+}
+
+TEST(ProcessorInstance, ClassCodesMatchInAllButTheLowestFourBits)
+{
+    EXPECT_STREQ(znseries::deviceTypeName(0x1010), "ZN-B DSP");
+    EXPECT_STREQ(znseries::deviceTypeName(0x101F), "ZN-B DSP");
+    EXPECT_STREQ(znseries::deviceTypeName(0x1030), "ZN-D DSP");
+    EXPECT_EQ(znseries::deviceTypeName(0x1040), nullptr);
+    EXPECT_EQ(znseries::deviceTypeName(0xFFFF), nullptr);   // empty rows match nothing
+}
+
+} // namespace

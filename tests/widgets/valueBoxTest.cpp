@@ -1,0 +1,279 @@
+// Value box and name box: formats, parser, steps, keyboard, wheel and focus rules. These run
+// under the C locale and under a decimal-comma locale.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLocale>
+#include <QTest>
+#include <QKeyEvent>
+#include <QWheelEvent>
+
+#include "valueBox.h"
+#include "nameBox.h"
+
+using namespace vexa::widgets;
+
+namespace {
+
+// Writes "." where the locale has its decimal separator.
+QString local(QString text)
+{
+    return text.replace('.', QLocale().decimalPoint());
+}
+
+struct Field {
+    explicit Field(double min = 20, double max = 20000)
+    {
+        window.resize(200, 100);
+        box = new ValueBox(&window);
+        other = new ValueBox(&window);
+        other->move(0, 40);
+        box->setRange(min, max);
+        box->OnChange = [this](ValueBox *) {
+            ++changes;
+        };
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        box->setFocus();
+    }
+    void type(const char *keys) { QTest::keyClicks(box, QString::fromLatin1(keys)); }
+    QWidget window;
+    ValueBox *box;
+    ValueBox *other;
+    int changes = 0;
+};
+
+void wheel(QWidget *w, int delta)
+{
+    QWheelEvent event(QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &event);
+}
+
+} // namespace
+
+TEST(ValueBox, TheLocaleUnderTestIsTheOneAsked)
+{
+    if (qgetenv("LC_ALL").startsWith("de_DE"))
+        EXPECT_EQ(QLocale().decimalPoint(), ",");
+    else
+        EXPECT_EQ(QLocale().decimalPoint(), ".");
+}
+
+TEST(ValueBox, DisplayFormatsByUnit)
+{
+    struct Case {
+        const char *unit;
+        double value;
+        bool whole;
+        const char *shown;  // "." stands for the locale's separator
+    };
+    const Case cases[] = {
+        {"Freq", 1000, false, "1.00k"},   {"Freq", 12500, false, "12.5k"}, {"Freq", 999, false, "999"},
+        {"Freq", 0, false, "0"},          {"Freq", 20, false, "20"},       {"Freq", 2500, false, "2.50k"},
+        {"Freq", 20000, false, "20.0k"},  {"Freq", 9990, false, "9.99k"},  {"Freq", 999.6, false, "1.00k"}, {"Freq", 998.7, false, "999"},
+        {"Freq", 1234.5, false, "1.23k"}, {"Freq", 19.98, false, "20"},    {"Gain", -12, false, "-12.0"},
+        {"Gain", 0.5, false, "0.5"},      {"Gain", 1000, false, "1000.0"}, {"Gain", 0.25, false, "0.3"},
+        {"Gain", -0.04, false, "0.0"},    {"Gain", 0, false, "0"},         {"Q", 2, false, "2.0"},
+        {"Q", 12.345, false, "12.3"},     {"Time", 116.5, false, "116.50"}, {"Time", 3.43, false, "3.43"},
+        {"Time", 116.48, false, "116.50"}, {"Time", 0.1, false, "0.10"},   {"Gain", 2.6, true, "3.0"},
+        {"Gain", 0.4, true, "0"},         {"Freq", 1499.7, true, "1.50k"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(formatFieldValue(c.value, c.unit, c.whole), local(c.shown)) << c.unit << " " << c.value;
+}
+
+TEST(ValueBox, TypedTextIsReadWithThousands)
+{
+    struct Case {
+        const char *text;  // "." stands for the locale's separator
+        bool ok;
+        double value;
+    };
+    const Case cases[] = {
+        {"2k", true, 2000},  {"1k5", true, 1500}, {" 1.5 ", true, 1.5}, {"-12.5", true, -12.5},
+        {"k", false, 0},     {"1k5k", false, 0},  {"", false, 0},       {"abc", false, 0},
+        {"1.00k", true, 1000}, {"--1", false, 0}, {"1e400", false, 0},
+    };
+    for (const Case &c : cases) {
+        double v = -1;
+        EXPECT_EQ(parseFieldText(local(c.text), QLocale(), v), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+        }
+    }
+}
+
+TEST(ValueBox, EnterCommitsTypedTextClampedIntoTheRange)
+{
+    const std::pair<const char *, double> cases[] = {
+        {"2k", 2000}, {"1k5", 1500}, {"k", 20}, {"1k5k", 20}, {"50k", 20000}, {"1,5k", 1500}, {"300.7", 300.7},
+    };
+    for (auto [keys, value] : cases) {
+        Field f;
+        f.box->clear();
+        f.type(keys);
+        EXPECT_TRUE(f.box->edited()) << keys;
+        QTest::keyClick(f.box, Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(f.box->value(), value) << keys;
+        EXPECT_EQ(f.changes, 1) << keys;
+        EXPECT_TRUE(f.box->edited()) << keys;  // set again after the commit
+    }
+}
+
+TEST(ValueBox, KeyboardRefusesOtherCharactersAndSwallowsOtherKeys)
+{
+    Field f;
+    f.box->clear();
+    f.type("1a.b,2K x-");
+    EXPECT_EQ(f.box->text(), QString("1") + QLocale().decimalPoint() + QLocale().decimalPoint() + "2k-");
+    f.box->setText("123");
+    f.box->setCursorPosition(3);
+    QTest::keyClick(f.box, Qt::Key_Left);
+    QTest::keyClick(f.box, Qt::Key_Backspace);
+    EXPECT_EQ(f.box->text(), "13");
+    QTest::keyClick(f.box, Qt::Key_Home);
+    QTest::keyClick(f.box, Qt::Key_Delete);
+    EXPECT_EQ(f.box->text(), "3");
+    QTest::keyClick(f.box, Qt::Key_Up);
+    QTest::keyClick(f.box, Qt::Key_Insert, Qt::ShiftModifier);  // no paste either
+    QTest::keyClick(f.box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f.box->text(), "3");
+    EXPECT_EQ(f.changes, 0);
+
+    f.box->setValue(440);
+    f.type("99");
+    QTest::keyClick(f.box, Qt::Key_Escape);  // back to the value, no event
+    EXPECT_EQ(f.box->text(), "440");
+    EXPECT_DOUBLE_EQ(f.box->value(), 440);
+    EXPECT_EQ(f.changes, 0);
+}
+
+TEST(ValueBox, FactorAndIncrementSteps)
+{
+    Field f;  // 20..20000, factor 1.02
+    f.box->setValue(20);
+    wheel(f.box, 120);  // commits the shown text, then one step up
+    EXPECT_NEAR(f.box->value(), 21.4, 1e-9);
+    EXPECT_EQ(f.changes, 2);
+    f.box->stepDown();  // 21.4 / 1.02 - 1 = 19.98..., limited to 20
+    EXPECT_DOUBLE_EQ(f.box->value(), 20);
+    f.box->setValue(19700);
+    wheel(f.box, 15);  // the size of the rotation does not matter
+    EXPECT_DOUBLE_EQ(f.box->value(), 20000);
+
+    Field g(-50, 24);
+    g.box->setUnit("Gain");
+    g.box->setStep(0.1, ValueBox::IncrementSteps);
+    g.box->setValue(-50);
+    g.changes = 0;
+    QTest::keyClick(g.box, Qt::Key_PageDown);
+    EXPECT_DOUBLE_EQ(g.box->value(), -50);
+    EXPECT_EQ(g.changes, 2);  // the commit and the step both report
+    QTest::keyClick(g.box, Qt::Key_PageUp);
+    EXPECT_NEAR(g.box->value(), -49.9, 1e-9);
+    EXPECT_EQ(g.box->text(), local("-49.9"));
+    g.box->clear();
+    g.type("3");
+    wheel(g.box, -120);  // typed text first, then the step
+    EXPECT_NEAR(g.box->value(), 2.9, 1e-9);
+}
+
+TEST(ValueBox, FocusRulesForTypedText)
+{
+    Field f;
+    f.box->setValue(440);
+    f.type("5");
+    EXPECT_EQ(f.box->text(), "4405");
+    f.box->commitIfLeft();  // still focused: nothing
+    EXPECT_DOUBLE_EQ(f.box->value(), 440);
+    f.other->setFocus();  // another box of the same window: typed text discarded
+    EXPECT_EQ(f.box->text(), "440");
+
+    // Focus that leaves for another window keeps the text for commitIfLeft.
+    f.box->setFocus();
+    f.box->clear();
+    f.type("1k");
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QApplication::setActiveWindow(&elsewhere);
+    elsewhere.setFocus();
+    EXPECT_FALSE(f.box->hasFocus());
+    EXPECT_EQ(f.box->text(), "1k");
+    f.box->commitIfLeft();
+    EXPECT_DOUBLE_EQ(f.box->value(), 1000);
+    EXPECT_FALSE(f.box->edited());
+    EXPECT_EQ(f.changes, 1);
+}
+
+TEST(ValueBox, SetValueClampsWithoutEvent)
+{
+    Field f(-80, 12);
+    f.box->setUnit("Gain");
+    f.box->setValue(40);
+    EXPECT_DOUBLE_EQ(f.box->value(), 12);
+    f.box->setValue(NAN);
+    EXPECT_DOUBLE_EQ(f.box->value(), -80);
+    EXPECT_EQ(f.box->text(), local("-80.0"));
+    EXPECT_EQ(f.changes, 0);
+}
+
+TEST(NameBox, LettersDigitsBlankAndMinusUpToMaxLength)
+{
+    QWidget window;
+    auto *box = new NameBox(&window);
+    window.show();
+    box->show();
+    box->setFocus();
+    box->setMaxLength(8);
+    QTest::keyClicks(box, "Sub-Woof");
+    EXPECT_EQ(box->text(), "Sub-Woof");
+    QTest::keyClicks(box, "x");  // ninth character refused
+    EXPECT_EQ(box->text(), "Sub-Woof");
+    box->setSelection(0, 1);
+    QTest::keyClicks(box, "T");  // replaces the selection
+    EXPECT_EQ(box->text(), "Tub-Woof");
+    box->clear();
+    QTest::keyClicks(box, "a_b.c/d e");
+    QKeyEvent umlaut(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8("\u00e4"));
+    QApplication::sendEvent(box, &umlaut);
+    EXPECT_EQ(box->text(), "abcd e");
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), "abcd e");
+}
+
+TEST(NameBox, EnterAppliesOnlyNamesOfSixteenCharactersAtMost)
+{
+    QWidget window;
+    auto *box = new NameBox(&window);
+    window.show();
+    int entered = 0;
+    box->OnNameEntered = [&entered](NameBox *) { ++entered; };
+    box->show();
+    box->setText("Sixteen chars ok");
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(entered, 1);
+    EXPECT_FALSE(box->isVisible());
+    box->show();
+    box->setText("Seventeen chars x");  // can arrive from a device, is never applied by Enter
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(entered, 1);
+    box->setHideOnEnter(false);
+    box->show();
+    box->setText("Stage");
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(entered, 2);
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(entered, 2);
+
+    box->show();
+    box->setHideCountdown(1);
+    box->countDown();
+    EXPECT_TRUE(box->isVisible());
+    box->countDown();
+    EXPECT_FALSE(box->isVisible());
+}
