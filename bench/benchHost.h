@@ -33,10 +33,10 @@ public:
     // The module table index of the (last) device module of the program folder.
     int deviceModule()
     {
-        const ModuleRegistry &plugins = main_.devices().plugins();
+        const ModuleRegistry &modules = main_.devices().modules();
         int module = -1;
-        for (int i = 0; i < plugins.count(); ++i)
-            if (plugins.entry(i).kind() == "device")
+        for (int i = 0; i < modules.count(); ++i)
+            if (modules.entry(i).kind() == "device")
                 module = i;
         return module;
     }

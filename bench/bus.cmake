@@ -5,7 +5,7 @@ if(TARGET rs485 AND TARGET znsim)
     LIBS vexa_platform vexa_module_interface Qt6::Core)
   target_include_directories(bus_throughput PRIVATE ${CMAKE_SOURCE_DIR}/tests/bus)
   target_compile_definitions(bus_throughput PRIVATE
-    VEXA_DIST_DIR="${VEXA_DIST_DIR}" VEXA_PLUGIN_DIR="${VEXA_PLUGIN_DIR}")
+    VEXA_DIST_DIR="${VEXA_DIST_DIR}" VEXA_MODULE_DIR="${VEXA_MODULE_DIR}")
   add_dependencies(bus_throughput rs485 znsim)
 endif()
 

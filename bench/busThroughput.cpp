@@ -51,7 +51,7 @@ struct Bus {
     Bus()
     {
         qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-        if (!library.load(VEXA_PLUGIN_DIR "/rs485.so"))
+        if (!library.load(VEXA_MODULE_DIR "/rs485.so"))
             std::abort();
         send = library.function<COMMUNICATION_SEND_fn>("COMMUNICATION_SEND");
         setActive = library.function<COMMUNICATION_SET_ACTIVE_fn>("COMMUNICATION_SET_ACTIVE");

@@ -18,9 +18,9 @@ void fillQueue(XmlProtocol &p)
     const ParameterEncoder &m = p.encoder();
     for (int i = 0; p.queuedCount() < XmlProtocol::kQueueCapacity; ++i) {
         switch (i % 4) {
-        case 0: p.appendEncoded(m.EncodeEqBand(1 + i % 2, 1 + i % 10, 1000 + i, 2.0, -3.5, true), 100 + i % 155); break;
-        case 1: p.appendEncoded(m.EncodeCompressor(1, 24, -20, 4, true), 100 + i % 155); break;
-        case 2: p.appendEncoded(m.EncodeDelay(2, 12.34, true), 100 + i % 155); break;
+        case 0: p.appendEncoded(m.encodeEqBand(1 + i % 2, 1 + i % 10, 1000 + i, 2.0, -3.5, true), 100 + i % 155); break;
+        case 1: p.appendEncoded(m.encodeCompressor(1, 24, -20, 4, true), 100 + i % 155); break;
+        case 2: p.appendEncoded(m.encodeDelay(2, 12.34, true), 100 + i % 155); break;
         default: p.queueDeviceName("Stage left", 100 + i % 155); break;
         }
     }
@@ -89,20 +89,20 @@ void BM_EncodeAllOperations(benchmark::State &state)
     double v = 0;
     for (auto _ : state) {
         v += 0.1;
-        benchmark::DoNotOptimize(m.EncodeEqBand(2, 6, 1000 + v, 2.0, -3.5 + v, true));
-        benchmark::DoNotOptimize(m.EncodeRoutingPoint(1, 2, -6 + v, 1, 1));
-        benchmark::DoNotOptimize(m.EncodeCrossoverFilter(1, 2, 120 + v, true));
-        benchmark::DoNotOptimize(m.EncodeCompressor(1, 24, -20 + v, 4, true));
-        benchmark::DoNotOptimize(m.EncodeDynamicsGain(2, v));
-        benchmark::DoNotOptimize(m.EncodeAttackRelease(1, 20 + v, 200));
-        benchmark::DoNotOptimize(m.EncodeDelay(1, 12.34 + v, true));
-        benchmark::DoNotOptimize(m.EncodeChannelGain(1, v, true, false));
-        benchmark::DoNotOptimize(m.EncodeGate(2, -80 + v, true));
-        benchmark::DoNotOptimize(m.EncodeGateTime(1, 3 + v));
-        benchmark::DoNotOptimize(m.EncodeMeterRequest());
-        benchmark::DoNotOptimize(m.EncodeGenerator(3, -80, 1000 + v, 0));
-        benchmark::DoNotOptimize(m.EncodePresetRecall(3));
-        benchmark::DoNotOptimize(m.EncodePresetStore(25));
+        benchmark::DoNotOptimize(m.encodeEqBand(2, 6, 1000 + v, 2.0, -3.5 + v, true));
+        benchmark::DoNotOptimize(m.encodeRoutingPoint(1, 2, -6 + v, 1, 1));
+        benchmark::DoNotOptimize(m.encodeCrossoverFilter(1, 2, 120 + v, true));
+        benchmark::DoNotOptimize(m.encodeCompressor(1, 24, -20 + v, 4, true));
+        benchmark::DoNotOptimize(m.encodeDynamicsGain(2, v));
+        benchmark::DoNotOptimize(m.encodeAttackRelease(1, 20 + v, 200));
+        benchmark::DoNotOptimize(m.encodeDelay(1, 12.34 + v, true));
+        benchmark::DoNotOptimize(m.encodeChannelGain(1, v, true, false));
+        benchmark::DoNotOptimize(m.encodeGate(2, -80 + v, true));
+        benchmark::DoNotOptimize(m.encodeGateTime(1, 3 + v));
+        benchmark::DoNotOptimize(m.encodeMeterRequest());
+        benchmark::DoNotOptimize(m.encodeGenerator(3, -80, 1000 + v, 0));
+        benchmark::DoNotOptimize(m.encodePresetRecall(3));
+        benchmark::DoNotOptimize(m.encodePresetStore(25));
     }
     state.SetItemsProcessed(state.iterations() * 14);
 }

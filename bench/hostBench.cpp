@@ -16,9 +16,9 @@ void fillWorkspace(int deviceModule)
 void setPollResult(int result)
 {
     const vexa::DeviceInstances &d = host->devices();
-    for (int i = 0; i < d.plugins().count(); ++i)
-        if (d.plugins().entry(i).kind() == "device")
-            d.plugins().entry(i).library->function<void (*)(int32_t)>("BENCH_SET_POLL_RESULT")(result);
+    for (int i = 0; i < d.modules().count(); ++i)
+        if (d.modules().entry(i).kind() == "device")
+            d.modules().entry(i).library->function<void (*)(int32_t)>("BENCH_SET_POLL_RESULT")(result);
 }
 
 void BM_PollTickIdle(benchmark::State &state)

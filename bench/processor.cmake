@@ -6,9 +6,9 @@ vexa_add_benchmark(processor_bench
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/processorBench.cpp
   LIBS vexa_host vexa_znseries_core)
 target_compile_definitions(processor_bench PRIVATE
-  VEXA_PROCESSOR_BENCH_DIR="${VEXA_PROCESSOR_BENCH_DIR}" VEXA_PLUGIN_DIR="${VEXA_PLUGIN_DIR}")
+  VEXA_PROCESSOR_BENCH_DIR="${VEXA_PROCESSOR_BENCH_DIR}" VEXA_MODULE_DIR="${VEXA_MODULE_DIR}")
 add_dependencies(processor_bench znseries hostbench_communication vexa_skins)
 add_custom_command(TARGET processor_bench POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E make_directory ${VEXA_PROCESSOR_BENCH_DIR}/system/plugins
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:znseries> $<TARGET_FILE:hostbench_communication>
-          ${VEXA_PLUGIN_DIR}/znseries_2.2.1.vsk ${VEXA_PROCESSOR_BENCH_DIR}/system/plugins/)
+          ${VEXA_MODULE_DIR}/znseries_2.2.1.vsk ${VEXA_PROCESSOR_BENCH_DIR}/system/plugins/)

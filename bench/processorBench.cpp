@@ -38,7 +38,7 @@ void BM_InstancePollAndBufferEveryChannelChanged(benchmark::State &state)
 {
     static Skin skin(skin::kProcessorLayout);
     if (!skin.isLoaded())
-        skin.load(Skin::archivePath(VEXA_PLUGIN_DIR, znseries::kModuleName, znseries::kMajor, znseries::kMinor,
+        skin.load(Skin::archivePath(VEXA_MODULE_DIR, znseries::kModuleName, znseries::kMajor, znseries::kMinor,
                                      znseries::kBuild));
     ViewPosition view;
     znseries::Processor device(nullptr, skin, view, true, nullptr);

@@ -45,8 +45,8 @@ struct KnobWindow {
             auto *k = layers.add<KnobLayer>(knobImage(32));
             k->setRange(-50, 24);
             k->setPosition(18 + 58 * (i % 4), 48 + 96 * (i / 4));
-            k->OnMouseLock = [](ControlLayer *, Qt::KeyboardModifiers) {};
-            k->OnMouseRelease = [](ControlLayer *) {};
+            k->onMouseLock = [](ControlLayer *, Qt::KeyboardModifiers) {};
+            k->onMouseRelease = [](ControlLayer *) {};
             knobs.push_back(k);
             layers.add<KnobOverlayLayer>(solid({38, 38}, QColor(255, 255, 255, 40)))
                 ->setPosition(15 + 58 * (i % 4), 45 + 96 * (i / 4));

@@ -8,7 +8,7 @@ function(vexa_add_module name)
     PREFIX ""
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON
-    LIBRARY_OUTPUT_DIRECTORY ${VEXA_PLUGIN_DIR})
+    LIBRARY_OUTPUT_DIRECTORY ${VEXA_MODULE_DIR})
   target_link_libraries(${name} PRIVATE vexa_module_interface ${ARG_LIBS})
   if(NOT VEXA_SANITIZE)
     target_link_options(${name} PRIVATE -Wl,--no-undefined)
@@ -23,7 +23,7 @@ function(vexa_add_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE vexa_test_main GTest::gtest GTest::gmock ${ARG_LIBS})
   target_compile_definitions(${name} PRIVATE
-    VEXA_DIST_DIR="${VEXA_DIST_DIR}" VEXA_PLUGIN_DIR="${VEXA_PLUGIN_DIR}"
+    VEXA_DIST_DIR="${VEXA_DIST_DIR}" VEXA_MODULE_DIR="${VEXA_MODULE_DIR}"
     VEXA_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}/tests")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

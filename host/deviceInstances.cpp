@@ -6,14 +6,14 @@
 namespace vexa {
 
 DeviceInstances::DeviceInstances(const QString &moduleFolder, const CommunicationModuleChoice &choice)
-    : plugins_(std::make_unique<ModuleRegistry>(moduleFolder, choice))
+    : modules_(std::make_unique<ModuleRegistry>(moduleFolder, choice))
 {
 }
 
 int DeviceInstances::bind(SignalFunction signal, ReceiveFunction receive)
 {
-    for (int i = 0; i < plugins_->count(); ++i) {
-        ModuleEntry &e = plugins_->entry(i);
+    for (int i = 0; i < modules_->count(); ++i) {
+        ModuleEntry &e = modules_->entry(i);
         const QString kind = e.kind();
         if (!e.enabled || (kind != kKindDevice && kind != kKindGroup))
             continue;
@@ -52,9 +52,9 @@ int DeviceInstances::bind(SignalFunction signal, ReceiveFunction receive)
         functions_[i] = f;
     }
 
-    const int commIndex = plugins_->communicationIndex();
+    const int commIndex = modules_->communicationIndex();
     if (commIndex >= 0) {
-        const platform::Library &lib = *plugins_->entry(commIndex).library;
+        const platform::Library &lib = *modules_->entry(commIndex).library;
         comm_.init = lib.function<COMMUNICATION_INIT_fn>("COMMUNICATION_INIT");
         comm_.send = lib.function<COMMUNICATION_SEND_fn>("COMMUNICATION_SEND");
         comm_.setActive = lib.function<COMMUNICATION_SET_ACTIVE_fn>("COMMUNICATION_SET_ACTIVE");

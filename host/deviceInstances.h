@@ -60,8 +60,8 @@ public:
     // COMMUNICATION_INIT. A device or group module that lacks a required export is disabled.
     int bind(SignalFunction signal, ReceiveFunction receive);
 
-    ModuleRegistry &plugins() { return *plugins_; }
-    const ModuleRegistry &plugins() const { return *plugins_; }
+    ModuleRegistry &modules() { return *modules_; }
+    const ModuleRegistry &modules() const { return *modules_; }
     DeviceTable &ids() { return ids_; }
     const DeviceTable &ids() const { return ids_; }
 
@@ -79,7 +79,7 @@ public:
     bool communicationSend(const char *text);
 
 private:
-    std::unique_ptr<ModuleRegistry> plugins_;
+    std::unique_ptr<ModuleRegistry> modules_;
     DeviceTable ids_;
     std::array<DeviceFunctions, ModuleRegistry::kEntries> functions_{};
     CommunicationFunctions comm_;

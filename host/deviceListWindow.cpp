@@ -255,7 +255,7 @@ void DeviceListWindow::removeDevice()
     DeviceInstances &d = main_.devices();
     QString name = d.ids().name(id);
     if (name.isEmpty())
-        name = d.plugins().entry(std::max(0, d.ids().moduleOf(id))).description();
+        name = d.modules().entry(std::max(0, d.ids().moduleOf(id))).description();
     const QString question = QStringLiteral("Are you sure to remove \"%1\" / id: %2 ?").arg(name).arg(id);
     if (platform::showMessage(platform::MessageKind::Warning, question, platform::MessageButtons::YesCancel, this)
         != platform::MessageResult::Yes)

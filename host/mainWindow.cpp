@@ -395,7 +395,7 @@ void MainWindow::updateTick()
     if (h != viewX_ || v != viewY_) {
         viewX_ = h;
         viewY_ = v;
-        for (int i = 0; i < d.plugins().count(); ++i)
+        for (int i = 0; i < d.modules().count(); ++i)
             if (const auto setView = d.moduleFunctions(i).setView)
                 setView(h, v);
     }

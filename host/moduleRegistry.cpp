@@ -128,8 +128,8 @@ void ModuleRegistry::accept(const QString &path)
         debug(QStringLiteral("module skipped, version too old: %1").arg(path));
         return;
     }
-    auto pluginInit = lib->function<PLUGIN_INIT_fn>("PLUGIN_INIT");
-    if (!pluginInit || pluginInit() != 1) {
+    auto moduleInit = lib->function<PLUGIN_INIT_fn>("PLUGIN_INIT");
+    if (!moduleInit || moduleInit() != 1) {
         debug(QStringLiteral("module skipped, not initialised: %1").arg(path));
         return;
     }

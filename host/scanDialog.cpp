@@ -69,12 +69,12 @@ bool handleScanReply(DeviceInstances &devices, PendingCreations &pending, int id
         platform::debugOutput("scan reply for an ID outside 1 to 254 ignored: " + std::to_string(id));
         return false;
     }
-    ModuleRegistry &plugins = devices.plugins();
+    ModuleRegistry &modules = devices.modules();
     DeviceTable &ids = devices.ids();
     const QString version = formatVersion(reply.major, reply.minor, reply.build);
     bool served = false;
-    for (int i = 0; i < plugins.count(); ++i) {
-        const ModuleEntry &e = plugins.entry(i);
+    for (int i = 0; i < modules.count(); ++i) {
+        const ModuleEntry &e = modules.entry(i);
         if (!e.enabled || e.kind() != kKindDevice || !e.serves(reply.classCode) || e.info.major != reply.major)
             continue;
         served = true;
@@ -91,8 +91,8 @@ bool handleScanReply(DeviceInstances &devices, PendingCreations &pending, int id
     if (served)
         return false;
     bool allocated = false;
-    for (int i = 0; i < plugins.count(); ++i) {
-        const ModuleEntry &e = plugins.entry(i);
+    for (int i = 0; i < modules.count(); ++i) {
+        const ModuleEntry &e = modules.entry(i);
         if (e.enabled && e.kind() == kKindDevice && e.moduleName() == QLatin1String("null"))
             allocated = ids.allocate(id, i) >= 0;
     }

@@ -52,11 +52,11 @@ QString Rs485Settings::environmentPort()
     return qEnvironmentVariable("VEXA_RS485_PORT").trimmed();
 }
 
-bool parseTcpAddress(const QString &spec, QString *host, quint16 *port)
+bool parseTcpAddress(const QString &address, QString *host, quint16 *port)
 {
-    if (!spec.startsWith("tcp://", Qt::CaseInsensitive))
+    if (!address.startsWith("tcp://", Qt::CaseInsensitive))
         return false;
-    const QUrl url(spec, QUrl::StrictMode);
+    const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty() || url.port() <= 0 || !url.path().isEmpty()
         || !url.query().isEmpty() || !url.userInfo().isEmpty())
         return false;

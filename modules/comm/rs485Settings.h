@@ -25,6 +25,6 @@ struct Rs485Settings {
 };
 
 // Parses "tcp://host:port"; false for anything else.
-bool parseTcpAddress(const QString &spec, QString *host, quint16 *port);
+bool parseTcpAddress(const QString &address, QString *host, quint16 *port);
 
 } // namespace vexa::rs485

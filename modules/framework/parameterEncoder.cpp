@@ -47,35 +47,35 @@ ParameterRecord record(int command, int adrh, int adrl)
 
 } // namespace
 
-std::string HexByte(int value)
+std::string hexByte(int value)
 {
     std::string s;
     appendHexByte(s, unsigned(value) & 0xFF);
     return s;
 }
 
-std::string HexWord(double value)
+std::string hexWord(double value)
 {
     std::string s;
     appendWord(s, std::trunc(value));
     return s;
 }
 
-std::string TenthsWord(double value)
+std::string tenthsWord(double value)
 {
     std::string s;
     appendTenths(s, value);
     return s;
 }
 
-std::string WholeWord(double value)
+std::string wholeWord(double value)
 {
     std::string s;
     appendWhole(s, value);
     return s;
 }
 
-int ChannelMask(int channel)
+int channelMask(int channel)
 {
     // 2 to the power (channel - 1), truncated: channels below 1 give 0.
     if (channel < 1 || channel > 31)
@@ -83,10 +83,10 @@ int ChannelMask(int channel)
     return int(1u << (channel - 1));
 }
 
-ParameterRecord ParameterEncoder::EncodeEqBand(int channel, int band, double freq, double q, double gain,
+ParameterRecord ParameterEncoder::encodeEqBand(int channel, int band, double freq, double q, double gain,
                                         bool channelEqOn) const
 {
-    ParameterRecord r = record(0x80, ChannelMask(channel), band);
+    ParameterRecord r = record(0x80, channelMask(channel), band);
     appendWhole(r.data, freq);
     appendTenths(r.data, q);
     appendTenths(r.data, gain);
@@ -94,27 +94,27 @@ ParameterRecord ParameterEncoder::EncodeEqBand(int channel, int band, double fre
     return r;
 }
 
-ParameterRecord ParameterEncoder::EncodeRoutingPoint(int output, int input, double inGain, int on, int inv) const
+ParameterRecord ParameterEncoder::encodeRoutingPoint(int output, int input, double inGain, int on, int inv) const
 {
-    ParameterRecord r = record(0x81, ChannelMask(output), input);
+    ParameterRecord r = record(0x81, channelMask(output), input);
     appendTenths(r.data, inGain);
     appendHexByte(r.data, (on == 1 ? 1u : 0u) | (inv != 0 ? 2u : 0u));
     return r;
 }
 
-ParameterRecord ParameterEncoder::EncodeCrossoverFilter(int channel, int filter, double freq, bool enabled) const
+ParameterRecord ParameterEncoder::encodeCrossoverFilter(int channel, int filter, double freq, bool enabled) const
 {
-    ParameterRecord r = record(0x82, ChannelMask(channel), filter);
+    ParameterRecord r = record(0x82, channelMask(channel), filter);
     appendWhole(r.data, freq);
     appendHexByte(r.data, unsigned(filter) & 0xFF);
     appendFlag(r.data, enabled);
     return r;
 }
 
-ParameterRecord ParameterEncoder::EncodeCompressor(int channel, double limit, double compress, double ratio,
+ParameterRecord ParameterEncoder::encodeCompressor(int channel, double limit, double compress, double ratio,
                                             bool enabled) const
 {
-    ParameterRecord r = record(0x83, ChannelMask(channel), 1);
+    ParameterRecord r = record(0x83, channelMask(channel), 1);
     appendTenths(r.data, limit);
     appendTenths(r.data, compress);
     appendTenths(r.data, ratio);
@@ -122,25 +122,25 @@ ParameterRecord ParameterEncoder::EncodeCompressor(int channel, double limit, do
     return r;
 }
 
-ParameterRecord ParameterEncoder::EncodeDynamicsGain(int channel, double postGain) const
+ParameterRecord ParameterEncoder::encodeDynamicsGain(int channel, double postGain) const
 {
-    ParameterRecord r = record(0x84, ChannelMask(channel), 1);
+    ParameterRecord r = record(0x84, channelMask(channel), 1);
     appendTenths(r.data, postGain);
     r.data += "01";
     return r;
 }
 
-ParameterRecord ParameterEncoder::EncodeAttackRelease(int channel, double attack, double release) const
+ParameterRecord ParameterEncoder::encodeAttackRelease(int channel, double attack, double release) const
 {
-    ParameterRecord r = record(0x85, ChannelMask(channel), 1);
+    ParameterRecord r = record(0x85, channelMask(channel), 1);
     appendTenths(r.data, attack);
     appendTenths(r.data, release);
     return r;
 }
 
-ParameterRecord ParameterEncoder::EncodeDelay(int channel, double delayMs, bool enabled) const
+ParameterRecord ParameterEncoder::encodeDelay(int channel, double delayMs, bool enabled) const
 {
-    ParameterRecord r = record(0x86, ChannelMask(channel), 1);
+    ParameterRecord r = record(0x86, channelMask(channel), 1);
     // Hundredths of a millisecond: the product is held as a double before the tenths rule.
     double hundredthsOverTen = delayMs * 10.0;
     appendTenths(r.data, hundredthsOverTen);
@@ -148,66 +148,66 @@ ParameterRecord ParameterEncoder::EncodeDelay(int channel, double delayMs, bool 
     return r;
 }
 
-ParameterRecord ParameterEncoder::EncodeChannelGain(int channel, double gain, bool mute, bool inv) const
+ParameterRecord ParameterEncoder::encodeChannelGain(int channel, double gain, bool mute, bool inv) const
 {
-    ParameterRecord r = record(0x87, ChannelMask(channel), 1);
+    ParameterRecord r = record(0x87, channelMask(channel), 1);
     appendTenths(r.data, gain);
     appendHexByte(r.data, (mute ? 1u : 0u) | (inv ? 2u : 0u));
     return r;
 }
 
-ParameterRecord ParameterEncoder::EncodeGate(int channel, double value, bool enabled) const
+ParameterRecord ParameterEncoder::encodeGate(int channel, double value, bool enabled) const
 {
-    ParameterRecord r = record(0x89, ChannelMask(channel), 1);
+    ParameterRecord r = record(0x89, channelMask(channel), 1);
     appendTenths(r.data, value);
     appendFlag(r.data, enabled);
     return r;
 }
 
-ParameterRecord ParameterEncoder::EncodeGateTime(int channel, double time) const
+ParameterRecord ParameterEncoder::encodeGateTime(int channel, double time) const
 {
-    ParameterRecord r = record(0x8A, ChannelMask(channel), 1);
+    ParameterRecord r = record(0x8A, channelMask(channel), 1);
     appendWord(r.data, std::nearbyint(time));
     appendTenths(r.data, time);
     return r;
 }
 
-ParameterRecord ParameterEncoder::EncodeMeterRequest() const
+ParameterRecord ParameterEncoder::encodeMeterRequest() const
 {
     ParameterRecord r = record(0x8D, 1, 1);
     r.data = "00";
     return r;
 }
 
-ParameterRecord ParameterEncoder::EncodeGenerator(int channel, double levelDb, double frequency, int type) const
+ParameterRecord ParameterEncoder::encodeGenerator(int channel, double levelDb, double frequency, int type) const
 {
-    ParameterRecord r = record(0x91, ChannelMask(channel), 1);
+    ParameterRecord r = record(0x91, channelMask(channel), 1);
     appendTenths(r.data, levelDb);
     appendWhole(r.data, frequency);
     appendHexByte(r.data, unsigned(type) & 0xFF);
     return r;
 }
 
-ParameterRecord ParameterEncoder::EncodePresetRecall(int number) const
+ParameterRecord ParameterEncoder::encodePresetRecall(int number) const
 {
     ParameterRecord r = record(0x05, 1, number);
     r.data = "00";
     return r;
 }
 
-ParameterRecord ParameterEncoder::EncodePresetStore(int number) const
+ParameterRecord ParameterEncoder::encodePresetStore(int number) const
 {
     ParameterRecord r = record(0x06, 1, number);
     r.data = "00";
     return r;
 }
 
-ParameterRecord ParameterEncoder::EncodePreset(int action, int number) const
+ParameterRecord ParameterEncoder::encodePreset(int action, int number) const
 {
-    return action == 2 ? EncodePresetStore(number) : EncodePresetRecall(number);
+    return action == 2 ? encodePresetStore(number) : encodePresetRecall(number);
 }
 
-int LevelToLedCount(const uint8_t *levels, int count, int position)
+int levelToLedCount(const uint8_t *levels, int count, int position)
 {
     if (!levels || count <= 0 || position < 0 || position >= count)
         return 0;
@@ -223,12 +223,12 @@ int LevelToLedCount(const uint8_t *levels, int count, int position)
     return 8;
 }
 
-double DistanceToDelay(double metres)
+double distanceToDelay(double metres)
 {
     return double(metres / kSpeedOfSound * 1000.0L);
 }
 
-double DelayToDistance(double milliseconds)
+double delayToDistance(double milliseconds)
 {
     return double(milliseconds / 1000.0L * kSpeedOfSound);
 }

@@ -64,7 +64,7 @@ void DeviceStatus::notify()
             statusText_ = QStringLiteral("online");
         } else {
             for (AmpChannelStatus &c : channels_)
-                c.TemperatureText = c.LoadText = QStringLiteral("n/a");
+                c.temperatureText = c.loadText = QStringLiteral("n/a");
             statusText_ = operatingTime_ = QStringLiteral("n/a");
             // Both go out as soon as the device is back.
             lastCommand7_ = lastOperatingTime_ = 0;
@@ -76,8 +76,8 @@ void DeviceStatus::notify()
 
 void DeviceStatus::raiseStatusChange()
 {
-    if (OnStatusChange)
-        OnStatusChange(this);
+    if (onStatusChange)
+        onStatusChange(this);
 }
 
 void DeviceStatus::deviceInfo(const uint8_t *data, int count)
@@ -106,14 +106,14 @@ void DeviceStatus::protectState(const uint8_t *data, int count)
     for (int c = 0; c < 2; ++c) {
         AmpChannelStatus &s = channels_[size_t(c)];
         const int at = 1 + 4 * c;
-        s.Protect = byteAt(data, count, at) == 1;
-        s.Alert = byteAt(data, count, at + 1) == 1;
-        s.Short = byteAt(data, count, at + 2) == 1;
-        s.Open = byteAt(data, count, at + 3) == 1;
-        if (s.Short)
-            s.LoadText = QStringLiteral("short");
-        if (s.Open)
-            s.LoadText = QStringLiteral("open");
+        s.protect = byteAt(data, count, at) == 1;
+        s.alert = byteAt(data, count, at + 1) == 1;
+        s.shortCircuit = byteAt(data, count, at + 2) == 1;
+        s.openCircuit = byteAt(data, count, at + 3) == 1;
+        if (s.shortCircuit)
+            s.loadText = QStringLiteral("short");
+        if (s.openCircuit)
+            s.loadText = QStringLiteral("open");
     }
     synchroniseStandby();
     markHeard();
@@ -126,8 +126,8 @@ void DeviceStatus::temperatures(const uint8_t *data, int count)
         return;
     for (int c = 0; c < 2; ++c) {
         AmpChannelStatus &s = channels_[size_t(c)];
-        s.Temperature = byteAt(data, count, c);
-        s.TemperatureText = temperatureText(s.Temperature);
+        s.temperature = byteAt(data, count, c);
+        s.temperatureText = temperatureText(s.temperature);
     }
     raiseStatusChange();
 }
@@ -140,8 +140,8 @@ void DeviceStatus::load(const uint8_t *data, int count)
         AmpChannelStatus &s = channels_[size_t(c)];
         const int at = 3 * c;
         const int16_t raw = int16_t(uint16_t(byteAt(data, count, at) << 8 | byteAt(data, count, at + 1)));
-        s.LoadImpedance = raw / 10.0;
-        s.LoadValid = byteAt(data, count, at + 2) == 1;
+        s.loadImpedance = raw / 10.0;
+        s.loadValid = byteAt(data, count, at + 2) == 1;
     }
     updateLoadTexts();
 }
@@ -149,11 +149,11 @@ void DeviceStatus::load(const uint8_t *data, int count)
 void DeviceStatus::updateLoadTexts()
 {
     for (AmpChannelStatus &s : channels_) {
-        s.LoadText = s.LoadValid ? QLocale().toString(s.LoadImpedance, 'f', 1) : QStringLiteral("n/a");
-        if (s.Short)
-            s.LoadText = QStringLiteral("short");
-        if (s.Open)
-            s.LoadText = QStringLiteral("open");
+        s.loadText = s.loadValid ? QLocale().toString(s.loadImpedance, 'f', 1) : QStringLiteral("n/a");
+        if (s.shortCircuit)
+            s.loadText = QStringLiteral("short");
+        if (s.openCircuit)
+            s.loadText = QStringLiteral("open");
     }
 }
 
@@ -169,7 +169,7 @@ void DeviceStatus::operatingTimeReply(const uint8_t *data, int count)
 bool DeviceStatus::faultCondition() const
 {
     for (const AmpChannelStatus &s : channels_)
-        if (s.Protect || s.Short || s.Open || s.Temperature > kFaultTemperature)
+        if (s.protect || s.shortCircuit || s.openCircuit || s.temperature > kFaultTemperature)
             return true;
     return false;
 }
@@ -177,7 +177,7 @@ bool DeviceStatus::faultCondition() const
 bool DeviceStatus::checkCondition() const
 {
     for (const AmpChannelStatus &s : channels_)
-        if (s.Temperature > kCheckTemperature || s.Alert)
+        if (s.temperature > kCheckTemperature || s.alert)
             return true;
     return !active_;
 }

@@ -14,15 +14,15 @@
 namespace vexa::znseries {
 
 struct AmpChannelStatus {
-    bool Protect = false;
-    bool Alert = false;
-    bool Short = false;
-    bool Open = false;
-    uint8_t Temperature = 0;
-    QString TemperatureText = QStringLiteral("n/a");
-    double LoadImpedance = 0;   // ohms
-    bool LoadValid = false;
-    QString LoadText = QStringLiteral("n/a");
+    bool protect = false;
+    bool alert = false;
+    bool shortCircuit = false;
+    bool openCircuit = false;
+    uint8_t temperature = 0;
+    QString temperatureText = QStringLiteral("n/a");
+    double loadImpedance = 0;   // ohms
+    bool loadValid = false;
+    QString loadText = QStringLiteral("n/a");
 };
 
 class DeviceStatus : public widgets::Block {
@@ -74,7 +74,7 @@ public:
     bool standbyChanged() const { return standbyChanged_; }
     const AmpChannelStatus &amp(int c) const { return channels_[c == 2 ? 1 : 0]; }
 
-    std::function<void(DeviceStatus *)> OnStatusChange;
+    std::function<void(DeviceStatus *)> onStatusChange;
 
 protected:
     // The status and generator views fill this window when they are built.

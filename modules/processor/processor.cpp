@@ -48,11 +48,11 @@ Processor::~Processor()
 {
     // The windows go first, then the blocks; no event of theirs reaches the device any more.
     for (Block *block : blocks()) {
-        block->OnClose = block->OnActivate = block->OnNameChange = nullptr;
+        block->onClose = block->onActivate = block->onNameChange = nullptr;
         block->hideWindow();
     }
-    controls_->OnWindowsChange = controls_->OnBlockSwitchesChange = controls_->OnNamesChange = nullptr;
-    status_->OnStatusChange = nullptr;
+    controls_->onWindowsChange = controls_->onBlockSwitchesChange = controls_->onNamesChange = nullptr;
+    status_->onStatusChange = nullptr;
     namePending_ = false;
 }
 
@@ -66,26 +66,26 @@ void Processor::createBlocks()
 
     for (Block *block : blocks()) {
         block->setParentWindow(parentWindow_);
-        block->OnActivate = [this](Block *) { signal(SignalActivated); };
-        block->OnNameChange = [this](Block *b) { rename(b->editedName().toStdString(), true); };
+        block->onActivate = [this](Block *) { signal(SignalActivated); };
+        block->onNameChange = [this](Block *b) { rename(b->editedName().toStdString(), true); };
         if (block != controls_.get())
-            block->OnClose = [this](Block *b) { blockClosed_ = b; };
+            block->onClose = [this](Block *b) { blockClosed_ = b; };
     }
-    controls_->OnClose = [this](Block *) { closeAllRequest_ = true; };
-    controls_->OnWindowsChange = [this](Block *) { openCloseBlockWindows(); };
-    controls_->OnBlockSwitchesChange = [](Block *) {
+    controls_->onClose = [this](Block *) { closeAllRequest_ = true; };
+    controls_->onWindowsChange = [this](Block *) { openCloseBlockWindows(); };
+    controls_->onBlockSwitchesChange = [](Block *) {
         // Seam: BlockOn[1..4] go into the BlockEnabled state of equaliser, dynamics, delay
         // and crossover.
     };
-    controls_->OnResetWindowPositions = [this](Block *) { resetWindowPositions(); };
-    controls_->OnNamesChange = [this](Block *) {
+    controls_->onResetWindowPositions = [this](Block *) { resetWindowPositions(); };
+    controls_->onNamesChange = [this](Block *) {
         for (Block *block : blocks())
             if (block != controls_.get())
                 block->setChannelNames(controls_->channelNames());
     };
-    controls_->OnCopy = [this](Block *) { signal(SignalCopyFirst + 6); };    // 115
-    controls_->OnPaste = [this](Block *) { signal(SignalPasteFirst + 6); };  // 125
-    status_->OnStatusChange = [this](DeviceStatus *) { onStatusChange(); };
+    controls_->onCopy = [this](Block *) { signal(SignalCopyFirst + 6); };    // 115
+    controls_->onPaste = [this](Block *) { signal(SignalPasteFirst + 6); };  // 125
+    status_->onStatusChange = [this](DeviceStatus *) { applyStatusChange(); };
 }
 
 std::vector<Block *> Processor::blocks() const
@@ -180,7 +180,7 @@ void Processor::queueInitialSequence()
         protocol_.queueReadBackRequest(channel);
     protocol_.queueInitialCommand();
     protocol_.appendEncoded(
-        protocol_.encoder().EncodeGenerator(kGeneratorAllChannels, kGeneratorSilentDb, kGeneratorFrequency, 0),
+        protocol_.encoder().encodeGenerator(kGeneratorAllChannels, kGeneratorSilentDb, kGeneratorFrequency, 0),
         RequestGenerator);
     for (int channel = 1; channel <= 2; ++channel)
         protocol_.queueChannelNameRequest(channel);
@@ -192,8 +192,8 @@ void Processor::queueChanges()
     if (controls_->gainsChanged())
         for (int c = 1; c <= 2; ++c) {
             const widgets::ChannelSetting &s = controls_->channel(c);
-            if (s.Changed)
-                protocol_.appendEncoded(math.EncodeChannelGain(c, s.Gain, s.Mute, s.Invert), requestIds_.allocate());
+            if (s.changed)
+                protocol_.appendEncoded(math.encodeChannelGain(c, s.gain, s.mute, s.invert), requestIds_.allocate());
         }
     // Seam: equaliser bands, dynamics groups, crossover filters, delay channels, routing
     // inputs, then the presets' recall, store and name request.
@@ -202,7 +202,7 @@ void Processor::queueChanges()
         deviceNameQueued_ = true;
     }
     if (controls_->meterPollDue()) {
-        protocol_.appendEncoded(math.EncodeMeterRequest(), RequestMeter);
+        protocol_.appendEncoded(math.encodeMeterRequest(), RequestMeter);
         requestIds_.mark(RequestMeter);
     }
     if (!requestIds_.busy(RequestCommand7) && status_->command7Due()) {
@@ -221,8 +221,8 @@ void Processor::queueChanges()
     if (controls_->namesChanged())
         for (int c = 1; c <= 2; ++c) {
             const widgets::ChannelName &n = controls_->channelNames()[c];
-            if (n.Changed)
-                protocol_.queueChannelName(c, n.Name.toStdString(), requestIds_.allocate());
+            if (n.changed)
+                protocol_.queueChannelName(c, n.name.toStdString(), requestIds_.allocate());
         }
     changesQueued_ = true;
 }
@@ -337,7 +337,7 @@ void Processor::startReadBack()
 
 // ---- status ----
 
-void Processor::onStatusChange()
+void Processor::applyStatusChange()
 {
     const int state = status_->onlineState();
     int lamp = 2;

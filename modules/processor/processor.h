@@ -109,7 +109,7 @@ private:
     void preSend();
     void queueInitialSequence();
     void queueChanges();
-    void onStatusChange();
+    void applyStatusChange();
     void openCloseBlockWindows();
     void showBlockWindow(widgets::Block &block, bool on);
     void resetWindowPositions();

@@ -19,13 +19,13 @@ Block::Block(int channelCount, bool linked, const QString &namePrefix)
       links_(size_t(channelCount_ - 1), linked), channelButtons_(size_t(channelCount_), nullptr),
       linkButtons_(size_t(channelCount_ - 1), nullptr)
 {
-    CopyHandler = [this] {
-        if (OnCopy)
-            OnCopy(this);
+    copyAction = [this] {
+        if (onCopy)
+            onCopy(this);
     };
-    PasteHandler = [this] {
-        if (OnPaste)
-            OnPaste(this);
+    pasteAction = [this] {
+        if (onPaste)
+            onPaste(this);
     };
 }
 
@@ -33,7 +33,7 @@ Block::~Block()
 {
     // The block goes with its device; its window goes with it at once.
     if (widget_) {
-        widget_->OnClose = nullptr;
+        widget_->onClose = nullptr;
         delete widget_.data();
     }
 }
@@ -51,8 +51,8 @@ void Block::setChannelNames(const ChannelNames &names)
 void Block::setActiveChannel(int n)
 {
     activeChannel_ = std::clamp(n, 1, channelCount_);
-    if (OnStateLoaded)
-        OnStateLoaded(this);
+    if (onStateLoaded)
+        onStateLoaded(this);
 }
 
 bool Block::link(int index) const
@@ -65,8 +65,8 @@ void Block::setLink(int index, bool value)
     if (index < 1 || index >= channelCount_)
         return;
     links_[size_t(index - 1)] = value;
-    if (OnStateLoaded)
-        OnStateLoaded(this);
+    if (onStateLoaded)
+        onStateLoaded(this);
 }
 
 bool Block::isAffected(int channel) const
@@ -140,23 +140,23 @@ bool Block::showWindow()
     if (build) {
         widget_ = new BlockWindow(parentWindow_);
         widget_->hide();
-        widget_->OnClose = [this](BlockWindow *) {
-            if (OnClose)
-                OnClose(this);
+        widget_->onClose = [this](BlockWindow *) {
+            if (onClose)
+                onClose(this);
         };
-        widget_->OnActivate = [this](BlockWindow *) {
-            if (OnActivate)
-                OnActivate(this);
+        widget_->onActivate = [this](BlockWindow *) {
+            if (onActivate)
+                onActivate(this);
         };
-        widget_->OnNameChanged = [this](BlockWindow *w) {
+        widget_->onNameChanged = [this](BlockWindow *w) {
             editedName_ = w->name();
-            if (OnNameChange)
-                OnNameChange(this);
+            if (onNameChange)
+                onNameChange(this);
         };
-        widget_->OnAnyMouseDown = [this](BlockWindow *) { positionIsDefault_ = false; };
+        widget_->onAnyMouseDown = [this](BlockWindow *) { positionIsDefault_ = false; };
         widget_->setName(deviceName_);
-        if (OnActivate)
-            OnActivate(this);
+        if (onActivate)
+            onActivate(this);
 
         bindContextMenu(true);
         popupMenu_ = new QMenu(widget_);
@@ -203,9 +203,9 @@ void Block::bindContextMenu(bool on)
     if (!widget_)
         return;
     if (on)
-        widget_->OnContextMenu = [this](BlockWindow *) { showPopupMenu(); };
+        widget_->onContextMenu = [this](BlockWindow *) { showPopupMenu(); };
     else
-        widget_->OnContextMenu = nullptr;
+        widget_->onContextMenu = nullptr;
 }
 
 void Block::suspendContextMenu()
@@ -264,12 +264,12 @@ void Block::addMenuEntry(const QString &text, std::function<void()> action)
 void Block::addCopyPasteEntries()
 {
     addMenuEntry(QStringLiteral("copy"), [this] {
-        if (CopyHandler)
-            CopyHandler();
+        if (copyAction)
+            copyAction();
     });
     addMenuEntry(QStringLiteral("paste"), [this] {
-        if (PasteHandler)
-            PasteHandler();
+        if (pasteAction)
+            pasteAction();
     });
 }
 
@@ -284,8 +284,8 @@ LabelLayer *Block::createTitleLabel(QPointF at)
 
 void Block::bindMouseLock(ControlLayer *layer)
 {
-    layer->OnMouseLock = [this](ControlLayer *, Qt::KeyboardModifiers) { suspendContextMenu(); };
-    layer->OnMouseRelease = [this](ControlLayer *) { resumeContextMenu(); };
+    layer->onMouseLock = [this](ControlLayer *, Qt::KeyboardModifiers) { suspendContextMenu(); };
+    layer->onMouseRelease = [this](ControlLayer *) { resumeContextMenu(); };
 }
 
 ChannelButtonLayer *Block::createChannelButton(int channel, const QImage &normal, const QImage &selected,
@@ -296,7 +296,7 @@ ChannelButtonLayer *Block::createChannelButton(int channel, const QImage &normal
     auto *button = widget_->layers().add<ChannelButtonLayer>(normal, selected, font);
     button->setPosition(at.x(), at.y());
     bindMouseLock(button);
-    button->OnChange = [this, channel](ControlLayer *) {
+    button->onChange = [this, channel](ControlLayer *) {
         activeChannel_ = channel;
         refresh();
     };
@@ -311,7 +311,7 @@ ToggleButtonLayer *Block::createLinkButton(int index, const QImage &off, const Q
     auto *button = widget_->layers().add<ToggleButtonLayer>(off, on);
     button->setPosition(at.x(), at.y());
     bindMouseLock(button);
-    button->OnChange = [this, index](ControlLayer *sender) {
+    button->onChange = [this, index](ControlLayer *sender) {
         links_[size_t(index - 1)] = static_cast<ToggleButtonLayer *>(sender)->state();
     };
     linkButtons_[size_t(index - 1)] = button;
@@ -325,7 +325,7 @@ void Block::refreshChannelButtons()
         if (!button)
             continue;
         const bool active = channel == activeChannel_;
-        button->setText(channelNames_[channel].Name);
+        button->setText(channelNames_[channel].name);
         button->setState(active);
         button->setClickable(!active);
     }

@@ -21,8 +21,8 @@ class QMenu;
 namespace vexa::widgets {
 
 struct ChannelName {
-    QString Name;
-    bool Changed = false;
+    QString name;
+    bool changed = false;
 };
 
 // Channel names by channel number, 1 to count.
@@ -54,11 +54,11 @@ public:
     // Copies the names; an open window shows them, shortened, on its channel buttons.
     virtual void setChannelNames(const ChannelNames &names);
     int activeChannel() const { return activeChannel_; }
-    // Limits n to the channels; raises OnStateLoaded.
+    // Limits n to the channels; raises onStateLoaded.
     void setActiveChannel(int n);
     // Link k joins channel k and k + 1.
     bool link(int index) const;
-    // Accepts indexes 1 to channelCount - 1 only (others are ignored); raises OnStateLoaded.
+    // Accepts indexes 1 to channelCount - 1 only (others are ignored); raises onStateLoaded.
     void setLink(int index, bool value);
     // The active channel, and every channel joined to it by links that are all set.
     bool isAffected(int channel) const;
@@ -108,16 +108,16 @@ public:
     static bool confirmReset();
     static bool confirmSync(const QString &question = QString());
 
-    std::function<void()> CopyHandler;
-    std::function<void()> PasteHandler;
+    std::function<void()> copyAction;
+    std::function<void()> pasteAction;
 
-    BlockEvent OnClose;
-    BlockEvent OnActivate;
-    BlockEvent OnChannelSwitchedOn;
-    BlockEvent OnStateLoaded;
-    BlockEvent OnNameChange;
-    BlockEvent OnCopy;
-    BlockEvent OnPaste;
+    BlockEvent onClose;
+    BlockEvent onActivate;
+    BlockEvent onChannelSwitchedOn;
+    BlockEvent onStateLoaded;
+    BlockEvent onNameChange;
+    BlockEvent onCopy;
+    BlockEvent onPaste;
 
 protected:
     // Builds the window's contents: background (setWindowBitmap), layers, value boxes, title

@@ -18,10 +18,10 @@ BlockWindow::BlockWindow(QWidget *parent) : ImageControl(parent), nameBox_(new N
 {
     nameBox_->setGeometry(7, 0, 140, 21);
     nameBox_->hide();
-    nameBox_->OnNameEntered = [this](NameBox *box) {
+    nameBox_->onNameEntered = [this](NameBox *box) {
         name_ = box->text();
-        if (OnNameChanged)
-            OnNameChanged(this);
+        if (onNameChanged)
+            onNameChanged(this);
     };
     // Focus is taken by the press handling below, never by the close button.
     setFocusPolicy(Qt::NoFocus);
@@ -79,12 +79,12 @@ void BlockWindow::mousePressEvent(QMouseEvent *event)
     } else if (!alt && inButtonRow(p.y()) && onCloseButton(p.x(), w)) {
         if (left) {
             closed = true;
-            if (OnClose)
-                OnClose(this);
+            if (onClose)
+                onClose(this);
         }
     } else if (p.y() >= kBodyTop && !alt) {
-        if (event->button() == Qt::RightButton && OnContextMenu)
-            OnContextMenu(this);
+        if (event->button() == Qt::RightButton && onContextMenu)
+            onContextMenu(this);
     } else if (left) {
         titleClicked_ = p.y() < kBodyTop;
         dragging_ = true;
@@ -96,11 +96,11 @@ void BlockWindow::mousePressEvent(QMouseEvent *event)
     if (!closed) {
         raise();
         setFocus(Qt::MouseFocusReason);
-        if (OnActivate)
-            OnActivate(this);
+        if (onActivate)
+            onActivate(this);
     }
-    if (alive && OnAnyMouseDown)
-        OnAnyMouseDown(this);
+    if (alive && onAnyMouseDown)
+        onAnyMouseDown(this);
 }
 
 void BlockWindow::mouseDoubleClickEvent(QMouseEvent *event)

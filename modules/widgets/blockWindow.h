@@ -33,11 +33,11 @@ public:
     QPoint grab() const { return {grabX_, grabY_}; }
 
     using BlockWindowEvent = std::function<void(BlockWindow *sender)>;
-    BlockWindowEvent OnClose;         // close button pressed
-    BlockWindowEvent OnContextMenu;   // right button pressed in the window body
-    BlockWindowEvent OnActivate;      // the window was clicked (not on the close button)
-    BlockWindowEvent OnNameChanged;   // a new name was entered in the name box
-    BlockWindowEvent OnAnyMouseDown;  // any button went down on the window
+    BlockWindowEvent onClose;         // close button pressed
+    BlockWindowEvent onContextMenu;   // right button pressed in the window body
+    BlockWindowEvent onActivate;      // the window was clicked (not on the close button)
+    BlockWindowEvent onNameChanged;   // a new name was entered in the name box
+    BlockWindowEvent onAnyMouseDown;  // any button went down on the window
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -22,8 +22,8 @@ void ButtonLayer::mouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int)
         return;
     pressed_ = false;
     setBitmap(normal_);
-    if (OnClick)
-        OnClick(this);
+    if (onClick)
+        onClick(this);
 }
 
 } // namespace vexa::widgets

@@ -10,7 +10,7 @@ public:
     ButtonLayer(platform::LayerCollection &collection, const QImage &normalBitmap, const QImage &pressedBitmap);
 
     bool pressed() const { return pressed_; }
-    LayerEvent OnClick;
+    LayerEvent onClick;
 
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
     void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;

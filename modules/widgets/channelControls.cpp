@@ -92,30 +92,30 @@ void ChannelControls::setAll(const ChannelSettings &records, bool whole)
 {
     for (int c = 1; c <= 2; ++c) {
         const ChannelSetting &in = records[index(c)];
-        if (!in.Changed)
+        if (!in.changed)
             continue;
         ChannelSetting &s = settings_[index(c)];
-        const bool keptInvert = s.Invert;
+        const bool keptInvert = s.invert;
         s = in;
-        s.Gain = limitGain(in.Gain);
+        s.gain = limitGain(in.gain);
         if (!whole)
-            s.Invert = keptInvert;
+            s.invert = keptInvert;
     }
     refresh();
     gainsChanged_ = true;
-    raise(OnBlockSwitchesChange);
+    raise(onBlockSwitchesChange);
 }
 
 void ChannelControls::setNames(const ChannelNames &names)
 {
     ChannelNames mine = channelNames();
     for (int c = 1; c <= std::min(2, names.count()); ++c)
-        if (names[c].Changed)
+        if (names[c].changed)
             mine[c] = names[c];
     Block::setChannelNames(mine);
     namesChanged_ = true;
     refresh();
-    raise(OnNamesChange);
+    raise(onNamesChange);
 }
 
 void ChannelControls::applyNameReply(const uint8_t *data, int count)
@@ -132,10 +132,10 @@ void ChannelControls::applyNameReply(const uint8_t *data, int count)
     const bool unset = count > 15 && data[15] == '}';
     text = text.trimmed();
     ChannelNames mine = channelNames();
-    mine[c].Name = text.isEmpty() || unset ? defaultName(c) : text;
+    mine[c].name = text.isEmpty() || unset ? defaultName(c) : text;
     Block::setChannelNames(mine);
     refresh();
-    raise(OnNamesChange);
+    raise(onNamesChange);
 }
 
 void ChannelControls::applyLevels(const uint8_t *data, int count)
@@ -144,7 +144,7 @@ void ChannelControls::applyLevels(const uint8_t *data, int count)
         return;
     for (int c = 1; c <= 2; ++c)
         if (auto *meter = layerAt<LedBarLayer>(c == 1 ? LayerMeter1 : LayerMeter2))
-            meter->setValue(LevelToLedCount(data, count, c - 1));
+            meter->setValue(levelToLedCount(data, count, c - 1));
 }
 
 bool ChannelControls::meterPollDue()
@@ -168,7 +168,7 @@ void ChannelControls::clearGainsChanged()
 {
     gainsChanged_ = false;
     for (ChannelSetting &s : settings_)
-        s.Changed = false;
+        s.changed = false;
 }
 
 void ChannelControls::setBlockSwitch(int k, bool on)
@@ -178,7 +178,7 @@ void ChannelControls::setBlockSwitch(int k, bool on)
     blockOn_[size_t(k - 1)] = on;
     if (auto *button = layerAt<ToggleButtonLayer>(kSwitches[size_t(k - 1)].layer))
         button->setState(on);
-    raise(OnBlockSwitchesChange);
+    raise(onBlockSwitchesChange);
 }
 
 void ChannelControls::setWindowButton(int k, bool on)
@@ -188,7 +188,7 @@ void ChannelControls::setWindowButton(int k, bool on)
     windowOn_[size_t(k - 1)] = on;
     if (auto *button = layerAt<ToggleButtonLayer>(kWindowButtonPlaces[size_t(k - 1)].layer))
         button->setState(on);
-    raise(OnWindowsChange);
+    raise(onWindowsChange);
 }
 
 void ChannelControls::setStatusLamp(int state)
@@ -205,7 +205,7 @@ ToggleButtonLayer *ChannelControls::addToggle(int off, QPointF at, std::function
     auto *button = widget()->layers().add<ToggleButtonLayer>(image(off), image(off + 1));
     button->setPosition(at.x(), at.y());
     bindMouseLock(button);
-    button->OnChange = [clicked = std::move(clicked)](ControlLayer *sender) {
+    button->onChange = [clicked = std::move(clicked)](ControlLayer *sender) {
         clicked(static_cast<ToggleButtonLayer *>(sender)->state());
     };
     return button;
@@ -217,15 +217,15 @@ void ChannelControls::addFader(int c)
     f->setCurve(QStringLiteral("vol"));
     f->setTravel(kFaderTravelBottom, kFaderTravelTop, kMinGain, kMaxGain);
     f->setCentre(kFaderCentreX[index(c)], kFaderTravelBottom);
-    f->OnMouseLock = [this, c](ControlLayer *, Qt::KeyboardModifiers) {
+    f->onMouseLock = [this, c](ControlLayer *, Qt::KeyboardModifiers) {
         suspendContextMenu();
         grabFader(c);
     };
-    f->OnMouseRelease = [this, c](ControlLayer *) {
+    f->onMouseRelease = [this, c](ControlLayer *) {
         resumeContextMenu();
         releaseFader(c);
     };
-    f->OnChange = [this, c](ControlLayer *) { moveFader(c); };
+    f->onChange = [this, c](ControlLayer *) { moveFader(c); };
 }
 
 void ChannelControls::buildWindow()
@@ -235,7 +235,7 @@ void ChannelControls::buildWindow()
     setWindowBitmap(images_.background);
     addCopyPasteEntries();
     addMenuEntry(QStringLiteral("-"), {});
-    addMenuEntry(QStringLiteral("reset window positions"), [this] { raise(OnResetWindowPositions); });
+    addMenuEntry(QStringLiteral("reset window positions"), [this] { raise(onResetWindowPositions); });
 
     auto &layers = widget()->layers();
     auto windowButton = [this](int k) {
@@ -244,21 +244,21 @@ void ChannelControls::buildWindow()
             for (int n = 1; n <= kWindowButtons; ++n)
                 if (auto *b = layerAt<ToggleButtonLayer>(kWindowButtonPlaces[size_t(n - 1)].layer))
                     windowOn_[size_t(n - 1)] = b->state();
-            raise(OnWindowsChange);
+            raise(onWindowsChange);
         });
     };
     auto blockSwitch = [this](int k) {
         const ButtonPlace &p = kSwitches[size_t(k - 1)];
         addToggle(p.offBitmap, p.at, [this, k](bool on) {
             blockOn_[size_t(k - 1)] = on;
-            raise(OnBlockSwitchesChange);
+            raise(onBlockSwitchesChange);
         });
     };
     auto channelToggle = [this](int off, QPointF at, int c, bool ChannelSetting::*field) {
         addToggle(off, at, [this, c, field](bool on) {
             ChannelSetting &s = settings_[index(c)];
             s.*field = on;
-            s.Changed = true;
+            s.changed = true;
             gainsChanged_ = true;
         });
     };
@@ -266,7 +266,7 @@ void ChannelControls::buildWindow()
         auto *text = layers.add<FontLayer>(images_.font.plain);
         text->setPosition(at.x(), at.y());
         bindMouseLock(text);
-        text->OnChange = [this, c](ControlLayer *) { openNameBox(c); };
+        text->onChange = [this, c](ControlLayer *) { openNameBox(c); };
     };
     auto meter = [this, &layers](QPointF at) {
         auto *bar = layers.add<LedBarLayer>(images_.ledBar);
@@ -291,8 +291,8 @@ void ChannelControls::buildWindow()
     lamp->setState(statusLamp_);
     bindMouseLock(lamp);
     windowButton(WindowStatus);
-    channelToggle(OnOff, {10, 194}, 1, &ChannelSetting::Mute);
-    channelToggle(OnOff, {89, 194}, 2, &ChannelSetting::Mute);
+    channelToggle(OnOff, {10, 194}, 1, &ChannelSetting::mute);
+    channelToggle(OnOff, {89, 194}, 2, &ChannelSetting::mute);
     createLinkButton(1, image(LinkOffSmall), image(LinkOnSmall), {48, 197});
     meter({42, 49});
     meter({89, 49});
@@ -300,8 +300,8 @@ void ChannelControls::buildWindow()
     windowButton(WindowCrossover);
     windowButton(WindowPresets);
     createTitleLabel({7, 3});
-    channelToggle(InvOff, {45, 173}, 1, &ChannelSetting::Invert);
-    channelToggle(InvOff, {67, 173}, 2, &ChannelSetting::Invert);
+    channelToggle(InvOff, {45, 173}, 1, &ChannelSetting::invert);
+    channelToggle(InvOff, {67, 173}, 2, &ChannelSetting::invert);
     nameText(1, {13, 25});
     nameText(2, {74, 25});
 
@@ -313,8 +313,8 @@ void ChannelControls::buildWindow()
         box->setStep(0.1, ValueBox::IncrementSteps);
         box->setUnit(QStringLiteral("Gain"));
         box->setFont(fieldFont(QStringLiteral("Verdana"), 12));
-        box->OnChange = [this, c](ValueBox *) { commitGainBox(c); };
-        box->OnEnter = [this, c](ValueBox *) { holdOffset(c); };
+        box->onChange = [this, c](ValueBox *) { commitGainBox(c); };
+        box->onEnter = [this, c](ValueBox *) { holdOffset(c); };
         box->show();
         gainBoxes_[index(c)] = box;
 
@@ -323,7 +323,7 @@ void ChannelControls::buildWindow()
         name->setGeometry(c == 1 ? 10 : 65, 23, 70, 21);
         name->setMaxLength(kMaxNameTyped);
         name->hide();
-        name->OnNameEntered = [this, c](NameBox *) { enterName(c); };
+        name->onNameEntered = [this, c](NameBox *) { enterName(c); };
         nameBoxes_[index(c)] = name;
     }
 }
@@ -345,15 +345,15 @@ void ChannelControls::refresh()
     for (int c = 1; c <= 2; ++c) {
         const ChannelSetting &s = settings_[index(c)];
         if (FaderLayer *f = fader(c))
-            f->setValue(s.Gain);
+            f->setValue(s.gain);
         if (ValueBox *box = gainBoxes_[index(c)])
-            box->setValue(s.Gain);
+            box->setValue(s.gain);
         if (auto *mute = layerAt<ToggleButtonLayer>(c == 1 ? LayerMute1 : LayerMute2))
-            mute->setState(s.Mute);
+            mute->setState(s.mute);
         if (auto *inv = layerAt<ToggleButtonLayer>(c == 1 ? LayerInvert1 : LayerInvert2))
-            inv->setState(s.Invert);
+            inv->setState(s.invert);
         if (auto *name = layerAt<FontLayer>(c == 1 ? LayerName1 : LayerName2))
-            name->setText(channelNames()[c].Name);
+            name->setText(channelNames()[c].name);
     }
 }
 
@@ -379,7 +379,7 @@ void ChannelControls::holdOffset(int c)
     if (!link(1))
         return;
     const int other = 3 - c;
-    linkOffset_ = settings_[index(c)].Gain - settings_[index(other)].Gain;
+    linkOffset_ = settings_[index(c)].gain - settings_[index(other)].gain;
     if (FaderLayer *f = fader(other))
         f->setPressedLook(true);
 }
@@ -395,13 +395,13 @@ void ChannelControls::moveFader(int c)
     if (!f)
         return;
     ChannelSetting &s = settings_[index(c)];
-    s.Gain = limitGain(f->value());
-    s.Changed = true;
+    s.gain = limitGain(f->value());
+    s.changed = true;
     if (link(1)) {
         // The other channel keeps its distance; it stops at the ends of its range.
         ChannelSetting &o = settings_[index(3 - c)];
-        o.Gain = limitGain(s.Gain - linkOffset_);
-        o.Changed = true;
+        o.gain = limitGain(s.gain - linkOffset_);
+        o.changed = true;
     }
     refresh();
     gainsChanged_ = true;
@@ -419,12 +419,12 @@ void ChannelControls::commitGainBox(int c)
     if (!box)
         return;
     ChannelSetting &s = settings_[index(c)];
-    s.Gain = limitGain(box->value());
-    s.Changed = true;
+    s.gain = limitGain(box->value());
+    s.changed = true;
     if (link(1)) {
         ChannelSetting &o = settings_[index(3 - c)];
-        o.Gain = s.Gain;
-        o.Changed = true;
+        o.gain = s.gain;
+        o.changed = true;
     }
     releaseFader(c);
     refresh();
@@ -438,7 +438,7 @@ void ChannelControls::openNameBox(int c)
     NameBox *box = nameBoxes_[index(c)];
     if (!box)
         return;
-    box->setText(channelNames()[c].Name);
+    box->setText(channelNames()[c].name);
     box->setHideCountdown(1);
     box->show();
     box->raise();
@@ -459,7 +459,7 @@ void ChannelControls::enterName(int c)
     Block::setChannelNames(mine);
     namesChanged_ = true;
     refresh();
-    raise(OnNamesChange);
+    raise(onNamesChange);
 }
 
 } // namespace vexa::widgets

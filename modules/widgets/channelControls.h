@@ -20,10 +20,10 @@ class NameBox;
 
 // One output channel as read back, loaded from a file and sent to the device.
 struct ChannelSetting {
-    bool Mute = false;
-    bool Invert = false;
-    double Gain = 0;   // dB
-    bool Changed = false;
+    bool mute = false;
+    bool invert = false;
+    double gain = 0;   // dB
+    bool changed = false;
 };
 using ChannelSettings = std::array<ChannelSetting, 2>;   // channel c at index c - 1
 
@@ -97,10 +97,10 @@ public:
     NameBox *nameBox(int c) const { return nameBoxes_[index(c)]; }
     FaderLayer *fader(int c) const;
 
-    BlockEvent OnResetWindowPositions;
-    BlockEvent OnWindowsChange;
-    BlockEvent OnBlockSwitchesChange;
-    BlockEvent OnNamesChange;
+    BlockEvent onResetWindowPositions;
+    BlockEvent onWindowsChange;
+    BlockEvent onBlockSwitchesChange;
+    BlockEvent onNamesChange;
 
 protected:
     void buildWindow() override;

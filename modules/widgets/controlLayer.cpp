@@ -6,22 +6,22 @@ namespace vexa::widgets {
 
 void ControlLayer::raiseChange()
 {
-    if (OnChange)
-        OnChange(this);
+    if (onChange)
+        onChange(this);
 }
 
 void ControlLayer::raiseMouseLock(Qt::KeyboardModifiers shift)
 {
-    if (OnMouseLock)
-        OnMouseLock(this, shift);
+    if (onMouseLock)
+        onMouseLock(this, shift);
     else
         platform::showMessage(platform::MessageKind::Error, QStringLiteral("Kalvo debug message: MouseLock not defined! "));
 }
 
 void ControlLayer::raiseMouseRelease()
 {
-    if (OnMouseRelease)
-        OnMouseRelease(this);
+    if (onMouseRelease)
+        onMouseRelease(this);
     else
         platform::showMessage(platform::MessageKind::Error, QStringLiteral("Kalvo debug message: MouseRelease not defined! "));
 }

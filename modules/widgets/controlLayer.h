@@ -34,9 +34,9 @@ class ControlLayer : public platform::BitmapLayer {
 public:
     explicit ControlLayer(platform::LayerCollection &collection) : BitmapLayer(collection) {}
 
-    LayerEvent OnChange;              // the user changed the value or state
-    LayerShiftEvent OnMouseLock;      // the left button went down on the control
-    LayerEvent OnMouseRelease;        // the left button was released after a lock
+    LayerEvent onChange;              // the user changed the value or state
+    LayerShiftEvent onMouseLock;      // the left button went down on the control
+    LayerEvent onMouseRelease;        // the left button was released after a lock
 
 protected:
     void raiseChange();

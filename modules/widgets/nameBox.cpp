@@ -39,8 +39,8 @@ void NameBox::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Enter:
         if (hideOnEnter_)
             hide();
-        if (text().size() <= kLongestName && OnNameEntered)
-            OnNameEntered(this);
+        if (text().size() <= kLongestName && onNameEntered)
+            onNameEntered(this);
         return;
     case Qt::Key_Escape:
         hide();
@@ -63,8 +63,8 @@ void NameBox::keyPressEvent(QKeyEvent *event)
 void NameBox::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    if (OnExit)
-        OnExit(this);
+    if (onExit)
+        onExit(this);
 }
 
 } // namespace vexa::widgets

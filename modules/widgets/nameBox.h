@@ -22,8 +22,8 @@ public:
     // Lowers the countdown; the box hides when it falls below 0.
     void countDown();
 
-    std::function<void(NameBox *)> OnNameEntered;
-    std::function<void(NameBox *)> OnExit;  // the box lost the keyboard focus
+    std::function<void(NameBox *)> onNameEntered;
+    std::function<void(NameBox *)> onExit;  // the box lost the keyboard focus
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

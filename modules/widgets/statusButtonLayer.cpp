@@ -30,8 +30,8 @@ void StatusButtonLayer::mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers sh
         return;
     if (locked_) {
         locked_ = false;
-        if (OnClick)
-            OnClick(this, shift);
+        if (onClick)
+            onClick(this, shift);
     }
     raiseMouseRelease();
 }

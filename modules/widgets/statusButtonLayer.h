@@ -1,4 +1,4 @@
-// The three-state lamp: shows one of three bitmaps; a completed left click raises OnClick.
+// The three-state lamp: shows one of three bitmaps; a completed left click raises onClick.
 #pragma once
 
 #include <array>
@@ -17,7 +17,7 @@ public:
     int state() const { return state_; }
     bool locked() const { return locked_; }
 
-    LayerShiftEvent OnClick;
+    LayerShiftEvent onClick;
 
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
     void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;

@@ -172,8 +172,8 @@ void ValueBox::redraw(bool raise)
     setText(formatFieldValue(value_, unit_, wholeNumbers_));
     if (!hasFocus())
         setCursorPosition(0);  // a number wider than its box shows its sign and first digits
-    if (raise && OnChange)
-        OnChange(this);
+    if (raise && onChange)
+        onChange(this);
 }
 
 void ValueBox::setRange(double min, double max)
@@ -272,8 +272,8 @@ void ValueBox::wheelEvent(QWheelEvent *event)
 void ValueBox::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
-    if (OnEnter)
-        OnEnter(this);
+    if (onEnter)
+        onEnter(this);
 }
 
 void ValueBox::focusOutEvent(QFocusEvent *event)

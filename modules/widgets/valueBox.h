@@ -31,13 +31,13 @@ public:
     double value() const { return value_; }
     // Clamps into the range, stores and shows x; raises no event.
     void setValue(double x);
-    // Reads the typed text, clamps, stores, shows, raises OnChange, clears Edited.
+    // Reads the typed text, clamps, stores, shows, raises onChange, clears Edited.
     void commitText();
     void stepUp();
     void stepDown();
     // Commits typed text of a box that no longer has the keyboard focus.
     void commitIfLeft();
-    // Shows Value; raises OnChange when raise is set.
+    // Shows Value; raises onChange when raise is set.
     void redraw(bool raise);
 
     double minValue() const { return min_; }
@@ -52,8 +52,8 @@ public:
     void setWholeNumbers(bool on);
     bool edited() const { return edited_; }
 
-    std::function<void(ValueBox *)> OnChange;
-    std::function<void(ValueBox *)> OnEnter;  // the box got the keyboard focus
+    std::function<void(ValueBox *)> onChange;
+    std::function<void(ValueBox *)> onEnter;  // the box got the keyboard focus
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

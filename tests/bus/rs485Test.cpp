@@ -33,7 +33,7 @@ void VEXA_CALL receive(const char *message) { g_received.emplace_back(message); 
 struct Rs485 {
     platform::Library library;
     MODULE_INFO_fn info = nullptr;
-    PLUGIN_INIT_fn pluginInit = nullptr;
+    PLUGIN_INIT_fn moduleInit = nullptr;
     COMMUNICATION_INIT_fn init = nullptr;
     COMMUNICATION_SEND_fn send = nullptr;
     COMMUNICATION_SET_ACTIVE_fn setActive = nullptr;
@@ -87,10 +87,10 @@ protected:
         qputenv("XDG_CONFIG_HOME", home->path().toUtf8());
         qputenv("VEXA_RS485_PORT", "/nonexistent/ttyUSB9");
         rs = new Rs485;
-        ASSERT_TRUE(rs->library.load(VEXA_PLUGIN_DIR "/rs485.so")) << rs->library.error();
+        ASSERT_TRUE(rs->library.load(VEXA_MODULE_DIR "/rs485.so")) << rs->library.error();
         auto &l = rs->library;
         rs->info = l.function<MODULE_INFO_fn>("MODULE_INFO");
-        rs->pluginInit = l.function<PLUGIN_INIT_fn>("PLUGIN_INIT");
+        rs->moduleInit = l.function<PLUGIN_INIT_fn>("PLUGIN_INIT");
         rs->init = l.function<COMMUNICATION_INIT_fn>("COMMUNICATION_INIT");
         rs->send = l.function<COMMUNICATION_SEND_fn>("COMMUNICATION_SEND");
         rs->setActive = l.function<COMMUNICATION_SET_ACTIVE_fn>("COMMUNICATION_SET_ACTIVE");
@@ -99,9 +99,9 @@ protected:
         rs->clear = l.function<COMMUNICATION_CLEAR_fn>("COMMUNICATION_CLEAR");
         rs->configure = l.function<COMMUNICATION_CONFIGURE_fn>("COMMUNICATION_CONFIGURE");
         rs->free = l.function<COMMUNICATION_FREE_fn>("COMMUNICATION_FREE");
-        ASSERT_TRUE(rs->info && rs->pluginInit && rs->init && rs->send && rs->setActive && rs->isActive
+        ASSERT_TRUE(rs->info && rs->moduleInit && rs->init && rs->send && rs->setActive && rs->isActive
                     && rs->getStatus && rs->clear && rs->configure && rs->free);
-        ASSERT_EQ(rs->pluginInit(), 1);
+        ASSERT_EQ(rs->moduleInit(), 1);
         rs->init(receive);
     }
 

@@ -18,7 +18,7 @@ namespace {
 
 using Entries = std::vector<std::pair<std::string, QByteArray>>;
 
-const QString kPluginDir = VEXA_PLUGIN_DIR;
+const QString kModuleDir = VEXA_MODULE_DIR;
 
 Entries readTar(const QString &path)
 {
@@ -75,7 +75,7 @@ QByteArray &entry(Entries &entries, const std::string &name)
 
 class SkinArchive : public testing::Test {
 protected:
-    QString processorArchive() const { return Skin::archivePath(kPluginDir, "znseries", 2, 2, 1); }
+    QString processorArchive() const { return Skin::archivePath(kModuleDir, "znseries", 2, 2, 1); }
     QString variant(const Entries &entries)
     {
         const QString path = dir.filePath("variant.vsk");
@@ -151,7 +151,7 @@ TEST_F(SkinArchive, GroupArchivesUseTheGroupLists)
 {
     for (const char *module : {"octalink", "duolink"}) {
         Skin skin(skin::kGroupLayout);
-        ASSERT_TRUE(skin.load(Skin::archivePath(kPluginDir, module, 2, 2, 0))) << skin.error().toStdString();
+        ASSERT_TRUE(skin.load(Skin::archivePath(kModuleDir, module, 2, 2, 0))) << skin.error().toStdString();
         EXPECT_EQ(skin.backgrounds().size(), 7u);
         EXPECT_EQ(skin.controls().size(), 53u);
         EXPECT_TRUE(skin.controls()[0].isNull());
@@ -159,7 +159,7 @@ TEST_F(SkinArchive, GroupArchivesUseTheGroupLists)
         EXPECT_FALSE(skin.controls()[skin::GroupChannel2On].isNull());
     }
     Skin octa(skin::kGroupLayout);
-    ASSERT_TRUE(octa.load(Skin::archivePath(kPluginDir, "octalink", 2, 2, 0)));
+    ASSERT_TRUE(octa.load(Skin::archivePath(kModuleDir, "octalink", 2, 2, 0)));
     EXPECT_GE(octa.backgrounds()[skin::BgControls].width(), 633 + octa.controls()[skin::WindowOff].width());
 }
 
@@ -201,7 +201,7 @@ TEST_F(SkinArchive, BadArchivesRefuseToLoad)
         std::function<QString()> make;
     } cases[] = {
         {"missing file", [&] { return dir.filePath("nothing.vsk"); }},
-        {"another version", [&] { return Skin::archivePath(kPluginDir, "znseries", 2, 2, 0); }},
+        {"another version", [&] { return Skin::archivePath(kModuleDir, "znseries", 2, 2, 0); }},
         {"not a tar", [&] {
              QFile f(dir.filePath("text.vsk"));
              f.open(QIODevice::WriteOnly);

@@ -35,7 +35,7 @@ TEST(XmlProtocolText, RecordsBecomeLinesInQueueOrder)
     XmlProtocol p;
     p.setDeviceId(10);
     p.queueStandby(false, 100);
-    p.appendEncoded(p.encoder().EncodeEqBand(2, 6, 1000, 2, -3.5, true), 101);
+    p.appendEncoded(p.encoder().encodeEqBand(2, 6, 1000, 2, -3.5, true), 101);
     EXPECT_EQ(p.queuedCount(), 2);
     EXPECT_EQ(p.takeText(), "<set device = \"0A\" priority = \"00\" command = \"C9\" adrh = \"00\" adrl = \"00\" "
                             "id = \"64\" >0019</set>\r\n" +
@@ -79,8 +79,8 @@ TEST(XmlProtocolText, RecordsBuiltByTheProtocol)
         {p.queueDeviceName("Hall", 121), 0x8F, 2, 0, 121, 0, "0000" + hexOf("Hall               ")},
         {p.queuePresetName("Live", 122), 0x8C, 1, 0, 122, 0, "0000" + hexOf("Live               ")},
         {p.queueChannelName(1, "Sub", 123), 0x95, 1, 1, 123, 0, "0000" + hexOf("Sub                ")},
-        {p.appendEncoded(p.encoder().EncodeMeterRequest(), 130), 0x8D, 1, 1, 1, 254, "00"},
-        {p.appendEncoded(p.encoder().EncodeGenerator(3, -80, 1000, 0), 255), 0x91, 4, 1, 255, 0, "FCE003E800"},
+        {p.appendEncoded(p.encoder().encodeMeterRequest(), 130), 0x8D, 1, 1, 1, 254, "00"},
+        {p.appendEncoded(p.encoder().encodeGenerator(3, -80, 1000, 0), 255), 0x91, 4, 1, 255, 0, "FCE003E800"},
     };
     std::string expected;
     for (const Case &c : cases) {

@@ -98,10 +98,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "<range a = \"1\" b = \"2\" c = \"3\" d = \"4\" e = \"5\" top = \"77\" />\n", kDefault, "", ""},
         ParseCase{"CommunicationTrimmed", "<communication plugin = \"  tcpbus \" version = \" 2.0.0\" />\n",
                   kDefault, "tcpbus", "2.0.0"},
-        ParseCase{"EmptyPlugin", "<communication plugin = \"\" version = \"2.2.3\" />\n", kDefault, "", "2.2.3"}),
+        ParseCase{"EmptyModule", "<communication plugin = \"\" version = \"2.2.3\" />\n", kDefault, "", "2.2.3"}),
     [](const testing::TestParamInfo<ParseCase> &info) { return std::string(info.param.name); });
 
-TEST(Config, EmptyPluginWritesNoCommunicationLine)
+TEST(Config, EmptyModuleWritesNoCommunicationLine)
 {
     VexaConfig config;
     parseConfig("<communication plugin = \"\" version = \"2.2.3\" />\n", config);

@@ -20,7 +20,7 @@ ProgramFolder::~ProgramFolder()
 
 void ProgramFolder::addModule(const std::string &label, const QString &subfolder, const QString &fileName)
 {
-    QDir folder(pluginFolder());
+    QDir folder(moduleFolder());
     if (!subfolder.isEmpty()) {
         folder.mkpath(subfolder);
         folder.cd(subfolder);
@@ -82,7 +82,7 @@ void HostFixture::start(const std::vector<std::string> &modules)
 
 int HostFixture::moduleIndex(const QString &name) const
 {
-    const vexa::ModuleRegistry &p = main->devices().plugins();
+    const vexa::ModuleRegistry &p = main->devices().modules();
     for (int i = 0; i < p.count(); ++i)
         if (p.entry(i).moduleName() == name)
             return i;

@@ -49,7 +49,7 @@ public:
     void addModule(const std::string &label, const QString &subfolder = QString(),
                    const QString &fileName = QString());
     QString path() const { return dir_.path(); }
-    QString pluginFolder() const { return dir_.filePath("system/plugins"); }
+    QString moduleFolder() const { return dir_.filePath("system/plugins"); }
     QString configBase() const { return dir_.filePath("config"); }
     QString settingsFolder() const { return configBase() + "/Kalvo Audio AG/Orbita Soft"; }
     QString configFile() const { return settingsFolder() + "/vexa.conf"; }

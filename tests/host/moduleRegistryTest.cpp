@@ -16,19 +16,19 @@ using hosttest::ProgramFolder;
 namespace {
 
 // Labels of the used entries (the module's file name without suffix), in table order.
-std::vector<std::string> entryFiles(const ModuleRegistry &plugins)
+std::vector<std::string> entryFiles(const ModuleRegistry &modules)
 {
     std::vector<std::string> out;
-    for (int i = 0; i < plugins.count(); ++i)
-        out.push_back(QFileInfo(plugins.entry(i).path).completeBaseName().toStdString());
+    for (int i = 0; i < modules.count(); ++i)
+        out.push_back(QFileInfo(modules.entry(i).path).completeBaseName().toStdString());
     return out;
 }
 
-const ModuleEntry *entryFor(const ModuleRegistry &plugins, const std::string &file)
+const ModuleEntry *entryFor(const ModuleRegistry &modules, const std::string &file)
 {
-    for (int i = 0; i < plugins.count(); ++i)
-        if (QFileInfo(plugins.entry(i).path).completeBaseName().toStdString() == file)
-            return &plugins.entry(i);
+    for (int i = 0; i < modules.count(); ++i)
+        if (QFileInfo(modules.entry(i).path).completeBaseName().toStdString() == file)
+            return &modules.entry(i);
     return nullptr;
 }
 
@@ -65,18 +65,18 @@ private:
 
 } // namespace
 
-TEST(Plugins, AcceptsOnlyInitialisedModulesOfVersion1_8AndLaterAndSkipsOtherLibraries)
+TEST(ModuleRegistry, AcceptsOnlyInitialisedModulesOfVersion1_8AndLaterAndSkipsOtherLibraries)
 {
     ProgramFolder folder;
     for (const char *label : {"old_17255", "legacy_180", "noinit_230", "noinfo", "zn_230"})
         folder.addModule(label);
-    writeFile(folder.pluginFolder() + "/junk.so", QByteArray("not a library at all\0\x7f", 22));
+    writeFile(folder.moduleFolder() + "/junk.so", QByteArray("not a library at all\0\x7f", 22));
 
     LogFile log;
-    const ModuleRegistry plugins(folder.pluginFolder(), {});
-    EXPECT_EQ(entryFiles(plugins), (std::vector<std::string>{"legacy_180", "zn_230"}));
-    EXPECT_EQ(plugins.paths().size(), 6);
-    EXPECT_FALSE(plugins.entry(2).used());
+    const ModuleRegistry modules(folder.moduleFolder(), {});
+    EXPECT_EQ(entryFiles(modules), (std::vector<std::string>{"legacy_180", "zn_230"}));
+    EXPECT_EQ(modules.paths().size(), 6);
+    EXPECT_FALSE(modules.entry(2).used());
     // The refused module was asked for its description but never initialised.
     EXPECT_TRUE(hosttest::rec().callsStartingWith("old_17255.").empty());
     EXPECT_EQ(hosttest::rec().callsStartingWith("noinit_230.PLUGIN_INIT").size(), 1u);
@@ -86,13 +86,13 @@ TEST(Plugins, AcceptsOnlyInitialisedModulesOfVersion1_8AndLaterAndSkipsOtherLibr
         EXPECT_TRUE(text.contains(skipped)) << skipped << "\n" << text.toStdString();
 }
 
-TEST(Plugins, StoresTheDescriptionAndTheDeviceSupport)
+TEST(ModuleRegistry, StoresTheDescriptionAndTheDeviceSupport)
 {
     ProgramFolder folder;
     folder.addModule("zn_221");
-    const ModuleRegistry plugins(folder.pluginFolder(), {});
-    ASSERT_EQ(plugins.count(), 1);
-    const ModuleEntry &e = plugins.entry(0);
+    const ModuleRegistry modules(folder.moduleFolder(), {});
+    ASSERT_EQ(modules.count(), 1);
+    const ModuleEntry &e = modules.entry(0);
     EXPECT_EQ(e.kind(), "device");
     EXPECT_EQ(e.moduleName(), "znseries");
     EXPECT_EQ(e.maker(), "Test Maker");
@@ -112,31 +112,31 @@ TEST(Plugins, StoresTheDescriptionAndTheDeviceSupport)
     EXPECT_EQ(e.deviceTypeName(0xFFF3), "");
 }
 
-TEST(Plugins, ReadsTextFieldsWithoutTerminatingZeroOnlyWithinTheirWidth)
+TEST(ModuleRegistry, ReadsTextFieldsWithoutTerminatingZeroOnlyWithinTheirWidth)
 {
     ProgramFolder folder;
     folder.addModule("liar_230");
     LogFile log;
-    const ModuleRegistry plugins(folder.pluginFolder(), {});
-    ASSERT_EQ(plugins.count(), 1);
+    const ModuleRegistry modules(folder.moduleFolder(), {});
+    ASSERT_EQ(modules.count(), 1);
     EXPECT_TRUE(log.text().contains("debug: module text field without terminating zero"));
-    EXPECT_EQ(plugins.entry(0).moduleName(), QString(16, 'l'));
-    EXPECT_EQ(plugins.entry(0).maker(), QString(32, 'T'));
-    EXPECT_EQ(plugins.entry(0).description(), QString(32, 'T'));
+    EXPECT_EQ(modules.entry(0).moduleName(), QString(16, 'l'));
+    EXPECT_EQ(modules.entry(0).maker(), QString(32, 'T'));
+    EXPECT_EQ(modules.entry(0).description(), QString(32, 'T'));
 }
 
-TEST(Plugins, RetiresOlderVersionsOfTheSameMajorVersion)
+TEST(ModuleRegistry, RetiresOlderVersionsOfTheSameMajorVersion)
 {
     ProgramFolder folder;
     for (const char *label : {"zn_221", "zn_230", "zn_300"})
         folder.addModule(label);
-    const ModuleRegistry plugins(folder.pluginFolder(), {});
-    EXPECT_FALSE(entryFor(plugins, "zn_221")->enabled);
-    EXPECT_TRUE(entryFor(plugins, "zn_230")->enabled);
-    EXPECT_TRUE(entryFor(plugins, "zn_300")->enabled);
+    const ModuleRegistry modules(folder.moduleFolder(), {});
+    EXPECT_FALSE(entryFor(modules, "zn_221")->enabled);
+    EXPECT_TRUE(entryFor(modules, "zn_230")->enabled);
+    EXPECT_TRUE(entryFor(modules, "zn_300")->enabled);
 }
 
-TEST(Plugins, SearchesFilesBeforeSubfoldersAndSkipsDotFolders)
+TEST(ModuleRegistry, SearchesFilesBeforeSubfoldersAndSkipsDotFolders)
 {
     ProgramFolder folder;
     folder.addModule("zn_300", "a_first");
@@ -144,27 +144,27 @@ TEST(Plugins, SearchesFilesBeforeSubfoldersAndSkipsDotFolders)
     folder.addModule("rs485_223", QString(), ".rs485.so");   // hidden files count
     folder.addModule("legacy_180");
     // A link back to the module folder must not make the search endless.
-    QFile::link(folder.pluginFolder(), folder.pluginFolder() + "/a_first/loop");
+    QFile::link(folder.moduleFolder(), folder.moduleFolder() + "/a_first/loop");
 
-    const ModuleRegistry plugins(folder.pluginFolder(), {});
-    EXPECT_EQ(entryFiles(plugins), (std::vector<std::string>{".rs485", "legacy_180", "zn_300"}));
+    const ModuleRegistry modules(folder.moduleFolder(), {});
+    EXPECT_EQ(entryFiles(modules), (std::vector<std::string>{".rs485", "legacy_180", "zn_300"}));
 }
 
-TEST(Plugins, CollectsAtMost127Paths)
+TEST(ModuleRegistry, CollectsAtMost127Paths)
 {
     ProgramFolder folder;
     for (int i = 0; i < 130; ++i)
-        writeFile(folder.pluginFolder() + QStringLiteral("/junk%1.so").arg(i, 3, 10, QChar('0')), "junk");
-    const ModuleRegistry plugins(folder.pluginFolder(), {});
-    EXPECT_EQ(plugins.paths().size(), 127);
-    EXPECT_EQ(plugins.count(), 0);
+        writeFile(folder.moduleFolder() + QStringLiteral("/junk%1.so").arg(i, 3, 10, QChar('0')), "junk");
+    const ModuleRegistry modules(folder.moduleFolder(), {});
+    EXPECT_EQ(modules.paths().size(), 127);
+    EXPECT_EQ(modules.count(), 0);
 }
 
-TEST(Plugins, MissingFolderGivesAnEmptyTable)
+TEST(ModuleRegistry, MissingFolderGivesAnEmptyTable)
 {
-    const ModuleRegistry plugins(QDir::tempPath() + "/vexa-no-such-folder", {});
-    EXPECT_EQ(plugins.count(), 0);
-    EXPECT_EQ(plugins.communicationIndex(), -1);
+    const ModuleRegistry modules(QDir::tempPath() + "/vexa-no-such-folder", {});
+    EXPECT_EQ(modules.count(), 0);
+    EXPECT_EQ(modules.communicationIndex(), -1);
 }
 
 struct CommCase {
@@ -188,15 +188,15 @@ TEST_P(CommunicationSelection, SelectsTheChoiceOrRs485OfTheHostVersion)
     CommunicationModuleChoice choice;
     choice.moduleName = c.choiceName;
     choice.version = c.choiceVersion;
-    const ModuleRegistry plugins(folder.pluginFolder(), choice);
+    const ModuleRegistry modules(folder.moduleFolder(), choice);
 
-    const int index = plugins.communicationIndex();
+    const int index = modules.communicationIndex();
     const std::string selected =
-        index < 0 ? "" : QFileInfo(plugins.entry(index).path).completeBaseName().toStdString();
+        index < 0 ? "" : QFileInfo(modules.entry(index).path).completeBaseName().toStdString();
     EXPECT_EQ(selected, c.selected);
     int enabled = 0;
-    for (int i = 0; i < plugins.count(); ++i)
-        enabled += plugins.entry(i).enabled && plugins.entry(i).kind() == "communication";
+    for (int i = 0; i < modules.count(); ++i)
+        enabled += modules.entry(i).enabled && modules.entry(i).kind() == "communication";
     EXPECT_EQ(enabled, c.selected.empty() ? 0 : 1);
 }
 

@@ -120,15 +120,15 @@ TEST(Startup, BindsEnabledModulesAndDisablesThoseLackingRequiredExports)
     EXPECT_EQ(rec().receive, &receiveFunction);
     EXPECT_EQ(rec().calls.back(), "rs485_223.COMMUNICATION_INIT()");
 
-    const ModuleRegistry &plugins = main->devices().plugins();
-    for (int i = 0; i < plugins.count(); ++i) {
-        const ModuleEntry &e = plugins.entry(i);
+    const ModuleRegistry &modules = main->devices().modules();
+    for (int i = 0; i < modules.count(); ++i) {
+        const ModuleEntry &e = modules.entry(i);
         const DeviceFunctions &f = main->devices().moduleFunctions(i);
         EXPECT_EQ(f.bound, e.moduleName() == "znseries" ? e.enabled : e.moduleName() == "octalink")
             << e.moduleName().toStdString();
         EXPECT_EQ(f.group, e.moduleName() == "octalink");
     }
-    EXPECT_FALSE(plugins.entry(0).enabled) << plugins.entry(0).moduleName().toStdString() << " has no DEVICE_SAVE";
+    EXPECT_FALSE(modules.entry(0).enabled) << modules.entry(0).moduleName().toStdString() << " has no DEVICE_SAVE";
 }
 
 TEST(Startup, BuildsTheMainWindow)

@@ -33,8 +33,8 @@ protected:
             skin.backgrounds()[skin::BgControls], skin.controls(), skin.ledBar(),
             {skin.font()[0], skin.font()[1], skin.font()[2]}});
         controls->setParentWindow(&workspace);
-        controls->OnNamesChange = [this](widgets::Block *) { ++namesChanges; };
-        controls->OnWindowsChange = [this](widgets::Block *) { ++windowChanges; };
+        controls->onNamesChange = [this](widgets::Block *) { ++namesChanges; };
+        controls->onWindowsChange = [this](widgets::Block *) { ++windowChanges; };
         workspace.show();
         controls->showWindow();
     }
@@ -78,11 +78,11 @@ TEST_F(ChannelControlsWindow, ALinkedFaderDragKeepsTheDistanceBetweenTheChannels
     EXPECT_DOUBLE_EQ(controls->linkOffset(), 6);
     QTest::mouseMove(window(), grab - QPoint(0, 12));
     QTest::mouseRelease(window(), Qt::LeftButton, {}, grab - QPoint(0, 12));
-    const double g1 = controls->channel(1).Gain;
+    const double g1 = controls->channel(1).gain;
     EXPECT_GT(g1, -10);
-    EXPECT_DOUBLE_EQ(controls->channel(2).Gain, g1 - 6);
-    EXPECT_TRUE(controls->channel(1).Changed && controls->channel(2).Changed && controls->gainsChanged());
-    EXPECT_EQ(controls->gainBox(2)->value(), controls->channel(2).Gain);
+    EXPECT_DOUBLE_EQ(controls->channel(2).gain, g1 - 6);
+    EXPECT_TRUE(controls->channel(1).changed && controls->channel(2).changed && controls->gainsChanged());
+    EXPECT_EQ(controls->gainBox(2)->value(), controls->channel(2).gain);
 
     // Unlinked, only the dragged channel moves.
     click(ChannelControls::LayerLink);
@@ -91,8 +91,8 @@ TEST_F(ChannelControlsWindow, ALinkedFaderDragKeepsTheDistanceBetweenTheChannels
     QTest::mousePress(window(), Qt::LeftButton, {}, grab2);
     QTest::mouseMove(window(), grab2 + QPoint(0, 10));
     QTest::mouseRelease(window(), Qt::LeftButton, {}, grab2 + QPoint(0, 10));
-    EXPECT_EQ(controls->channel(1).Gain, g1);
-    EXPECT_LT(controls->channel(2).Gain, g1 - 6);
+    EXPECT_EQ(controls->channel(1).gain, g1);
+    EXPECT_LT(controls->channel(2).gain, g1 - 6);
 }
 
 TEST_F(ChannelControlsWindow, TypedGainSetsBothLinkedChannelsToTheSameValue)
@@ -103,19 +103,19 @@ TEST_F(ChannelControlsWindow, TypedGainSetsBothLinkedChannelsToTheSameValue)
     box->selectAll();
     QTest::keyClicks(box, "-20");
     QTest::keyClick(box, Qt::Key_Return);
-    EXPECT_DOUBLE_EQ(controls->channel(1).Gain, -20);
-    EXPECT_DOUBLE_EQ(controls->channel(2).Gain, -20);
+    EXPECT_DOUBLE_EQ(controls->channel(1).gain, -20);
+    EXPECT_DOUBLE_EQ(controls->channel(2).gain, -20);
     EXPECT_TRUE(controls->gainsChanged());
 }
 
 TEST_F(ChannelControlsWindow, MuteActsOnItsOwnChannelWhateverTheLink)
 {
     click(ChannelControls::LayerMute1);
-    EXPECT_TRUE(controls->channel(1).Mute && controls->channel(1).Changed);
-    EXPECT_FALSE(controls->channel(2).Mute || controls->channel(2).Changed);
+    EXPECT_TRUE(controls->channel(1).mute && controls->channel(1).changed);
+    EXPECT_FALSE(controls->channel(2).mute || controls->channel(2).changed);
     click(ChannelControls::LayerInvert2);
-    EXPECT_TRUE(controls->channel(2).Invert && controls->channel(2).Changed);
-    EXPECT_FALSE(controls->channel(1).Invert);
+    EXPECT_TRUE(controls->channel(2).invert && controls->channel(2).changed);
+    EXPECT_FALSE(controls->channel(1).invert);
 }
 
 TEST_F(ChannelControlsWindow, NamesAreTypedAndRepliesAreShown)
@@ -127,16 +127,16 @@ TEST_F(ChannelControlsWindow, NamesAreTypedAndRepliesAreShown)
     box->selectAll();
     QTest::keyClicks(box, " Subwoofer1");   // eight characters at most
     QTest::keyClick(box, Qt::Key_Return);
-    EXPECT_EQ(controls->channelNames()[2].Name, "Subwoof");   // typed " Subwoof", trimmed
-    EXPECT_TRUE(controls->channelNames()[2].Changed && controls->namesChanged());
+    EXPECT_EQ(controls->channelNames()[2].name, "Subwoof");   // typed " Subwoof", trimmed
+    EXPECT_TRUE(controls->channelNames()[2].changed && controls->namesChanged());
     EXPECT_EQ(namesChanges, 1);
     click(ChannelControls::LayerName1);
     controls->nameBox(1)->selectAll();
     QTest::keyClick(controls->nameBox(1), Qt::Key_Backspace);
     QTest::keyClick(controls->nameBox(1), Qt::Key_Return);
-    EXPECT_EQ(controls->channelNames()[1].Name, "Chan 1");
+    EXPECT_EQ(controls->channelNames()[1].name, "Chan 1");
     controls->clearChanged();
-    EXPECT_TRUE(controls->channelNames()[2].Changed);   // the names' own flags stay
+    EXPECT_TRUE(controls->channelNames()[2].changed);   // the names' own flags stay
     EXPECT_FALSE(controls->namesChanged());
 }
 

@@ -11,7 +11,7 @@ const Skin &processorSkin()
 {
     static Skin *skin = [] {
         auto *s = new Skin(skin::kProcessorLayout);
-        const QString path = Skin::archivePath(VEXA_PLUGIN_DIR, znseries::kModuleName, znseries::kMajor,
+        const QString path = Skin::archivePath(VEXA_MODULE_DIR, znseries::kModuleName, znseries::kMajor,
                                                 znseries::kMinor, znseries::kBuild);
         EXPECT_TRUE(s->load(path)) << s->error().toStdString();
         return s;

@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         platform::setClockSource([this] { return now; });
-        status.OnStatusChange = [this](DeviceStatus *) { ++changes; };
+        status.onStatusChange = [this](DeviceStatus *) { ++changes; };
     }
     void TearDown() override { platform::setClockSource({}); }
     void give(void (DeviceStatus::*reply)(const uint8_t *, int), std::vector<uint8_t> bytes)
@@ -79,17 +79,17 @@ TEST_F(DeviceStatusBlock, ProtectTemperatureAndLoadGiveTextsAndConditions)
     EXPECT_FALSE(status.faultCondition());
     give(&DeviceStatus::temperatures, {101, 0});
     EXPECT_TRUE(status.faultCondition());
-    EXPECT_EQ(status.amp(1).TemperatureText, "101");
-    EXPECT_EQ(status.amp(2).TemperatureText, "n/a");
+    EXPECT_EQ(status.amp(1).temperatureText, "101");
+    EXPECT_EQ(status.amp(2).temperatureText, "n/a");
 
     give(&DeviceStatus::load, {0x00, 0x50, 0x01, 0xFF, 0xF6, 0x00});
-    EXPECT_EQ(status.amp(1).LoadText, QLocale().toString(8.0, 'f', 1));
-    EXPECT_DOUBLE_EQ(status.amp(2).LoadImpedance, -1.0);
-    EXPECT_EQ(status.amp(2).LoadText, "n/a");
+    EXPECT_EQ(status.amp(1).loadText, QLocale().toString(8.0, 'f', 1));
+    EXPECT_DOUBLE_EQ(status.amp(2).loadImpedance, -1.0);
+    EXPECT_EQ(status.amp(2).loadText, "n/a");
     give(&DeviceStatus::protectState, {1, 0, 0, 1, 0, 0, 0, 0, 1});
     give(&DeviceStatus::load, {0x00, 0x50, 0x01, 0x00, 0x50, 0x01});
-    EXPECT_EQ(status.amp(1).LoadText, "short");
-    EXPECT_EQ(status.amp(2).LoadText, "open");
+    EXPECT_EQ(status.amp(1).loadText, "short");
+    EXPECT_EQ(status.amp(2).loadText, "open");
     EXPECT_TRUE(status.faultCondition());
 
     give(&DeviceStatus::operatingTimeReply, {0x01, 0x00, 0x02, 59});

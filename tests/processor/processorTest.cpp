@@ -178,12 +178,12 @@ TEST_F(DeviceModel, ACompletedReadBackFillsTheControlsAndIsNotSentBack)
     bringOnline();
     pollCommands();
     answer(11, readBackBlock(7, "Live", -205, 1));   // -20.5 dB, muted
-    EXPECT_EQ(device->controls().channel(1).Gain, 0);   // one part is not enough
+    EXPECT_EQ(device->controls().channel(1).gain, 0);   // one part is not enough
     answer(12, readBackBlock(0, "Hall", 35, 2));     // +3.5 dB, inverted
-    EXPECT_DOUBLE_EQ(device->controls().channel(1).Gain, -20.5);
-    EXPECT_TRUE(device->controls().channel(1).Mute);
-    EXPECT_DOUBLE_EQ(device->controls().channel(2).Gain, 3.5);
-    EXPECT_TRUE(device->controls().channel(2).Invert);
+    EXPECT_DOUBLE_EQ(device->controls().channel(1).gain, -20.5);
+    EXPECT_TRUE(device->controls().channel(1).mute);
+    EXPECT_DOUBLE_EQ(device->controls().channel(2).gain, 3.5);
+    EXPECT_TRUE(device->controls().channel(2).invert);
     for (int k = 1; k <= 4; ++k)
         EXPECT_TRUE(device->controls().blockOn(k)) << k;
     EXPECT_EQ(device->name(), "Hall");
@@ -201,7 +201,7 @@ TEST_F(DeviceModel, AProjectInstanceKeepsAndSendsItsOwnSettings)
     pollCommands();
     answer(11, readBackBlock(0, "Live", -205, 0));
     answer(12, readBackBlock(0, "Hall", -205, 0));
-    EXPECT_DOUBLE_EQ(device->controls().channel(1).Gain, -1);
+    EXPECT_DOUBLE_EQ(device->controls().channel(1).gain, -1);
     const std::vector<int> next = pollCommands();
     EXPECT_EQ(std::count(next.begin(), next.end(), 0x87), 2);
 }
@@ -221,22 +221,22 @@ TEST_F(DeviceModel, ShortEmptyAndOddRepliesNeverCrashAndChangeNothingWrongly)
     EXPECT_EQ(device->status().classCode(), 0x1010);
     // Channel numbers other than 1 and 2 change no name; "}" as 14th character means unset.
     answer(RequestChannelName, "0300" + std::string(32, '4'));
-    EXPECT_EQ(device->controls().channelNames()[1].Name, "Chan 1");
+    EXPECT_EQ(device->controls().channelNames()[1].name, "Chan 1");
     answer(RequestChannelName, "0100" + std::string("4C656674") + std::string(18, '2') + "7D" + "2020");
-    EXPECT_EQ(device->controls().channelNames()[1].Name, "Chan 1");
+    EXPECT_EQ(device->controls().channelNames()[1].name, "Chan 1");
     answer(RequestChannelName, "0200" + std::string("53756220") + std::string(24, '0'));
-    EXPECT_EQ(device->controls().channelNames()[2].Name, "Sub");
+    EXPECT_EQ(device->controls().channelNames()[2].name, "Sub");
     EXPECT_FALSE(device->controls().namesChanged());
     // A read-back block of the wrong length is refused: nothing applied.
     answer(11, readBackBlock(1, "X", -300, 0, 200));
     answer(12, readBackBlock(1, "X", -300, 0));
-    EXPECT_EQ(device->controls().channel(1).Gain, 0);
+    EXPECT_EQ(device->controls().channel(1).gain, 0);
     // Temperature 255 is a fault, never a crash or a wrapped number.
     sent.clear();
     answer(RequestTemperature, "FF");
     EXPECT_EQ(signalCodes(), std::vector<int>{SignalWarning});
-    EXPECT_EQ(device->status().amp(1).TemperatureText, "255");
-    EXPECT_EQ(device->status().amp(2).TemperatureText, "n/a");
+    EXPECT_EQ(device->status().amp(1).temperatureText, "255");
+    EXPECT_EQ(device->status().amp(2).temperatureText, "n/a");
 }
 
 TEST_F(DeviceModel, ClosingTheControlsClosesEverythingAndSignalsOnceAtTheNextUpdate)
@@ -255,7 +255,7 @@ TEST_F(DeviceModel, ClosingTheControlsClosesEverythingAndSignalsOnceAtTheNextUpd
     ASSERT_TRUE(device->status().windowOpen());
     EXPECT_EQ(device->status().left(), 120 + 225);
     sent.clear();
-    device->controls().OnClose(&device->controls());
+    device->controls().onClose(&device->controls());
     EXPECT_TRUE(sent.empty());
     device->update();
     EXPECT_EQ(signalCodes(), std::vector<int>{SignalHidden});
@@ -266,7 +266,7 @@ TEST_F(DeviceModel, ClosingTheControlsClosesEverythingAndSignalsOnceAtTheNextUpd
     // Closing the status window in itself turns its button off at the next update.
     device->showControls();
     device->controls().setWindowButton(ChannelControls::WindowStatus, true);
-    device->status().OnClose(&device->status());
+    device->status().onClose(&device->status());
     device->update();
     EXPECT_FALSE(device->controls().windowOn(ChannelControls::WindowStatus));
     EXPECT_FALSE(device->status().windowOpen());

@@ -55,7 +55,7 @@ struct Znseries {
 
     Znseries()
     {
-        if (!lib.load(std::string(VEXA_PLUGIN_DIR) + "/znseries" + platform::librarySuffix()))
+        if (!lib.load(std::string(VEXA_MODULE_DIR) + "/znseries" + platform::librarySuffix()))
             return;
         info = lib.function<MODULE_INFO_fn>("MODULE_INFO");
         support = lib.function<GET_DEVICE_SUPPORT_fn>("GET_DEVICE_SUPPORT");
@@ -404,11 +404,11 @@ TEST_F(ZnseriesExports, MissingPiecesFailInsteadOfPretending)
 int32_t initInFolderWith(const QString &archiveName, qint64 archiveBytes)
 {
     QTemporaryDir dir;
-    const QString plugins = QString(VEXA_PLUGIN_DIR);
+    const QString moduleDir = QString(VEXA_MODULE_DIR);
     const QString library = dir.filePath(QString("znseries") + platform::librarySuffix());
-    if (!QFile::copy(plugins + "/znseries" + platform::librarySuffix(), library))
+    if (!QFile::copy(moduleDir + "/znseries" + platform::librarySuffix(), library))
         return -100;
-    QFile source(plugins + "/znseries_2.2.1.vsk");
+    QFile source(moduleDir + "/znseries_2.2.1.vsk");
     QFile target(dir.filePath(archiveName));
     if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly))
         return -100;

@@ -136,7 +136,7 @@ TEST(BlockBase, LinksAndActiveChannelAreCorrectedSilently)
     TestBlock two;
     EXPECT_TRUE(two.link(1));  // linked by default
     int loaded = 0;
-    two.OnStateLoaded = [&loaded](Block *) { ++loaded; };
+    two.onStateLoaded = [&loaded](Block *) { ++loaded; };
     two.setLink(2, false);
     two.setLink(0, false);
     EXPECT_EQ(loaded, 0);
@@ -150,7 +150,7 @@ TEST(BlockBase, LinksAndActiveChannelAreCorrectedSilently)
     EXPECT_EQ(loaded, 3);
 
     TestBlock eight(8, false);
-    EXPECT_EQ(eight.channelNames()[8].Name, "Chan 8");
+    EXPECT_EQ(eight.channelNames()[8].name, "Chan 8");
     eight.setLink(7, true);
     eight.setLink(8, true);
     EXPECT_TRUE(eight.link(7));
@@ -185,7 +185,7 @@ TEST_F(BlockInWorkspace, CaptionHighlightAndNameBoxCountdown)
 
     // A name typed into the box reaches the block.
     int named = 0;
-    block.OnNameChange = [&named](Block *) { ++named; };
+    block.onNameChange = [&named](Block *) { ++named; };
     doubleClick(block.widget(), {60, 10});
     block.widget()->nameBox()->selectAll();
     QTest::keyClicks(block.widget()->nameBox(), "Fill");
@@ -200,8 +200,8 @@ TEST_F(BlockInWorkspace, ChannelButtonsShowShortNamesAndSwitchTheActiveChannel)
     block.setLink(1, false);
     block.showWindow();
     ChannelNames names;
-    names[1].Name = "Subwoofer";
-    names[2].Name = "Top";
+    names[1].name = "Subwoofer";
+    names[2].name = "Top";
     block.setChannelNames(names);
     auto *b1 = block.widget()->layers().layerAs<ChannelButtonLayer>(0);
     auto *b2 = block.widget()->layers().layerAs<ChannelButtonLayer>(1);
@@ -232,7 +232,7 @@ TEST_F(BlockInWorkspace, ChannelButtonsShowShortNamesAndSwitchTheActiveChannel)
 TEST_F(BlockInWorkspace, ClosingAndReopeningKeepsThePosition)
 {
     int activations = 0;
-    block.OnActivate = [&activations](Block *) { ++activations; };
+    block.onActivate = [&activations](Block *) { ++activations; };
     EXPECT_TRUE(block.positionIsDefault());
     block.setLeft(120);
     block.setTop(20);
@@ -269,7 +269,7 @@ TEST_F(BlockInWorkspace, ClosingAndReopeningKeepsThePosition)
 
 TEST_F(BlockInWorkspace, CloseButtonClosesFromInsideItsOwnEvent)
 {
-    block.OnClose = [](Block *b) { b->hideWindow(); };
+    block.onClose = [](Block *b) { b->hideWindow(); };
     block.showWindow();
     QPointer<BlockWindow> w = block.widget();
     QTest::mouseClick(w, Qt::LeftButton, {}, {560 - 15, 10});
@@ -287,8 +287,8 @@ TEST_F(BlockInWorkspace, PopupMenuEntriesAndQuestions)
     EXPECT_EQ(texts, QStringList({"copy", "paste", "-", "reset", "reset window positions"}));
 
     int copies = 0, pastes = 0;
-    block.OnCopy = [&copies](Block *) { ++copies; };
-    block.OnPaste = [&pastes](Block *) { ++pastes; };
+    block.onCopy = [&copies](Block *) { ++copies; };
+    block.onPaste = [&pastes](Block *) { ++pastes; };
     menuEntry(block, "copy")->trigger();
     menuEntry(block, "paste")->trigger();
     EXPECT_EQ(copies, 1);
@@ -324,12 +324,12 @@ TEST_F(BlockInWorkspace, ContextMenuIsSuspendedWhileALayerHoldsTheMouse)
 {
     block.showWindow();
     BlockWindow *w = block.widget();
-    EXPECT_TRUE(bool(w->OnContextMenu));
+    EXPECT_TRUE(bool(w->onContextMenu));
     QTest::mousePress(w, Qt::LeftButton, {}, {50, 90});  // on the toggle layer
     EXPECT_TRUE(block.toggle->state());
-    EXPECT_FALSE(bool(w->OnContextMenu));
+    EXPECT_FALSE(bool(w->onContextMenu));
     QTest::mouseRelease(w, Qt::LeftButton, {}, {50, 90});
-    EXPECT_TRUE(bool(w->OnContextMenu));
+    EXPECT_TRUE(bool(w->onContextMenu));
     QTest::mouseClick(w, Qt::RightButton, {}, {300, 150});
     EXPECT_TRUE(block.popupMenu()->isVisible());
     block.popupMenu()->hide();

@@ -28,10 +28,10 @@ struct Workspace {
     {
         auto *w = new BlockWindow(&area);
         w->setBitmap(solid(kW, 220, Qt::darkGray));
-        w->OnClose = [this](BlockWindow *) { log << "close"; };
-        w->OnActivate = [this](BlockWindow *) { log << "activate"; };
-        w->OnAnyMouseDown = [this](BlockWindow *) { log << "any"; };
-        w->OnContextMenu = [this](BlockWindow *) { log << "menu"; };
+        w->onClose = [this](BlockWindow *) { log << "close"; };
+        w->onActivate = [this](BlockWindow *) { log << "activate"; };
+        w->onAnyMouseDown = [this](BlockWindow *) { log << "any"; };
+        w->onContextMenu = [this](BlockWindow *) { log << "menu"; };
         w->move(100, 100);
         w->show();
         return w;
@@ -119,8 +119,8 @@ TEST(BlockWindow, AltDragsFromTheBodyWithoutReachingTheLayers)
     BlockWindow *w = ws.window;
     auto *toggle = w->layers().add<ToggleButtonLayer>(solid(30, 30, Qt::black), solid(30, 30, Qt::green));
     toggle->setPosition(40, 80);
-    toggle->OnMouseLock = [](ControlLayer *, Qt::KeyboardModifiers) {};
-    toggle->OnMouseRelease = [](ControlLayer *) {};
+    toggle->onMouseLock = [](ControlLayer *, Qt::KeyboardModifiers) {};
+    toggle->onMouseRelease = [](ControlLayer *) {};
     QTest::mousePress(w, Qt::LeftButton, Qt::AltModifier, {50, 90});
     QTest::mouseMove(w, {70, 100});
     QTest::mouseRelease(w, Qt::LeftButton, Qt::AltModifier, {70, 100});
@@ -141,7 +141,7 @@ TEST(BlockWindow, DoubleClickOnTheTitleRenames)
     Workspace ws;
     BlockWindow *w = ws.window;
     int renamed = 0;
-    w->OnNameChanged = [&renamed](BlockWindow *) { ++renamed; };
+    w->onNameChanged = [&renamed](BlockWindow *) { ++renamed; };
     w->setName("Stage");
     doubleClick(w, {60, 100});  // body: nothing
     EXPECT_FALSE(w->nameBox()->isVisible());

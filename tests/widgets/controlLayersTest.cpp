@@ -39,9 +39,9 @@ public:
 template <class Layer>
 void bindLock(Layer *layer, QStringList &log)
 {
-    layer->OnMouseLock = [&log](ControlLayer *, Qt::KeyboardModifiers) { log << "lock"; };
-    layer->OnMouseRelease = [&log](ControlLayer *) { log << "release"; };
-    layer->OnChange = [&log](ControlLayer *) { log << "change"; };
+    layer->onMouseLock = [&log](ControlLayer *, Qt::KeyboardModifiers) { log << "lock"; };
+    layer->onMouseRelease = [&log](ControlLayer *) { log << "release"; };
+    layer->onChange = [&log](ControlLayer *) { log << "change"; };
 }
 
 } // namespace
@@ -238,7 +238,7 @@ TEST(Buttons, PushButtonClicksOnReleaseAfterAPress)
     LayerCollection layers;
     auto *b = layers.add<ButtonLayer>(solid(10, 10, Qt::black), solid(10, 10, Qt::green));
     int clicks = 0;
-    b->OnClick = [&clicks](ControlLayer *) { ++clicks; };
+    b->onClick = [&clicks](ControlLayer *) { ++clicks; };
     layers.mouseUp(Qt::LeftButton, {}, 2, 2);  // a release without press
     EXPECT_EQ(clicks, 0);
     layers.mouseDown(Qt::RightButton, {}, 2, 2);  // any button
@@ -255,7 +255,7 @@ TEST(Buttons, StatusLampLimitsItsStateAndClicksAfterALock)
     auto *s = layers.add<StatusButtonLayer>(solid(8, 8, Qt::green), solid(8, 8, QColor(255, 165, 0)), solid(8, 8, Qt::red));
     QStringList log;
     bindLock(s, log);
-    s->OnClick = [&log](ControlLayer *, Qt::KeyboardModifiers shift) { log << (shift & Qt::ShiftModifier ? "click+shift" : "click"); };
+    s->onClick = [&log](ControlLayer *, Qt::KeyboardModifiers shift) { log << (shift & Qt::ShiftModifier ? "click+shift" : "click"); };
     s->setState(5);
     EXPECT_EQ(s->state(), 2);
     EXPECT_EQ(s->bitmap().pixelColor(1, 1), QColor(Qt::red));
@@ -369,7 +369,7 @@ TEST(DebugBoxes, MissingLockOrReleaseHandlersAreReportedAndTheControlCarriesOn)
                                         "Kalvo debug message: MouseRelease not defined! "}));
     boxes.texts.clear();
     auto *f = layers.add<FaderLayer>(solid(20, 10, Qt::gray), solid(20, 10, Qt::white));
-    f->OnMouseLock = [](ControlLayer *, Qt::KeyboardModifiers) {};
+    f->onMouseLock = [](ControlLayer *, Qt::KeyboardModifiers) {};
     layers.mouseDown(Qt::LeftButton, {}, 25, 45);
     EXPECT_TRUE(f->locked());
     layers.mouseUp(Qt::LeftButton, {}, 25, 45);

@@ -29,7 +29,7 @@ struct Field {
         other = new ValueBox(&window);
         other->move(0, 40);
         box->setRange(min, max);
-        box->OnChange = [this](ValueBox *) {
+        box->onChange = [this](ValueBox *) {
             ++changes;
         };
         window.show();
@@ -250,7 +250,7 @@ TEST(NameBox, EnterAppliesOnlyNamesOfSixteenCharactersAtMost)
     auto *box = new NameBox(&window);
     window.show();
     int entered = 0;
-    box->OnNameEntered = [&entered](NameBox *) { ++entered; };
+    box->onNameEntered = [&entered](NameBox *) { ++entered; };
     box->show();
     box->setText("Sixteen chars ok");
     QTest::keyClick(box, Qt::Key_Return);

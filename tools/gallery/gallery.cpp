@@ -51,7 +51,7 @@ public:
     explicit GalleryBlock(const Skin &skin) : skin_(skin)
     {
         ChannelNames names;
-        names[2].Name = QStringLiteral("Subwoofer");
+        names[2].name = QStringLiteral("Subwoofer");
         setChannelNames(names);
     }
 
@@ -264,7 +264,7 @@ int main(int argc, char **argv)
     block.setCaption(QStringLiteral("Gallery"), 1);
     block.setLeft(20);
     block.setTop(20);
-    block.OnClose = [&app](Block *) { app.quit(); };
+    block.onClose = [&app](Block *) { app.quit(); };
     block.showWindow();
     area.show();
 

@@ -253,19 +253,19 @@ int main(int argc, char **argv)
     } else {
         for (int id : parseIdList(o.devices))
             bus.addDevice(id, o.classCode, o.firmware, o.firmwareHasBuild);
-        for (const std::string &spec : o.extraDevices) {
-            const size_t a = spec.find(':');
+        for (const std::string &deviceText : o.extraDevices) {
+            const size_t a = deviceText.find(':');
             if (a == std::string::npos)
                 fail("--device needs ID:CLASS[:VERSION]");
-            const size_t b = spec.find(':', a + 1);
+            const size_t b = deviceText.find(':', a + 1);
             std::array<int, 3> fw = o.firmware;
             bool hasBuild = o.firmwareHasBuild;
-            if (b != std::string::npos && !parseFirmware(spec.substr(b + 1), fw, hasBuild))
-                fail("bad firmware version in " + spec);
-            const int id = toInt(spec.substr(0, a), "device ID");
+            if (b != std::string::npos && !parseFirmware(deviceText.substr(b + 1), fw, hasBuild))
+                fail("bad firmware version in " + deviceText);
+            const int id = toInt(deviceText.substr(0, a), "device ID");
             bus.removeDevice(id);
-            if (!bus.addDevice(id, toInt(spec.substr(a + 1, b == std::string::npos ? std::string::npos : b - a - 1), "class code", 16), fw, hasBuild))
-                fail("bad device " + spec);
+            if (!bus.addDevice(id, toInt(deviceText.substr(a + 1, b == std::string::npos ? std::string::npos : b - a - 1), "class code", 16), fw, hasBuild))
+                fail("bad device " + deviceText);
         }
     }
     SimControl control(bus);
