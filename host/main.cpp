@@ -5,6 +5,7 @@
 
 #include "dialogs.h"
 #include "mainWindow.h"
+#include "maker.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ void answerDialogsForAutomatedRuns()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kalvo Orbita Soft"));
+    QApplication::setApplicationName(QString::fromLatin1(vexa::kApplicationName));
     answerDialogsForAutomatedRuns();
 
     vexa::MainWindowOptions options;

@@ -15,6 +15,7 @@
 #include "deviceListWindow.h"
 #include "diagnosticLog.h"
 #include "dialogs.h"
+#include "maker.h"
 #include "messageWindow.h"
 #include "osInfo.h"
 #include "problemWindow.h"
@@ -132,7 +133,7 @@ QString MainWindow::configPath() const
 
 QString MainWindow::baseTitle() const
 {
-    return QStringLiteral("Harwick Audio Soft ") + hostVersion();
+    return QString::fromLatin1(kHostCaption) + hostVersion();
 }
 
 QWidget *MainWindow::workspace() const
@@ -374,14 +375,11 @@ QByteArray MainWindow::placementText(int x, int y)
 
 QString MainWindow::oldFirmwareText(int id)
 {
-    return QStringLiteral("You are using a device with an old firmware. Please update the device with id %1.\r\n"
-                          "Please close Kalvo Orbita Soft and go to Windows Start Menu -> Kalvo Audio AG -> "
-                          "Updates\r\n"
-                          " and select the update for your device. \r\n"
-                          " \r\n"
-                          "Updates are also available at %2.")
-        .arg(id)
-        .arg(QString::fromLatin1(kMakerWebAddress));
+    return QStringLiteral("You are using a device with an old firmware. Please update the device with id ")
+        + QString::number(id) + QStringLiteral(".\r\nPlease close ") + QString::fromLatin1(kApplicationName)
+        + QStringLiteral(" and go to Windows Start Menu -> ") + QString::fromLatin1(kMakerName)
+        + QStringLiteral(" -> Updates\r\n and select the update for your device. \r\n \r\nUpdates are also available at ")
+        + QString::fromLatin1(kMakerWebAddress) + QStringLiteral(".");
 }
 
 void MainWindow::updateTick()

@@ -5,6 +5,7 @@
 #include "deviceListWindow.h"
 #include "diagnosticLog.h"
 #include "dialogs.h"
+#include "hexNumber.h"
 #include "problemWindow.h"
 #include "mainWindow.h"
 
@@ -63,7 +64,7 @@ void MainWindow::receive(const char *message)
         case platform::XmlPart::EmptyTag:
             if (open)
                 if (const std::string *device = xml.attribute("device", 6)) {
-                    deviceId = hexValue(*device);
+                    deviceId = platform::parseHex(*device);
                     badAttribute = deviceId < 0;
                 }
             break;

@@ -10,6 +10,7 @@
 
 #include "deviceInstances.h"
 #include "diagnosticLog.h"
+#include "hexNumber.h"
 #include "version.h"
 #include "mainWindow.h"
 
@@ -19,26 +20,6 @@ namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 } // namespace
-
-int hexValue(std::string_view digits)
-{
-    if (digits.empty() || digits.size() > 8)
-        return -1;
-    int64_t value = 0;
-    for (char c : digits) {
-        int d;
-        if (c >= '0' && c <= '9')
-            d = c - '0';
-        else if (c >= 'A' && c <= 'F')
-            d = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f')
-            d = c - 'a' + 10;
-        else
-            return -1;
-        value = value * 16 + d;
-    }
-    return value > INT32_MAX ? -1 : int(value);
-}
 
 void scanRequest(int id, char (&buffer)[kScanBufferSize])
 {
@@ -56,10 +37,10 @@ std::optional<ScanReply> parseScanReply(std::string_view data)
     if (data.size() != 8 && data.size() != 10)
         return std::nullopt;
     ScanReply r;
-    r.classCode = hexValue(data.substr(0, 4));
-    r.major = hexValue(data.substr(4, 2));
-    r.minor = hexValue(data.substr(6, 2));
-    r.build = data.size() == 10 ? hexValue(data.substr(8, 2)) : 0;
+    r.classCode = platform::parseHex(data.substr(0, 4));
+    r.major = platform::parseHex(data.substr(4, 2));
+    r.minor = platform::parseHex(data.substr(6, 2));
+    r.build = data.size() == 10 ? platform::parseHex(data.substr(8, 2)) : 0;
     return r;
 }
 

@@ -30,8 +30,6 @@ struct ScanReply {
     int build = -1;
 };
 
-// The value of one to eight hexadecimal digits (either case); -1 for anything else.
-int hexValue(std::string_view digits);
 
 // Writes the request for the ID, followed by CR LF, into buffer.
 void scanRequest(int id, char (&buffer)[kScanBufferSize]);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "maker.h"
 #include "shellFolders.h"
 
 namespace vexa {
@@ -17,8 +18,8 @@ UserFolders::UserFolders(const QString &programFolder)
     if (settingsBase.isEmpty())
         settingsBase = program + "/system";
     settingsFolder_ = QDir::cleanPath(settingsBase);
-    appendSettingsSubfolder(kMakerFolder);
-    appendSettingsSubfolder(kProductFolder);
+    appendSettingsSubfolder(kMakerName);
+    appendSettingsSubfolder(kProductName);
 }
 
 void UserFolders::appendSettingsSubfolder(const QString &name)

@@ -19,8 +19,6 @@ public:
     // True when a settings subfolder name is taken by something that is not a folder.
     bool error() const { return error_; }
 
-    static constexpr const char *kMakerFolder = "Kalvo Audio AG";
-    static constexpr const char *kProductFolder = "Orbita Soft";
 
 private:
     void appendSettingsSubfolder(const QString &name);

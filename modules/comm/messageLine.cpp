@@ -1,28 +1,9 @@
 #include "messageLine.h"
 
+#include "hexNumber.h"
 #include "xmlScanner.h"
 
 namespace vexa::rs485 {
-
-int parseHex(std::string_view text)
-{
-    if (text.empty() || text.size() > 8)
-        return -1;
-    long long value = 0;
-    for (char c : text) {
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else
-            return -1;
-        value = value * 16 + digit;
-    }
-    return value > 0x7FFFFFFF ? -1 : int(value);
-}
 
 MessageLine inspectMessage(std::string_view line)
 {
@@ -40,7 +21,7 @@ MessageLine inspectMessage(std::string_view line)
                 return info;
             info.name = scanner.name();
             if (const std::string *device = scanner.attribute("device", 6))
-                info.device = parseHex(*device);
+                info.device = platform::parseHex(*device);
             if (part == platform::XmlPart::EmptyTag)
                 return info;
             depth = 1;

@@ -18,8 +18,6 @@ struct MessageLine {
 
 MessageLine inspectMessage(std::string_view line);
 
-// Reads 1 to 8 hexadecimal digits; -1 for anything else.
-int parseHex(std::string_view text);
 
 // A printable excerpt of untrusted bytes for the debug log.
 std::string printableExcerpt(std::string_view bytes, size_t maxChars = 80);

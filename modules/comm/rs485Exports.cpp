@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "diagnosticLog.h"
+#include "maker.h"
 #include "moduleInterface.h"
 #include "rs485.h"
 
@@ -53,7 +54,7 @@ VEXA_EXPORT void VEXA_CALL MODULE_INFO(ModuleInfo *record)
     record->major = 2;
     record->minor = 2;
     record->build = 3;
-    copyText(record->maker, "Kalvo Audio AG", sizeof record->maker - 1);
+    copyText(record->maker, kMakerName, sizeof record->maker - 1);
     copyText(record->moduleName, "rs485", sizeof record->moduleName - 1);
     copyText(record->description, "RS-485 bus (serial or TCP)", sizeof record->description - 1);
 }

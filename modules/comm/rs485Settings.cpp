@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "maker.h"
 #include "shellFolders.h"
 
 namespace vexa::rs485 {
@@ -19,7 +20,7 @@ const QList<int> &Rs485Settings::speeds()
 
 QString Rs485Settings::filePath()
 {
-    return platform::applicationDataFolder() + "/Kalvo Audio AG/Orbita Soft/rs485.conf";
+    return platform::applicationDataFolder() + "/" + kMakerName + "/" + kProductName + "/rs485.conf";
 }
 
 Rs485Settings Rs485Settings::load(const QString &path)

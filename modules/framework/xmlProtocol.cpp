@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "diagnosticLog.h"
+#include "hexNumber.h"
 #include "trimText.h"
 
 namespace vexa {
@@ -40,29 +41,6 @@ char *putAttribute(char *out, std::string_view prefix, int32_t value)
     out = putHex(out, value);
     *out++ = '"';
     return out;
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-// A request ID attribute: a hexadecimal number of 1 to 8 digits, else -1.
-int parseHexId(const std::string &text)
-{
-    if (text.empty() || text.size() > 8)
-        return -1;
-    uint32_t v = 0;
-    for (char c : text) {
-        int d = hexValue(c);
-        if (d < 0)
-            return -1;
-        v = v * 16 + uint32_t(d);
-    }
-    return static_cast<int32_t>(v);
 }
 
 } // namespace
@@ -237,7 +215,7 @@ void XmlProtocol::takeRequestId()
     currentRequestId_ = -1;
     for (int i = 0; i < 2 && i < scanner_.attributeCount(); ++i)
         if (scanner_.attributeName(i) == "id")
-            currentRequestId_ = parseHexId(scanner_.attributeValue(i));
+            currentRequestId_ = platform::parseHex(scanner_.attributeValue(i));
 }
 
 void XmlProtocol::decodeData(std::string_view text)
@@ -248,8 +226,8 @@ void XmlProtocol::decodeData(std::string_view text)
     for (size_t i = 0; i < text.size(); i += 2, ++count) {
         int byte = 0;
         if (i + 1 < text.size()) {
-            int hi = hexValue(text[i]);
-            int lo = hexValue(text[i + 1]);
+            int hi = platform::hexDigitValue(text[i]);
+            int lo = platform::hexDigitValue(text[i + 1]);
             if (hi >= 0 && lo >= 0)
                 byte = hi * 16 + lo;
         }

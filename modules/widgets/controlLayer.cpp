@@ -1,6 +1,7 @@
 #include "controlLayer.h"
 
 #include "dialogs.h"
+#include "maker.h"
 
 namespace vexa::widgets {
 
@@ -15,7 +16,7 @@ void ControlLayer::raiseMouseLock(Qt::KeyboardModifiers shift)
     if (onMouseLock)
         onMouseLock(this, shift);
     else
-        platform::showMessage(platform::MessageKind::Error, QStringLiteral("Kalvo debug message: MouseLock not defined! "));
+        platform::showMessage(platform::MessageKind::Error, QString::fromLatin1(kDebugMessagePrefix) + QStringLiteral("MouseLock not defined! "));
 }
 
 void ControlLayer::raiseMouseRelease()
@@ -23,7 +24,7 @@ void ControlLayer::raiseMouseRelease()
     if (onMouseRelease)
         onMouseRelease(this);
     else
-        platform::showMessage(platform::MessageKind::Error, QStringLiteral("Kalvo debug message: MouseRelease not defined! "));
+        platform::showMessage(platform::MessageKind::Error, QString::fromLatin1(kDebugMessagePrefix) + QStringLiteral("MouseRelease not defined! "));
 }
 
 } // namespace vexa::widgets

@@ -62,13 +62,8 @@ TEST(MessageLine, AcceptsOneCompleteElementAndReadsItsDevice)
     }
 }
 
-TEST(MessageLine, HexAndExcerptsAreSafe)
+TEST(MessageLine, ExcerptsAreSafe)
 {
-    EXPECT_EQ(parseHex("FF"), 255);
-    EXPECT_EQ(parseHex("0a"), 10);
-    EXPECT_EQ(parseHex(""), -1);
-    EXPECT_EQ(parseHex("1G"), -1);
-    EXPECT_EQ(parseHex("123456789"), -1);
     EXPECT_EQ(printableExcerpt(std::string("a\0\n\xFF", 4)), "a\\x00\\x0A\\xFF");
     EXPECT_EQ(printableExcerpt(std::string(200, 'z'), 10), std::string(10, 'z') + "...");
 }

@@ -66,7 +66,7 @@ UpdaterWindow::UpdaterWindow(const QString &documentsFolder, FtdiFinder::PortSou
       process_(std::make_unique<ProgressWindow>())
 {
     setObjectName("mainWidget");
-    setWindowTitle("Orbita DSP firmware update tool - Version 1.8.0");
+    setWindowTitle(kFirmwareUpdaterTitle);
     buildControls();
 
     busLink_.onFrameReceived = [this] { onFrameReceived(); };

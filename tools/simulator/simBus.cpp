@@ -3,24 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "hexNumber.h"
 #include "xmlScanner.h"
 
 namespace znsim {
 namespace {
-
-int hexValue(const std::string &text)
-{
-    if (text.empty() || text.size() > 6)
-        return -1;
-    int v = 0;
-    for (char c : text) {
-        int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
-        if (d < 0)
-            return -1;
-        v = v * 16 + d;
-    }
-    return v;
-}
 
 Bytes hexBytes(const std::string &text)
 {
@@ -30,7 +17,7 @@ Bytes hexBytes(const std::string &text)
         if (c != ' ' && c != '\t')
             digits += c;
     for (size_t i = 0; i < digits.size(); i += 2) {
-        const int v = hexValue(digits.substr(i, 2));
+        const int v = vexa::platform::parseHex(std::string_view(digits).substr(i, 2));
         out.push_back(uint8_t(v < 0 ? 0 : v));
     }
     return out;
@@ -146,7 +133,7 @@ void SimBus::handleLine(const std::string &line, double end)
     const std::string element = scanner.name();
     auto attribute = [&](const char *name) {
         const std::string *v = scanner.attribute(name);
-        return v ? hexValue(*v) : -1;
+        return v ? vexa::platform::parseHex(*v, 6) : -1;
     };
     Request r;
     const int target = attribute("device");
