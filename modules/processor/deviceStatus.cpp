@@ -7,12 +7,6 @@
 namespace vexa::znseries {
 
 namespace {
-// Replies are untrusted: a byte the device did not send reads as 0.
-uint8_t byteAt(const uint8_t *data, int count, int i)
-{
-    return data && i >= 0 && i < count ? data[i] : 0;
-}
-
 QString temperatureText(uint8_t t)
 {
     return t == 0 ? QStringLiteral("n/a") : QString::number(t);
@@ -80,36 +74,28 @@ void DeviceStatus::raiseStatusChange()
         onStatusChange(this);
 }
 
-void DeviceStatus::deviceInfo(const uint8_t *data, int count)
+void DeviceStatus::apply(const DeviceInfoReply &reply)
 {
-    if (count <= 0 || !data)
-        return;
     identified_ = false;
-    const int candidate = byteAt(data, count, 0) * 256 + byteAt(data, count, 1);
-    auto number = [&](int i) { return QString::number(byteAt(data, count, i)); };
-    if (count == 5)
-        firmwareVersion_ = number(2) + '.' + number(3) + '.' + number(4);
-    else if (count == 4)
-        firmwareVersion_ = number(2) + '.' + number(3);
-    if (classMatches_ && classMatches_(candidate)) {
-        classCode_ = candidate;
+    if (!reply.firmwareVersion.empty())
+        firmwareVersion_ = QString::fromStdString(reply.firmwareVersion);
+    if (classMatches_ && classMatches_(reply.classCode)) {
+        classCode_ = reply.classCode;
         identified_ = true;
         markHeard();
     }
 }
 
-void DeviceStatus::protectState(const uint8_t *data, int count)
+void DeviceStatus::apply(const ProtectReply &reply)
 {
-    if (count <= 0 || !data)
-        return;
-    active_ = byteAt(data, count, 0) == 1;
+    active_ = reply.active;
     for (int c = 0; c < 2; ++c) {
         AmpChannelStatus &s = channels_[size_t(c)];
-        const int at = 1 + 4 * c;
-        s.protect = byteAt(data, count, at) == 1;
-        s.alert = byteAt(data, count, at + 1) == 1;
-        s.shortCircuit = byteAt(data, count, at + 2) == 1;
-        s.openCircuit = byteAt(data, count, at + 3) == 1;
+        const AmpProtection &p = reply.channels[size_t(c)];
+        s.protect = p.protect;
+        s.alert = p.alert;
+        s.shortCircuit = p.shortCircuit;
+        s.openCircuit = p.openCircuit;
         if (s.shortCircuit)
             s.loadText = QStringLiteral("short");
         if (s.openCircuit)
@@ -120,28 +106,22 @@ void DeviceStatus::protectState(const uint8_t *data, int count)
     raiseStatusChange();
 }
 
-void DeviceStatus::temperatures(const uint8_t *data, int count)
+void DeviceStatus::apply(const TemperatureReply &reply)
 {
-    if (count <= 0 || !data)
-        return;
     for (int c = 0; c < 2; ++c) {
         AmpChannelStatus &s = channels_[size_t(c)];
-        s.temperature = byteAt(data, count, c);
+        s.temperature = reply.celsius[size_t(c)];
         s.temperatureText = temperatureText(s.temperature);
     }
     raiseStatusChange();
 }
 
-void DeviceStatus::load(const uint8_t *data, int count)
+void DeviceStatus::apply(const LoadReply &reply)
 {
-    if (count <= 0 || !data)
-        return;
     for (int c = 0; c < 2; ++c) {
         AmpChannelStatus &s = channels_[size_t(c)];
-        const int at = 3 * c;
-        const int16_t raw = int16_t(uint16_t(byteAt(data, count, at) << 8 | byteAt(data, count, at + 1)));
-        s.loadImpedance = raw / 10.0;
-        s.loadValid = byteAt(data, count, at + 2) == 1;
+        s.loadImpedance = reply.channels[size_t(c)].ohms;
+        s.loadValid = reply.channels[size_t(c)].valid;
     }
     updateLoadTexts();
 }
@@ -157,13 +137,10 @@ void DeviceStatus::updateLoadTexts()
     }
 }
 
-void DeviceStatus::operatingTimeReply(const uint8_t *data, int count)
+void DeviceStatus::apply(const OperatingTimeReply &reply)
 {
-    if (count <= 0 || !data)
-        return;
-    const int hours = byteAt(data, count, 0) * 65536 + byteAt(data, count, 1) * 256 + byteAt(data, count, 2);
-    const int minutes = byteAt(data, count, 3);
-    operatingTime_ = QString::number(hours) + QStringLiteral(" h ") + QString::number(minutes) + QStringLiteral(" min");
+    operatingTime_ = QString::number(reply.hours) + QStringLiteral(" h ") + QString::number(reply.minutes)
+        + QStringLiteral(" min");
 }
 
 bool DeviceStatus::faultCondition() const

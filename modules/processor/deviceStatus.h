@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "block.h"
+#include "deviceReplies.h"
 
 namespace vexa::znseries {
 
@@ -47,13 +48,13 @@ public:
     bool command7Due() { return due(lastCommand7_, kStatusPeriod); }
     bool operatingTimeDue() { return due(lastOperatingTime_, kOperatingTimePeriod); }
 
-    // ---- replies (a reply without data changes nothing; missing bytes read as 0) ----
+    // ---- decoded replies ----
     void markHeard();
-    void deviceInfo(const uint8_t *data, int count);
-    void protectState(const uint8_t *data, int count);
-    void temperatures(const uint8_t *data, int count);
-    void load(const uint8_t *data, int count);
-    void operatingTimeReply(const uint8_t *data, int count);
+    void apply(const DeviceInfoReply &reply);
+    void apply(const ProtectReply &reply);
+    void apply(const TemperatureReply &reply);
+    void apply(const LoadReply &reply);
+    void apply(const OperatingTimeReply &reply);
 
     bool faultCondition() const;
     bool checkCondition() const;

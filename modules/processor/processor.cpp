@@ -262,7 +262,8 @@ void Processor::onSet(int requestId, const uint8_t *data, int count)
 {
     switch (requestId) {
     case RequestDeviceInfo:
-        status_->deviceInfo(data, count);
+        if (const auto reply = decodeDeviceInfo(data, count))
+            status_->apply(*reply);
         break;
     case RequestMeter:
         controls_->applyLevels(data, count);
@@ -273,22 +274,27 @@ void Processor::onSet(int requestId, const uint8_t *data, int count)
         onReadBackBlock(data, count, requestId - RequestReadBackPreparation);
         break;
     case RequestChannelName:
-        controls_->applyNameReply(data, count);
+        if (const auto reply = decodeChannelName(data, count))
+            controls_->apply(*reply);
         break;
     case RequestPresetName:
         // Seam: the preset name goes to the presets block.
         break;
     case RequestOperatingTime:
-        status_->operatingTimeReply(data, count);
+        if (const auto reply = decodeOperatingTime(data, count))
+            status_->apply(*reply);
         break;
     case RequestProtectState:
-        status_->protectState(data, count);
+        if (const auto reply = decodeProtectState(data, count))
+            status_->apply(*reply);
         break;
     case RequestTemperature:
-        status_->temperatures(data, count);
+        if (const auto reply = decodeTemperatures(data, count))
+            status_->apply(*reply);
         break;
     case RequestLoad:
-        status_->load(data, count);
+        if (const auto reply = decodeLoad(data, count))
+            status_->apply(*reply);
         break;
     default:
         break;

@@ -118,21 +118,11 @@ void ChannelControls::setNames(const ChannelNames &names)
     raise(onNamesChange);
 }
 
-void ChannelControls::applyNameReply(const uint8_t *data, int count)
+void ChannelControls::apply(const ChannelNameReply &reply)
 {
-    if (!data || count < 1 || (data[0] != 1 && data[0] != 2))
-        return;
-    const int c = data[0];
-    constexpr int kFirst = 2;
-    constexpr int kLength = 16;
-    QString text;
-    for (int i = kFirst; i < std::min(count, kFirst + kLength); ++i)
-        text += data[i] >= 32 && data[i] < 127 ? QChar(data[i]) : QChar(' ');
-    // An unset name in the device's memory reads back with "}" as its 14th character.
-    const bool unset = count > 15 && data[15] == '}';
-    text = text.trimmed();
+    const QString text = QString::fromLatin1(reply.name);
     ChannelNames mine = channelNames();
-    mine[c].name = text.isEmpty() || unset ? defaultName(c) : text;
+    mine[reply.channel].name = text.isEmpty() || reply.unset ? defaultName(reply.channel) : text;
     Block::setChannelNames(mine);
     refresh();
     raise(onNamesChange);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "block.h"
+#include "deviceReplies.h"
 
 namespace vexa::widgets {
 
@@ -74,8 +75,8 @@ public:
     void setAll(const ChannelSettings &records, bool whole);
     // Takes the names whose Changed is set, and sends them.
     void setNames(const ChannelNames &names);
-    // A channel-name reply: byte 0 the channel, bytes 2 to 17 the name. Stored, not sent.
-    void applyNameReply(const uint8_t *data, int count);
+    // A channel name the device reported. Stored, not sent.
+    void apply(const ChannelNameReply &reply);
     // A meter reply: positions 0 and 1 are the two output levels.
     void applyLevels(const uint8_t *data, int count);
     // True at most every 0.3 s, and only while the window is open.

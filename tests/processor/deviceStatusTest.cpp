@@ -23,9 +23,12 @@ protected:
         status.onStatusChange = [this](DeviceStatus *) { ++changes; };
     }
     void TearDown() override { platform::setClockSource({}); }
-    void give(void (DeviceStatus::*reply)(const uint8_t *, int), std::vector<uint8_t> bytes)
+    // A reply as the processor hands it on: decoded, then applied.
+    template <typename Decode>
+    void give(Decode decode, std::vector<uint8_t> bytes)
     {
-        (status.*reply)(bytes.data(), int(bytes.size()));
+        if (const auto reply = decode(bytes.data(), int(bytes.size())))
+            status.apply(*reply);
     }
 };
 
@@ -41,18 +44,18 @@ TEST_F(DeviceStatusBlock, OnlineStateFollowsAnswersPeriodByPeriod)
     EXPECT_EQ(changes, 0);
 
     // A class nobody serves answers, but the device stays offline.
-    give(&DeviceStatus::deviceInfo, {0x20, 0x00, 2, 5});
+    give(decodeDeviceInfo, {0x20, 0x00, 2, 5});
     EXPECT_FALSE(status.identified());
     EXPECT_EQ(status.onlineState(), DeviceStatus::Offline);
     EXPECT_EQ(status.firmwareVersion(), "2.5");
 
-    give(&DeviceStatus::deviceInfo, {0x10, 0x10, 2, 5});
+    give(decodeDeviceInfo, {0x10, 0x10, 2, 5});
     EXPECT_EQ(status.classCode(), 4112);
     EXPECT_EQ(status.onlineState(), DeviceStatus::Online);
     EXPECT_EQ(status.statusText(), "online");
-    give(&DeviceStatus::deviceInfo, {0x10, 0x1F, 3, 1, 7});
+    give(decodeDeviceInfo, {0x10, 0x1F, 3, 1, 7});
     EXPECT_EQ(status.firmwareVersion(), "3.1.7");
-    give(&DeviceStatus::deviceInfo, {});   // no data: nothing
+    give(decodeDeviceInfo, {});   // no data: nothing
     EXPECT_EQ(status.classCode(), 0x101F);
 
     status.infoRequestDue();   // heard in that period
@@ -69,49 +72,49 @@ TEST_F(DeviceStatusBlock, OnlineStateFollowsAnswersPeriodByPeriod)
 
 TEST_F(DeviceStatusBlock, ProtectTemperatureAndLoadGiveTextsAndConditions)
 {
-    give(&DeviceStatus::protectState, {1, 0, 0, 0, 0, 0, 0, 0, 0});
+    give(decodeProtectState, {1, 0, 0, 0, 0, 0, 0, 0, 0});
     EXPECT_TRUE(status.active());
     EXPECT_FALSE(status.checkCondition());
     EXPECT_FALSE(status.faultCondition());
 
-    give(&DeviceStatus::temperatures, {95, 40});
+    give(decodeTemperatures, {95, 40});
     EXPECT_TRUE(status.checkCondition());
     EXPECT_FALSE(status.faultCondition());
-    give(&DeviceStatus::temperatures, {101, 0});
+    give(decodeTemperatures, {101, 0});
     EXPECT_TRUE(status.faultCondition());
     EXPECT_EQ(status.amp(1).temperatureText, "101");
     EXPECT_EQ(status.amp(2).temperatureText, "n/a");
 
-    give(&DeviceStatus::load, {0x00, 0x50, 0x01, 0xFF, 0xF6, 0x00});
+    give(decodeLoad, {0x00, 0x50, 0x01, 0xFF, 0xF6, 0x00});
     EXPECT_EQ(status.amp(1).loadText, QLocale().toString(8.0, 'f', 1));
     EXPECT_DOUBLE_EQ(status.amp(2).loadImpedance, -1.0);
     EXPECT_EQ(status.amp(2).loadText, "n/a");
-    give(&DeviceStatus::protectState, {1, 0, 0, 1, 0, 0, 0, 0, 1});
-    give(&DeviceStatus::load, {0x00, 0x50, 0x01, 0x00, 0x50, 0x01});
+    give(decodeProtectState, {1, 0, 0, 1, 0, 0, 0, 0, 1});
+    give(decodeLoad, {0x00, 0x50, 0x01, 0x00, 0x50, 0x01});
     EXPECT_EQ(status.amp(1).loadText, "short");
     EXPECT_EQ(status.amp(2).loadText, "open");
     EXPECT_TRUE(status.faultCondition());
 
-    give(&DeviceStatus::operatingTimeReply, {0x01, 0x00, 0x02, 59});
+    give(decodeOperatingTime, {0x01, 0x00, 0x02, 59});
     EXPECT_EQ(status.operatingTime(), "65538 h 59 min");
     // Short replies read missing bytes as 0.
-    give(&DeviceStatus::operatingTimeReply, {0x01});
+    give(decodeOperatingTime, {0x01});
     EXPECT_EQ(status.operatingTime(), "65536 h 0 min");
 }
 
 TEST_F(DeviceStatusBlock, StandbyFollowsTheDeviceExceptWhileTheUsersSwitchIsHeld)
 {
-    give(&DeviceStatus::protectState, {0, 0, 0, 0, 0, 0, 0, 0, 0});
+    give(decodeProtectState, {0, 0, 0, 0, 0, 0, 0, 0, 0});
     EXPECT_TRUE(status.standby());   // not active: standby shows on
     EXPECT_TRUE(status.checkCondition());
     status.setStandby(false);
     EXPECT_TRUE(status.standbyChanged());
     now += 4;
-    give(&DeviceStatus::protectState, {0, 0, 0, 0, 0, 0, 0, 0, 0});
+    give(decodeProtectState, {0, 0, 0, 0, 0, 0, 0, 0, 0});
     EXPECT_FALSE(status.standby());   // held: the report leaves the switch alone
     status.clearChanged();
     now += 2;
-    give(&DeviceStatus::protectState, {0, 0, 0, 0, 0, 0, 0, 0, 0});
+    give(decodeProtectState, {0, 0, 0, 0, 0, 0, 0, 0, 0});
     EXPECT_TRUE(status.standby());    // hold over, nothing unsent: the device's state wins
 }
 

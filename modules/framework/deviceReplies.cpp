@@ -1,0 +1,96 @@
+#include "deviceReplies.h"
+
+#include "trimText.h"
+
+namespace vexa {
+namespace {
+
+uint8_t byteAt(const uint8_t *data, int count, int i)
+{
+    return data && i >= 0 && i < count ? data[i] : 0;
+}
+
+bool hasData(const uint8_t *data, int count)
+{
+    return data && count > 0;
+}
+
+} // namespace
+
+std::optional<DeviceInfoReply> decodeDeviceInfo(const uint8_t *data, int count)
+{
+    if (!hasData(data, count))
+        return std::nullopt;
+    DeviceInfoReply r;
+    r.classCode = byteAt(data, count, 0) * 256 + byteAt(data, count, 1);
+    auto number = [&](int i) { return std::to_string(byteAt(data, count, i)); };
+    if (count == 5)
+        r.firmwareVersion = number(2) + '.' + number(3) + '.' + number(4);
+    else if (count == 4)
+        r.firmwareVersion = number(2) + '.' + number(3);
+    return r;
+}
+
+std::optional<ProtectReply> decodeProtectState(const uint8_t *data, int count)
+{
+    if (!hasData(data, count))
+        return std::nullopt;
+    ProtectReply r;
+    r.active = byteAt(data, count, 0) == 1;
+    for (int c = 0; c < 2; ++c) {
+        AmpProtection &p = r.channels[size_t(c)];
+        const int at = 1 + 4 * c;
+        p.protect = byteAt(data, count, at) == 1;
+        p.alert = byteAt(data, count, at + 1) == 1;
+        p.shortCircuit = byteAt(data, count, at + 2) == 1;
+        p.openCircuit = byteAt(data, count, at + 3) == 1;
+    }
+    return r;
+}
+
+std::optional<TemperatureReply> decodeTemperatures(const uint8_t *data, int count)
+{
+    if (!hasData(data, count))
+        return std::nullopt;
+    return TemperatureReply{{byteAt(data, count, 0), byteAt(data, count, 1)}};
+}
+
+std::optional<LoadReply> decodeLoad(const uint8_t *data, int count)
+{
+    if (!hasData(data, count))
+        return std::nullopt;
+    LoadReply r;
+    for (int c = 0; c < 2; ++c) {
+        const int at = 3 * c;
+        const int16_t raw = int16_t(uint16_t(byteAt(data, count, at) << 8 | byteAt(data, count, at + 1)));
+        r.channels[size_t(c)] = {raw / 10.0, byteAt(data, count, at + 2) == 1};
+    }
+    return r;
+}
+
+std::optional<OperatingTimeReply> decodeOperatingTime(const uint8_t *data, int count)
+{
+    if (!hasData(data, count))
+        return std::nullopt;
+    return OperatingTimeReply{
+        byteAt(data, count, 0) * 65536 + byteAt(data, count, 1) * 256 + byteAt(data, count, 2),
+        byteAt(data, count, 3)};
+}
+
+std::optional<ChannelNameReply> decodeChannelName(const uint8_t *data, int count)
+{
+    if (!hasData(data, count) || (data[0] != 1 && data[0] != 2))
+        return std::nullopt;
+    constexpr int kFirst = 2;
+    constexpr int kLength = 16;
+    ChannelNameReply r;
+    r.channel = data[0];
+    for (int i = kFirst; i < std::min(count, kFirst + kLength); ++i)
+        r.name += data[i] >= 32 && data[i] < 127 ? char(data[i]) : ' ';
+    r.name = std::string(trimBlanks(r.name));
+    // An unset name in the device's memory reads back with "}" as its 14th character.
+    r.unset = count > 15 && data[15] == '}';
+    return r;
+}
+
+} // namespace vexa

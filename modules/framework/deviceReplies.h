@@ -1,0 +1,66 @@
+// Decoding of the short replies a processor sends about itself (identity, protection,
+// temperatures, load, operating time) and of its channel-name reply. Replies are untrusted:
+// a byte the device did not send reads as 0, and a reply without data decodes to nothing.
+// Blocks only apply the records.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vexa {
+
+struct DeviceInfoReply {
+    int32_t classCode = 0;
+    // "major.minor" or "major.minor.build"; empty when the reply carries no version.
+    std::string firmwareVersion;
+};
+
+struct AmpProtection {
+    bool protect = false;
+    bool alert = false;
+    bool shortCircuit = false;
+    bool openCircuit = false;
+};
+
+struct ProtectReply {
+    bool active = false;
+    std::array<AmpProtection, 2> channels{};
+};
+
+struct TemperatureReply {
+    std::array<uint8_t, 2> celsius{};   // 0: not measured
+};
+
+struct LoadMeasurement {
+    double ohms = 0;
+    bool valid = false;
+};
+
+struct LoadReply {
+    std::array<LoadMeasurement, 2> channels{};
+};
+
+struct OperatingTimeReply {
+    int hours = 0;
+    int minutes = 0;
+};
+
+struct ChannelNameReply {
+    int channel = 1;
+    // Printable characters only, blanks trimmed.
+    std::string name;
+    // The name was never set in the device's memory.
+    bool unset = false;
+};
+
+std::optional<DeviceInfoReply> decodeDeviceInfo(const uint8_t *data, int count);
+std::optional<ProtectReply> decodeProtectState(const uint8_t *data, int count);
+std::optional<TemperatureReply> decodeTemperatures(const uint8_t *data, int count);
+std::optional<LoadReply> decodeLoad(const uint8_t *data, int count);
+std::optional<OperatingTimeReply> decodeOperatingTime(const uint8_t *data, int count);
+// Nothing unless the first byte names channel 1 or 2.
+std::optional<ChannelNameReply> decodeChannelName(const uint8_t *data, int count);
+
+} // namespace vexa
