@@ -26,12 +26,14 @@ struct UpdateTiming {
 struct DeviceIdentity {
     quint16 deviceClass = 0;
     std::vector<int> version;  // major, minor and, in the longer reply, build
+    bool operator==(const DeviceIdentity &) const = default;
 };
 
 struct ConnectionCheck {
     bool connected = false;
     // Only from a reply of the known lengths; a device may answer with something else.
     std::optional<DeviceIdentity> identity;
+    bool operator==(const ConnectionCheck &) const = default;
 };
 
 // How an update ended. The failure flags tell what happened to the last attempt; a user abort
@@ -40,6 +42,7 @@ struct UpdateOutcome {
     bool aborted = false;  // by the user or because the retries ran out
     bool timedOut = false;
     bool verifyFailed = false;
+    bool operator==(const UpdateOutcome &) const = default;
 };
 
 class FirmwareUpdate : public QObject {
