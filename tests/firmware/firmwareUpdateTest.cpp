@@ -39,7 +39,7 @@ namespace {
 // Far above a pty's reply time even in a loaded sanitizer run, far below the product's second.
 constexpr int kReplyTimeoutMs = 400;
 // More attempts than any test package needs: an update past it would never end on its own.
-constexpr int kRunawayAttempts = 60;
+constexpr int kRunawayAttempts = 30;
 
 struct Progress {
     int index;
@@ -175,4 +175,50 @@ TEST_F(FirmwareUpdateTest, AbortStopsBeforeTheNextRequestAndTheNextRunStartsAfre
     EXPECT_EQ(run(records), kFinished);
     EXPECT_EQ(progress.front().index, 0);
     test::expectDeviceHolds(peer.loader(), records);
+}
+
+TEST_F(FirmwareUpdateTest, ThreeFailedAttemptsOfOneRecordEndTheUpdate)
+{
+    const auto records = test::packageRecords(4);
+    const UpdateOutcome timedOut{true, true, false};
+    const UpdateOutcome verifyFailed{true, false, true};
+    const struct {
+        const char *what;
+        Fault fault;
+        int count;          // from the first request on; -1: for good
+        int againAtRecord;  // the fault once more when this record first starts; 0: no
+        UpdateOutcome expected;
+    } cases[] = {
+        // Every write acknowledged: the replies must not keep the record alive.
+        {"read-backs never answered", Fault::ReadBackUnanswered, -1, 0, timedOut},
+        {"two read-backs unanswered", Fault::ReadBackUnanswered, 2, 0, kFinished},
+        {"two unanswered on each of two records", Fault::ReadBackUnanswered, 2, 3, kFinished},
+        {"short read-backs", Fault::ReadBackShort, -1, 0, verifyFailed},
+        {"two short read-backs", Fault::ReadBackShort, 2, 0, kFinished},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        peer.loader().clearMemory();
+        ASSERT_TRUE(check(1).connected);
+        peer.loader().injectFault(c.fault, c.count);
+        bool again = c.againAtRecord != 0;
+        onRecord = [&](int index) {
+            if (again && index == c.againAtRecord) {
+                again = false;
+                peer.loader().injectFault(c.fault, c.count);
+            }
+        };
+        EXPECT_EQ(run(records), c.expected);
+        peer.loader().clearFaults();
+        if (c.expected == kFinished) {
+            test::expectDeviceHolds(peer.loader(), records);
+            continue;
+        }
+        // The first record with data was sent three times, and nothing after it.
+        std::vector<int> started;
+        for (const Progress &p : progress)
+            started.push_back(p.index);
+        EXPECT_EQ(started, (std::vector<int>{0, 1, 1, 1}));
+        EXPECT_EQ(peer.loader().writes().size(), 3u);
+    }
 }

@@ -201,6 +201,7 @@ TEST_F(FlashtoolTest, RetriesEndAfterThreeFailuresInARow)
         {"three timeouts", Fault::NoReply, 3, 0, {kTimeout}},
         {"replies from another ID", Fault::WrongAddress, 3, 0, {kTimeout}},
         {"three read-back mismatches", Fault::ReadBackDiffers, 3, 0, {kVerify}},
+        {"writes acknowledged, read-backs never answered", Fault::ReadBackUnanswered, -1, 0, {kTimeout}},
         {"two timeouts, a reply, two timeouts", Fault::NoReply, 2, 12, {kSuccess}},
         {"two mismatches, a match, two mismatches", Fault::ReadBackDiffers, 2, 12, {kSuccess}},
     };
@@ -220,6 +221,7 @@ TEST_F(FlashtoolTest, RetriesEndAfterThreeFailuresInARow)
         };
         startUpdate(*window);
         peer.onRequest = nullptr;
+        peer.loader().clearFaults();
         EXPECT_EQ(messages, c.messages);
         if (c.messages == QStringList{kSuccess})
             expectDeviceHolds(records);

@@ -71,7 +71,6 @@ void FirmwareUpdate::onFrameReceived()
         return;
     timeoutTimer_.stop();
     serial_.discardInput();
-    timeoutRetries_ = kRetries;
     reply_ = true;
 }
 
@@ -160,12 +159,8 @@ void FirmwareUpdate::run(std::vector<PackageRecord> records)
         if (record.readBackCommand != 0 && !abort_ && !timeout_) {
             const std::uint8_t length = record.dataLength;
             request(record.readBackCommand, record.argumentA, record.argumentB, {&length, 1}, 1);
-            if (reply_) {
-                if (readBackMatches(record))
-                    verifyRetries_ = kRetries;
-                else
-                    verifyError_ = true;
-            }
+            if (reply_ && !readBackMatches(record))
+                verifyError_ = true;
         }
         if (timeout_) {
             if (--timeoutRetries_ < 1)
@@ -174,6 +169,10 @@ void FirmwareUpdate::run(std::vector<PackageRecord> records)
             if (--verifyRetries_ < 1)
                 abort_ = true;
         } else if (reply_) {
+            // Failures count per record, not per reply: a device that acknowledges every write
+            // but never answers the read-back would otherwise be retried for ever.
+            timeoutRetries_ = kRetries;
+            verifyRetries_ = kRetries;
             ++index;
         }
     }
