@@ -11,10 +11,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include <algorithm>
-#include <map>
-
 #include "dialogs.h"
+#include "loaderExpectations.h"
 #include "packageFixture.h"
 #include "progressWindow.h"
 #include "ptyPeer.h"
@@ -95,24 +93,9 @@ protected:
         QTest::mouseClick(start, Qt::LeftButton);
     }
 
-    // The device holds exactly the package's data, written in the package's order; a record
-    // sent again after a failure shows as a repeated write.
     void expectDeviceHolds(const std::vector<PackageRecord> &records)
     {
-        using Write = vexa::sim::FirmwareLoader::Write;
-        std::vector<Write> expected;
-        std::map<std::pair<std::uint8_t, std::uint8_t>, std::vector<std::uint8_t>> memory;
-        for (const PackageRecord &r : records) {
-            if (r.writeCommand == 0)
-                continue;
-            const std::vector<std::uint8_t> data(r.data.begin(), r.data.begin() + r.dataLength);
-            expected.push_back({r.writeCommand, r.argumentA, r.argumentB, data});
-            memory[{r.argumentA, r.argumentB}] = data;
-        }
-        std::vector<Write> writes = peer.loader().writes();
-        writes.erase(std::unique(writes.begin(), writes.end()), writes.end());
-        EXPECT_EQ(writes, expected);
-        EXPECT_EQ(peer.loader().memory(), memory);
+        test::expectDeviceHolds(peer.loader(), records);
     }
 
     test::PtyPeer peer{1};
@@ -218,6 +201,7 @@ TEST_F(FlashtoolTest, RetriesEndAfterThreeFailuresInARow)
         {"three timeouts", Fault::NoReply, 3, 0, {kTimeout}},
         {"replies from another ID", Fault::WrongAddress, 3, 0, {kTimeout}},
         {"three read-back mismatches", Fault::ReadBackDiffers, 3, 0, {kVerify}},
+        {"writes acknowledged, read-backs never answered", Fault::ReadBackUnanswered, -1, 0, {kTimeout}},
         {"two timeouts, a reply, two timeouts", Fault::NoReply, 2, 12, {kSuccess}},
         {"two mismatches, a match, two mismatches", Fault::ReadBackDiffers, 2, 12, {kSuccess}},
     };
@@ -237,6 +221,7 @@ TEST_F(FlashtoolTest, RetriesEndAfterThreeFailuresInARow)
         };
         startUpdate(*window);
         peer.onRequest = nullptr;
+        peer.loader().clearFaults();
         EXPECT_EQ(messages, c.messages);
         if (c.messages == QStringList{kSuccess})
             expectDeviceHolds(records);

@@ -115,6 +115,18 @@ TEST(FirmwareLoader, FaultsLastForTheirCount)
     }
     loader.clearFaults();
     EXPECT_EQ(decode(loader.consume(request(1, 0x51, 7, 7, {3}))).data, (Bytes{1, 2, 3}));
+
+    loader.injectFault(FirmwareLoader::Fault::ReadBackShort, 1);
+    EXPECT_EQ(decode(loader.consume(request(1, 0x51, 7, 7, {3}))).data, (Bytes{1, 2}));
+    EXPECT_EQ(decode(loader.consume(request(1, 0x51, 7, 7, {3}))).data, (Bytes{1, 2, 3}));
+
+    // A loader that takes writes but never answers a read-back.
+    loader.injectFault(FirmwareLoader::Fault::ReadBackUnanswered, -1);
+    EXPECT_TRUE(decode(loader.consume(request(1, 0x50, 7, 7, {4, 5, 6}))).received);
+    EXPECT_TRUE(loader.consume(request(1, 0x51, 7, 7, {3})).empty());
+    EXPECT_TRUE(decode(loader.consume(request(1, 0x1F, 0, 0, {1}))).received);
+    EXPECT_TRUE(loader.consume(request(1, 0x51, 7, 7, {3})).empty());
+    EXPECT_EQ(loader.memory().at({7, 7}), (Bytes{4, 5, 6}));
 }
 
 TEST(FirmwareLoader, NoiseNeverBreaksTheNextRequest)

@@ -19,9 +19,6 @@
 namespace vexa::firmware {
 namespace {
 
-constexpr int kRetries = 3;
-constexpr std::uint8_t kDeviceInfoData = 0x01;
-
 QString portArgument(const QString &text)
 {
     if (text.startsWith('/'))
@@ -69,14 +66,9 @@ UpdaterWindow::UpdaterWindow(const QString &documentsFolder, FtdiFinder::PortSou
     setWindowTitle(kFirmwareUpdaterTitle);
     buildControls();
 
-    busLink_.onFrameReceived = [this] { onFrameReceived(); };
-    serial_.onDataReceived = [this] {
-        const QByteArray chunk = serial_.readAvailable();
-        busLink_.feed({reinterpret_cast<const std::uint8_t *>(chunk.constData()),
-                       static_cast<std::size_t>(chunk.size())});
-    };
-    timeoutTimer_.setSingleShot(true);
-    connect(&timeoutTimer_, &QTimer::timeout, this, [this] { onTimeout(); });
+    connect(&update_, &FirmwareUpdate::connectionChecked, this, &UpdaterWindow::showConnectionCheck);
+    connect(&update_, &FirmwareUpdate::recordStarted, process_.get(), &ProgressWindow::showRecord);
+    connect(&update_, &FirmwareUpdate::ended, this, &UpdaterWindow::showOutcome);
     process_->onUserClose = [this] { onUserAbort(); };
 }
 
@@ -237,7 +229,7 @@ void UpdaterWindow::setManualPortSelection(bool on)
 
 void UpdaterWindow::checkConnection()
 {
-    if (updating_)
+    if (update_.isRunning())
         return;
     // Typing in the ID field while a check waits for its reply asks for one more check.
     if (checking_) {
@@ -262,35 +254,29 @@ void UpdaterWindow::checkConnection()
         }
         bool idOk = false;
         const int id = deviceIdField_->text().toInt(&idOk, 10);
-        if (idOk) {
-            deviceId_ = id;
-            serial_.selectPort(port_);
-            FirmwareFraming::Buffer frame;
-            const std::uint8_t data = kDeviceInfoData;
-            const int length = busLink_.encode(deviceId_, kDeviceInfoCommand, 0, 0, {&data, 1}, 1, frame);
-            reply_ = false;
-            const int sent = serial_.send({frame.data(), static_cast<std::size_t>(length)});
-            timeout_ = false;
-            if (sent == 0) {
-                timeoutTimer_.start(timing_.replyTimeoutMs);
-                waitForReplyOrTimeout();
-                connectionOk_ = reply_;
-            }
-        }
-        QString deviceText = "Device: ";
-        QString versionText = "Version: ";
-        const FirmwareFraming::Buffer &reply = busLink_.frame();
-        if (connectionOk_ && (busLink_.count() == 3 || busLink_.count() == 4)) {
-            deviceText += "0x" + hex4((reply[0] << 8) | reply[1]);
-            versionText += QStringLiteral("%1.%2").arg(reply[2]).arg(reply[3]);
-            if (busLink_.count() == 4)
-                versionText += QStringLiteral(".%1").arg(reply[4]);
-        }
-        deviceClassLabel_->setText(deviceText);
-        deviceVersionLabel_->setText(versionText);
-        showConnectionState();
+        if (idOk)
+            update_.checkConnection(port_, id);  // answers through showConnectionCheck
+        else
+            showConnectionCheck({});
     } while (recheckWanted_);
     checking_ = false;
+}
+
+void UpdaterWindow::showConnectionCheck(const ConnectionCheck &check)
+{
+    connectionOk_ = check.connected;
+    QString deviceText = "Device: ";
+    QString versionText = "Version: ";
+    if (check.identity) {
+        deviceText += "0x" + hex4(check.identity->deviceClass);
+        QStringList parts;
+        for (int part : check.identity->version)
+            parts << QString::number(part);
+        versionText += parts.join('.');
+    }
+    deviceClassLabel_->setText(deviceText);
+    deviceVersionLabel_->setText(versionText);
+    showConnectionState();
 }
 
 void UpdaterWindow::showConnectionState()
@@ -310,7 +296,7 @@ void UpdaterWindow::paintStatusShape(const QColor &colour)
 
 void UpdaterWindow::updateStartButton()
 {
-    startButton_->setEnabled(connectionOk_ && packageOk_ && !updating_);
+    startButton_->setEnabled(connectionOk_ && packageOk_ && !update_.isRunning());
 }
 
 void UpdaterWindow::clearPackageLabels()
@@ -354,135 +340,37 @@ bool UpdaterWindow::loadPackage(const QString &path)
     return packageOk_;
 }
 
-void UpdaterWindow::onFrameReceived()
-{
-    if (busLink_.addressByte() != (deviceId_ & 0xFF))
-        return;
-    timeoutTimer_.stop();
-    serial_.discardInput();
-    timeoutRetries_ = kRetries;
-    reply_ = true;
-}
-
-void UpdaterWindow::onTimeout()
-{
-    timeoutTimer_.stop();
-    timeout_ = true;
-    serial_.discardInput();
-}
-
 void UpdaterWindow::onUserAbort()
 {
-    if (!updating_ || abort_)
+    if (!update_.abort())
         return;
-    abort_ = true;
     platform::showMessage(platform::MessageKind::Information, "user abort");
     show();
 }
 
-void UpdaterWindow::request(std::uint8_t command, std::uint8_t argumentA, std::uint8_t argumentB,
-                          std::span<const std::uint8_t> data, int dataLength)
-{
-    FirmwareFraming::Buffer frame;
-    const int length = busLink_.encode(deviceId_, command, argumentA, argumentB, data, dataLength, frame);
-    // Cleared before sending: a reply the port delivers while the write completes still counts.
-    reply_ = false;
-    // A send that fails runs into the timeout like a lost reply.
-    if (length > 0)
-        serial_.send({frame.data(), static_cast<std::size_t>(length)});
-    timeoutTimer_.start(timing_.replyTimeoutMs);
-    waitForReplyOrTimeout();
-}
-
-void UpdaterWindow::waitForReplyOrTimeout()
-{
-    while (!reply_ && !timeout_)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
-
-void UpdaterWindow::pause(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool UpdaterWindow::readBackMatches(const PackageRecord &record) const
-{
-    // A short reply cannot prove the record arrived.
-    if (busLink_.count() + 1 < record.dataLength)
-        return false;
-    const FirmwareFraming::Buffer &reply = busLink_.frame();
-    return std::equal(record.data.begin(), record.data.begin() + record.dataLength, reply.begin());
-}
-
 void UpdaterWindow::runUpdate()
 {
-    if (updating_ || !connectionOk_ || !packageOk_)
+    if (update_.isRunning() || !connectionOk_ || !packageOk_)
         return;
-    updating_ = true;
-    updateStartButton();
-    timeoutRetries_ = kRetries;
-    verifyRetries_ = kRetries;
-    const std::vector<PackageRecord> &records = package_.records();
-    const int lastIndex = static_cast<int>(records.size()) - 1;
+    // Stays off while the window shows again after a user abort and the update winds down.
+    startButton_->setEnabled(false);
     hide();
-    process_->setLastIndex(lastIndex);
+    process_->setLastIndex(static_cast<int>(package_.records().size()) - 1);
     process_->show();
-    abort_ = false;
-    verifyError_ = false;
-
-    long long remaining = 0;
-    for (const PackageRecord &record : records)
-        remaining += (record.dataLength + 5) * 2;
-
-    int index = 0;
-    while (index <= lastIndex && !abort_) {
-        const PackageRecord &record = records[index];
-        reply_ = false;
-        timeout_ = false;
-        verifyError_ = false;
-        remaining -= (record.dataLength + 5) * 2;
-        process_->showRecord(index, remaining);
-
-        if (record.isPause()) {
-            pause(timing_.pauseMs);
-            reply_ = true;
-        }
-        if (record.writeCommand != 0 && !abort_)
-            request(record.writeCommand, record.argumentA, record.argumentB, record.validData(),
-                    record.dataLength);
-        if (record.readBackCommand != 0 && !abort_ && !timeout_) {
-            const std::uint8_t length = record.dataLength;
-            request(record.readBackCommand, record.argumentA, record.argumentB, {&length, 1}, 1);
-            if (reply_) {
-                if (readBackMatches(record))
-                    verifyRetries_ = kRetries;
-                else
-                    verifyError_ = true;
-            }
-        }
-        if (timeout_) {
-            if (--timeoutRetries_ < 1)
-                abort_ = true;
-        } else if (verifyError_) {
-            if (--verifyRetries_ < 1)
-                abort_ = true;
-        } else if (reply_) {
-            ++index;
-        }
-    }
-
-    if (verifyError_)
-        showError("Verify Error: please check if it is the right firmware for your device!");
-    if (timeout_)
-        showError("Error: device timeout, please check all connections and retry.");
-    if (!abort_)
-        platform::showMessage(platform::MessageKind::Information, "Your firmware update has successfully finished!");
+    update_.run(package_.records());
     process_->hide();
     show();
-    updating_ = false;
     updateStartButton();
+}
+
+void UpdaterWindow::showOutcome(const UpdateOutcome &outcome)
+{
+    if (outcome.verifyFailed)
+        showError("Verify Error: please check if it is the right firmware for your device!");
+    if (outcome.timedOut)
+        showError("Error: device timeout, please check all connections and retry.");
+    if (!outcome.aborted)
+        platform::showMessage(platform::MessageKind::Information, "Your firmware update has successfully finished!");
 }
 
 } // namespace vexa::firmware

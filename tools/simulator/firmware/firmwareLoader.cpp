@@ -110,6 +110,10 @@ void FirmwareLoader::handleRequest(std::vector<std::uint8_t> &out)
             std::copy_n(it->second.begin(), std::min(reply.size(), it->second.size()), reply.begin());
         if (!reply.empty() && takeFault(Fault::ReadBackDiffers))
             reply.back() ^= 0x5A;
+        if (!reply.empty() && takeFault(Fault::ReadBackShort))
+            reply.pop_back();
+        if (takeFault(Fault::ReadBackUnanswered))
+            return;
     } else {
         memory_[{a, b}] = data;
         writes_.push_back({command, a, b, data});

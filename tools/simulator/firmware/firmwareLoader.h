@@ -22,6 +22,8 @@ public:
         NoReply,          // the request is swallowed
         WrongAddress,     // the reply names another device
         ReadBackDiffers,  // a read-back reply has its last byte changed
+        ReadBackShort,    // a read-back reply lacks its last byte
+        ReadBackUnanswered,  // a read-back request is swallowed; writes are still answered
     };
 
     struct Write {
