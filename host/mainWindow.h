@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "moduleCallbacks.h"
+#include "scan.h"
 #include "scanDialog.h"
 #include "deviceInstances.h"
 #include "userFolders.h"
