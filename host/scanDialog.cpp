@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "mainWindow.h"
+#include "trafficLoop.h"
 
 namespace vexa {
 
-ScanDialog::ScanDialog(MainWindow &main) : QDialog(&main), main_(main)
+ScanDialog::ScanDialog(QWidget *parent, TrafficLoop &loop) : QDialog(parent), loop_(loop)
 {
     setWindowTitle(QStringLiteral("Find devices"));
     setModal(true);
@@ -40,8 +40,8 @@ void ScanDialog::startScan()
     int last = to_->currentText().toInt();
     if (last < first)
         std::swap(first, last);
-    main_.resetPlacementOffsets();
-    main_.sendScanRequests(first, last);
+    loop_.resetPlacementOffsets();
+    loop_.sendScanRequests(first, last);
     accept();
 }
 

@@ -8,12 +8,12 @@ class QPushButton;
 
 namespace vexa {
 
-class MainWindow;
+class TrafficLoop;
 
 class ScanDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit ScanDialog(MainWindow &main);
+    ScanDialog(QWidget *parent, TrafficLoop &loop);
 
     QComboBox *fromBox() const { return from_; }
     QComboBox *toBox() const { return to_; }
@@ -22,7 +22,7 @@ public:
 private:
     void startScan();
 
-    MainWindow &main_;
+    TrafficLoop &loop_;
     QComboBox *from_;
     QComboBox *to_;
     QPushButton *start_;
