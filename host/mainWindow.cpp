@@ -69,11 +69,8 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
     loop_->setStartupProject(options.projectPath);
     if (!started)
         loop_->stop();
-    for (QScrollBar *bar : {workspaceArea_->horizontalScrollBar(), workspaceArea_->verticalScrollBar()})
-        connect(bar, &QScrollBar::valueChanged, this, &MainWindow::reportView);
 
     applyGeometry();
-    reportView();
 
     deviceList_ = new DeviceListWindow(*this);
     deviceScan_ = new ScanDialog(this, *loop_);
@@ -298,6 +295,8 @@ void MainWindow::pollTick()
 
 void MainWindow::updateTick()
 {
+    // The modules learn the view the workspace shows when the tick runs.
+    reportView();
     loop_->updateTick();
 }
 

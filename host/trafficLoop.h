@@ -48,7 +48,7 @@ public:
     void sendScanRequests(int first, int last);
     // The next device found is placed at the top left of the workspace again.
     void resetPlacementOffsets();
-    // The workspace position in view; the next update tick tells the modules if it moved.
+    // The workspace position in view; the next update tick tells the modules when it moved.
     void setView(int x, int y);
 
     int activeDevice() const { return activeDevice_; }
