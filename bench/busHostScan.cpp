@@ -128,7 +128,7 @@ void BM_HostScan(benchmark::State &state)
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
-        s.host->sendScanRequests(kFirst, kLast);
+        s.host->trafficLoop().sendScanRequests(kFirst, kLast);
         waitFor([&] { return s.allAllocated(); }, 20000);
         elapsed += double(t.nsecsElapsed()) / 1e9;
         ++scans;

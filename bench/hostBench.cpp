@@ -49,7 +49,7 @@ void BM_ReceiveSetReply(benchmark::State &state)
 {
     const char *reply = "<set device = \"0C\" command = \"80\" id = \"65\">01</set>";
     for (auto _ : state)
-        host->receive(reply);
+        host->trafficLoop().receive(reply);
 }
 BENCHMARK(BM_ReceiveSetReply);
 

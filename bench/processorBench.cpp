@@ -87,7 +87,7 @@ void fillWorkspaceWithOnlineProcessors(int module)
     for (int step = 0; step < 2; ++step) {
         host->pollTick();
         for (int id = 1; id <= 254; ++id)
-            host->receive(reply(id, step == 0 ? RequestDeviceInfo : RequestProtectState,
+            host->trafficLoop().receive(reply(id, step == 0 ? RequestDeviceInfo : RequestProtectState,
                                 step == 0 ? "10100205" : "010000000000000000")
                               .c_str());
     }

@@ -13,10 +13,10 @@
 #include <QUrl>
 
 #include "deviceListWindow.h"
-#include "diagnosticLog.h"
 #include "dialogs.h"
 #include "maker.h"
 #include "messageWindow.h"
+#include "moduleCallbacks.h"
 #include "osInfo.h"
 #include "problemWindow.h"
 #include "version.h"
@@ -28,48 +28,25 @@ const QColor kWorkspaceColour(80, 91, 105);
 const char *const kGreenShape = "background-color: rgb(148, 208, 111); padding: 0 6px;";
 const char *const kRedShape = "background-color: rgb(240, 87, 69); padding: 0 6px;";
 
-// Skips a tick that a module's modal window started while the same tick was running, so the
-// fixed buffers of the running tick stay intact.
-class TickGuard {
-public:
-    explicit TickGuard(bool &flag) : flag_(flag), entered_(!flag) { flag_ = true; }
-    ~TickGuard()
-    {
-        if (entered_)
-            flag_ = false;
-    }
-    bool entered() const { return entered_; }
-
-private:
-    bool &flag_;
-    bool entered_;
-};
-
-bool pollRunning = false;
-bool updateRunning = false;
-
 } // namespace
 
 MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
     : QMainWindow(parent),
-      programFolder_(options.programFolder),
-      projectPath_(options.projectPath),
-      deviceBuffer_(new char[kDeviceBufferSize]()),
-      groupBuffer_(new char[kGroupBufferSize]())
+      programFolder_(options.programFolder)
 {
     resize(700, 500);
     move(10, 10);
     setMinimumSize(340, 170);
-    placementCounter_ = 0;
 
+    bool started = true;
     if (platform::osFacts().majorVersion < 5) {
-        run_ = false;
+        started = false;
         osTooOld_ = true;
     }
 
     folders_ = std::make_unique<UserFolders>(options.programFolder);
     if (folders_->error()) {
-        run_ = false;
+        started = false;
     } else if (readConfigFile(configPath(), config_)) {
         if (const QScreen *screen = QGuiApplication::primaryScreen())
             correctGeometry(config_.geometry, screen->geometry().size());
@@ -78,7 +55,7 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
     devices_ = std::make_unique<DeviceInstances>(QDir(options.programFolder).filePath(QStringLiteral("system/plugins")),
                                           config_.communication);
     if (devices_->bind(signalFunction, receiveFunction) < 0)
-        run_ = false;
+        started = false;
 
     settingsFilePath_.clear();
     currentProjectPath_.clear();
@@ -87,19 +64,21 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
     buildWorkspace();
     buildStatusBar();
     buildMenus();
-    viewX_ = -1;
-    viewY_ = -1;
-    clipboardType_ = -1;
+
+    loop_ = std::make_unique<TrafficLoop>(*devices_, workspace());
+    loop_->setStartupProject(options.projectPath);
+    if (!started)
+        loop_->stop();
 
     applyGeometry();
-    startupAction_ = projectPath_.isEmpty() ? 0 : 1;
 
     deviceList_ = new DeviceListWindow(*this);
-    deviceScan_ = new ScanDialog(*this);
+    deviceScan_ = new ScanDialog(this, *loop_);
     problemWindow_ = new ProblemWindow(this);
     messageWindow_ = new MessageWindow(this);
+    connectTrafficLoop();
     // Calls from modules reach the host only once everything they touch exists.
-    setCallTarget(this);
+    setCallTarget(loop_.get());
 
     connect(&pollTimer_, &QTimer::timeout, this, &MainWindow::pollTick);
     connect(&updateTimer_, &QTimer::timeout, this, &MainWindow::updateTick);
@@ -113,7 +92,7 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
 
 MainWindow::~MainWindow()
 {
-    if (callTarget() == this)
+    if (callTarget() == loop_.get())
         setCallTarget(nullptr);
     // The program ends without this (see main.cpp), but a host that is deleted takes the
     // workspace and the module windows in it along: the instances that own those windows go
@@ -263,7 +242,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    run_ = false;
+    loop_->stop();
     pollTimer_.stop();
     updateTimer_.stop();
     scanTimer_.stop();
@@ -282,178 +261,59 @@ void MainWindow::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void MainWindow::pollTick()
+void MainWindow::reportView()
 {
-    TickGuard guard(pollRunning);
-    if (!guard.entered() || !formsCreated_)
-        return;
-    if (startupAction_ != 2) {
-        if (!run_) {
-            reportStartupFailure();
-            return;
-        }
-        startupAction();
-    }
-    if (!run_)
-        return;
-
-    char status[kStatusBufferSize + 1] = {};
-    if (devices_->communication().getStatus)
-        devices_->communication().getStatus(status);
-    const QString text = QStringLiteral("Communication: ") + fieldText(status, kStatusBufferSize);
-    if (communicationLabel_->text() != text)
-        communicationLabel_->setText(text);
-    traffic();
+    loop_->setView(workspaceArea_->horizontalScrollBar()->value(), workspaceArea_->verticalScrollBar()->value());
 }
 
-void MainWindow::startupAction()
+void MainWindow::connectTrafficLoop()
 {
-    if (startupAction_ == 0) {
-        sendScanRequests(1, 16);
-        startupAction_ = 2;
-    } else if (startupAction_ == 1) {
-        startupAction_ = 2;
-        // Loading a project comes with the project files; until then the start-up
-        // project is only noted.
-        platform::debugOutput(("project loading is not available: " + projectPath_).toStdString());
-    }
+    TrafficLoop &loop = *loop_;
+    loop.onStartupFailed = [this] { reportStartupFailure(); };
+    loop.onCommunicationStatus = [this](const QString &status) {
+        communicationLabel_->setText(QStringLiteral("Communication: ") + status);
+    };
+    loop.onDeviceListChanged = [this] { refreshDeviceList(); };
+    loop.onActiveDeviceChanged = [this](std::optional<int> id) {
+        activeDeviceLabel_->setText(id ? QStringLiteral("Active device: %1").arg(*id)
+                                       : QStringLiteral("Active device: none"));
+    };
+    loop.onVisibilityChanged = [this](int id, bool visible) { deviceList_->setVisibleCell(id, visible); };
+    loop.onStatusChanged = [this](int id, const QString &status) { showStatus(id, status); };
+    loop.onDeviceIdentified = [this](int id) { showDeviceIdentity(id); };
+    loop.onProblem = [this](const QString &problem, const QString &solution, const QString &secondSolution) {
+        problemWindow_->showProblem(problem, solution, secondSolution);
+    };
+    loop.onNotice = [this](const QString &text) { messageWindow_->showText(text); };
+}
+
+void MainWindow::pollTick()
+{
+    if (formsCreated_)
+        loop_->pollTick();
+}
+
+void MainWindow::updateTick()
+{
+    // The modules learn the view the workspace shows when the tick runs.
+    reportView();
+    loop_->updateTick();
+}
+
+void MainWindow::scanTick()
+{
+    loop_->scanTick();
 }
 
 void MainWindow::reportStartupFailure()
 {
     pollTimer_.stop();
-    startupAction_ = 2;
     exitStatus_ = 1;
     const char *text = osTooOld_ ? "Please use Windows XP or Windows Vista"
                        : folders_->error() ? "config file folders error"
                                            : "Missing plugins, please reinstall software.";
     platform::showMessage(platform::MessageKind::Error, QString::fromLatin1(text));
     close();
-}
-
-void MainWindow::traffic()
-{
-    DeviceInstances &d = *devices_;
-    const CommunicationFunctions &comm = d.communication();
-    for (int id = 0; id < DeviceTable::kRows; ++id) {
-        if (!d.ids().inUse(id))
-            continue;
-        const DeviceFunctions &f = d.functionsOf(id);
-        if (!f.bound)
-            continue;
-        const int link = comm.isActive ? comm.isActive() : 0;
-        if (f.poll(link, id) != 1)
-            continue;
-        if (!f.group) {
-            deviceBuffer_[0] = '\0';
-            if (f.buffer(deviceBuffer_.get(), id) == 1) {
-                deviceBuffer_[kDeviceBufferSize - 1] = '\0';
-                d.communicationSend(deviceBuffer_.get());
-            }
-            continue;
-        }
-        groupBuffer_[0] = '\0';
-        f.buffer(groupBuffer_.get(), id);
-        groupBuffer_[kGroupBufferSize - 1] = '\0';
-        for (int j = 1; j <= 254; ++j) {
-            if (!d.ids().inUse(j))
-                continue;
-            const DeviceFunctions &target = d.functionsOf(j);
-            if (target.bound && !target.group)
-                target.load(groupBuffer_.get(), j, ModeGroupTraffic);
-        }
-    }
-}
-
-QByteArray MainWindow::placementText(int x, int y)
-{
-    return QStringLiteral("<controls visible = \"1\" xpos = \"%1\" ypos = \"%2\" link = \"1\">  </controls>")
-        .arg(x)
-        .arg(y)
-        .toLatin1();
-}
-
-QString MainWindow::oldFirmwareText(int id)
-{
-    return QStringLiteral("You are using a device with an old firmware. Please update the device with id ")
-        + QString::number(id) + QStringLiteral(".\r\nPlease close ") + QString::fromLatin1(kApplicationName)
-        + QStringLiteral(" and go to Windows Start Menu -> ") + QString::fromLatin1(kMakerName)
-        + QStringLiteral(" -> Updates\r\n and select the update for your device. \r\n \r\nUpdates are also available at ")
-        + QString::fromLatin1(kMakerWebAddress) + QStringLiteral(".");
-}
-
-void MainWindow::updateTick()
-{
-    TickGuard guard(updateRunning);
-    if (!guard.entered() || !run_)
-        return;
-    DeviceInstances &d = *devices_;
-    const int h = workspaceArea_->horizontalScrollBar()->value();
-    const int v = workspaceArea_->verticalScrollBar()->value();
-    if (h != viewX_ || v != viewY_) {
-        viewX_ = h;
-        viewY_ = v;
-        for (int i = 0; i < d.modules().count(); ++i)
-            if (const auto setView = d.moduleFunctions(i).setView)
-                setView(h, v);
-    }
-    for (int id = 1; id <= 254; ++id) {
-        PendingCreation &p = pending_[id];
-        if (p.pending) {
-            p.pending = false;
-            if (d.ids().inUse(id) && d.ids().moduleOf(id) == p.moduleIndex) {
-                if (d.createInstance(workspace(), id, 0) >= 0) {
-                    xOffset_ += 20;
-                    yOffset_ += 20;
-                    ++placementCounter_;
-                    const DeviceFunctions &f = d.functionsOf(id);
-                    f.load(placementText(xOffset_, yOffset_).constData(), id, ModeWindowPlacement);
-                    if (f.makeVisible)
-                        f.makeVisible(id);
-                    refreshDeviceList();
-                }
-            } else {
-                platform::debugOutput("found device left the workspace before it was created: "
-                                      + std::to_string(id));
-            }
-            if (p.oldFirmware) {
-                p.oldFirmware = false;
-                messageWindow_->showText(oldFirmwareText(id));
-            }
-        }
-        if (d.ids().inUse(id))
-            if (const auto update = d.functionsOf(id).update)
-                update(id);
-    }
-}
-
-void MainWindow::scanTick()
-{
-    if (!run_)
-        return;
-    if (scanCursor_ <= 0 || scanCursor_ > 15) {
-        scanCursor_ = 1;
-        if (placementCounter_ > 21) {
-            placementCounter_ = 0;
-            resetPlacementOffsets();
-        }
-    }
-    sendScanRequests(scanCursor_, scanCursor_ + 1);
-    scanCursor_ += 2;
-}
-
-void MainWindow::sendScanRequests(int first, int last)
-{
-    for (int id = first; id <= last; ++id) {
-        scanRequest(id, scanBuffer_);
-        devices_->communicationSend(scanBuffer_);
-    }
-}
-
-void MainWindow::resetPlacementOffsets()
-{
-    xOffset_ = 0;
-    yOffset_ = 0;
 }
 
 void MainWindow::refreshDeviceList()
@@ -484,6 +344,24 @@ void MainWindow::updateStatusCounters()
     onlineCounter_->setText(QStringLiteral("%1 of %2 devices online").arg(n - offline).arg(n));
     setShape(okCounter_, warnings == 0);
     setShape(onlineCounter_, offline == 0);
+}
+
+void MainWindow::showStatus(int id, const QString &status)
+{
+    // The device table keeps a status only for a device the list shows; one not listed yet
+    // stays as it was. The counters follow the table.
+    if (deviceList_->hasRow(id)) {
+        deviceList_->setCell(id, DeviceListWindow::ColumnStatus, status);
+        devices_->ids().setStatus(id, status);
+    }
+    updateStatusCounters();
+}
+
+void MainWindow::showDeviceIdentity(int id)
+{
+    const DeviceTable &ids = devices_->ids();
+    deviceList_->setCell(id, DeviceListWindow::ColumnVersion, ids.version(id));
+    deviceList_->setCell(id, DeviceListWindow::ColumnDevice, ids.device(id));
 }
 
 void MainWindow::setShape(QLabel *label, bool ok)

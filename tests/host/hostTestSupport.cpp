@@ -80,13 +80,17 @@ void HostFixture::start(const std::vector<std::string> &modules)
     rec().sent.clear();
 }
 
-int HostFixture::moduleIndex(const QString &name) const
+int moduleIndex(const vexa::ModuleRegistry &modules, const QString &name)
 {
-    const vexa::ModuleRegistry &p = main->devices().modules();
-    for (int i = 0; i < p.count(); ++i)
-        if (p.entry(i).moduleName() == name)
+    for (int i = 0; i < modules.count(); ++i)
+        if (modules.entry(i).moduleName() == name)
             return i;
     return -1;
+}
+
+int HostFixture::moduleIndex(const QString &name) const
+{
+    return hosttest::moduleIndex(main->devices().modules(), name);
 }
 
 void HostFixture::add(int id, const QString &module)

@@ -67,6 +67,9 @@ std::unique_ptr<vexa::MainWindow> makeMain(const ProgramFolder &folder, const QS
 
 testrec::Recorder &rec();
 
+// Index of the module table entry with that module name, or -1.
+int moduleIndex(const vexa::ModuleRegistry &modules, const QString &name);
+
 // A started host over a chosen set of test modules, with the start-up scan done and the
 // recorder cleared.
 class HostFixture : public testing::Test {

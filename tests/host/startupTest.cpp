@@ -8,6 +8,7 @@
 #include <QScrollArea>
 
 #include "hostTestSupport.h"
+#include "moduleCallbacks.h"
 #include "osInfo.h"
 
 using namespace vexa;
@@ -145,8 +146,8 @@ TEST(Startup, BuildsTheMainWindow)
     EXPECT_EQ(main->activeDeviceLabel()->text(), "Active Device: None");
     EXPECT_EQ(main->okCounterLabel()->text(), "0 of 0 devices ok");
     EXPECT_EQ(main->onlineCounterLabel()->text(), "0 of 0 devices are online");
-    EXPECT_EQ(main->clipboardType(), -1);
-    EXPECT_EQ(main->activeDevice(), -1);
+    EXPECT_EQ(main->trafficLoop().clipboardType(), -1);
+    EXPECT_EQ(main->trafficLoop().activeDevice(), -1);
     EXPECT_EQ(QDir(folder.settingsFolder()).exists(), true);
 }
 
@@ -201,7 +202,7 @@ TEST(Startup, CallbacksDoNothingOnceClosing)
     main->updateTick();
     main->scanTick();
     EXPECT_EQ(rec().calls.size(), calls);
-    EXPECT_EQ(main->activeDevice(), -1);
+    EXPECT_EQ(main->trafficLoop().activeDevice(), -1);
 }
 
 TEST(Startup, DeletingTheHostDestroysTheInstancesWhoseWindowsItHolds)

@@ -391,13 +391,13 @@ TEST_F(Traffic, ActivationSignalsEveryInstanceInIdOrder)
     rec().signal(7, SignalActivated);
     EXPECT_EQ(rec().callsWith("DEVICE_SIGNAL"),
               (Calls{"zn_230.DEVICE_SIGNAL(3,3)", "zn_230.DEVICE_SIGNAL(7,2)", "octa_223.DEVICE_SIGNAL(12,3)"}));
-    EXPECT_EQ(main->activeDevice(), 7);
+    EXPECT_EQ(main->trafficLoop().activeDevice(), 7);
     EXPECT_EQ(main->activeDeviceLabel()->text(), "Active device: 7");
 
     rec().signal(3, SignalHidden);
-    EXPECT_EQ(main->activeDevice(), 7);
+    EXPECT_EQ(main->trafficLoop().activeDevice(), 7);
     rec().signal(7, SignalHidden);
-    EXPECT_EQ(main->activeDevice(), -1);
+    EXPECT_EQ(main->trafficLoop().activeDevice(), -1);
     EXPECT_EQ(main->activeDeviceLabel()->text(), "Active device: none");
 }
 

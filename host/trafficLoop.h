@@ -1,0 +1,126 @@
+// The host's traffic between the modules and the bus, without a window: what the poll, update
+// and scan ticks do, the routing of received messages to instances, scan replies and the
+// creations they leave for the update tick, the signals from modules and the block clipboard.
+// The main window's timers drive the ticks and its widgets show what the loop reports through
+// the onX events; tests drive a loop on its own.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "deviceInstances.h"
+#include "moduleInterface.h"
+#include "scan.h"
+#include "xmlScanner.h"
+
+namespace vexa {
+
+class TrafficLoop {
+public:
+    // workspace is the window handle DEVICE_CREATE gets as the parent of an instance's windows.
+    TrafficLoop(DeviceInstances &devices, void *workspace);
+    // Calls from modules stop reaching a loop that is gone.
+    ~TrafficLoop();
+    TrafficLoop(const TrafficLoop &) = delete;
+    TrafficLoop &operator=(const TrafficLoop &) = delete;
+
+    // The first poll tick notes this project instead of scanning IDs 1 to 16.
+    void setStartupProject(const QString &path);
+    // Ends all traffic: the ticks and the calls from modules do nothing from now on. Before the
+    // first poll tick this is a failed start-up, which that tick reports (onStartupFailed).
+    void stop();
+    bool running() const { return running_; }
+
+    // The three tick jobs.
+    void pollTick();
+    void updateTick();
+    void scanTick();
+
+    // What the receive and signal functions handed to modules forward to.
+    void receive(const char *message);
+    void signal(int32_t id, int32_t code);
+
+    void sendScanRequests(int first, int last);
+    // The next device found is placed at the top left of the workspace again.
+    void resetPlacementOffsets();
+    // The workspace position in view; the next update tick tells the modules when it moved.
+    void setView(int x, int y);
+
+    int activeDevice() const { return activeDevice_; }
+    // The code of the last block copy, -1 before the first.
+    int clipboardType() const { return clipboardType_; }
+
+    // What the loop reports. An event without a handler is dropped.
+    std::function<void()> onStartupFailed;
+    // The communication module's status text, when it changed.
+    std::function<void(const QString &status)> onCommunicationStatus;
+    // Devices came or went, or one was renamed.
+    std::function<void()> onDeviceListChanged;
+    // nullopt: no device is active.
+    std::function<void(std::optional<int> id)> onActiveDeviceChanged;
+    // The loop has already stored the visibility in the device table.
+    std::function<void(int id, bool visible)> onVisibilityChanged;
+    // "online", "check", "offline" or "warning"; the receiver decides whether the device table
+    // keeps it (the list does so only for the devices it shows).
+    std::function<void(int id, const QString &status)> onStatusChanged;
+    // The version and device type the instance reported on going online are in the device table.
+    std::function<void(int id)> onDeviceIdentified;
+    std::function<void(const QString &problem, const QString &solution, const QString &secondSolution)> onProblem;
+    // A notice that must not block the traffic (a non-modal window).
+    std::function<void(const QString &text)> onNotice;
+
+private:
+    enum class Startup { Scan, LoadProject, Done };
+
+    void runStartup();
+    void traffic();
+    void reportCommunicationStatus();
+    void deliver(int id, const char *text);
+    void activate(int id);
+    void deviceOnline(int id);
+    void copyBlock(int id, int code);
+    void pasteBlock(int id, int code);
+    void initialisationFailed(int id);
+
+    DeviceInstances &devices_;
+    void *workspace_;
+
+    bool running_ = true;
+    Startup startup_ = Startup::Scan;
+    QString projectPath_;
+    std::optional<QString> communicationStatus_;
+
+    int activeDevice_ = -1;
+    PendingCreations pending_{};
+    int xOffset_ = 0;
+    int yOffset_ = 0;
+    int placementCounter_ = 0;
+    int scanCursor_ = 0;
+    int viewX_ = 0;
+    int viewY_ = 0;
+    int reportedViewX_ = -1;
+    int reportedViewY_ = -1;
+    int clipboardType_ = -1;
+    std::array<char, kBlockCopyBufferSize> clipboard_{};
+
+    // A module's modal window can run a tick from inside the same tick; the inner one is
+    // skipped so the fixed buffers of the outer one stay intact.
+    bool pollRunning_ = false;
+    bool updateRunning_ = false;
+    int receiveDepth_ = 0;
+
+    // Fixed buffers, reused by every tick and message.
+    std::unique_ptr<char[]> deviceBuffer_;
+    std::unique_ptr<char[]> groupBuffer_;
+    std::array<char, kReceiveLimit + 1> receiveCopy_{};
+    std::array<char, kBlockCopyBufferSize> copyBuffer_{};
+    char scanBuffer_[kScanBufferSize]{};
+    platform::XmlScanner receiveScanner_;
+};
+
+} // namespace vexa
