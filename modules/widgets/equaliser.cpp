@@ -148,7 +148,8 @@ void Equaliser::editBand(int band, BandField field, double value)
     }
     setChannelOn(true);
     setPending();
-    refreshBand(band);
+    // Only what changed is redrawn: a fader drag stays cheap.
+    refreshField(band, field);
 }
 
 void Equaliser::setChannelOn(bool on)
@@ -333,14 +334,14 @@ void Equaliser::windowClosing()
     onSwitch_ = nullptr;
 }
 
-void Equaliser::refreshBand(int band)
+void Equaliser::refreshField(int band, BandField field)
 {
     const EqBand &b = channel(activeChannel()).bands[size_t(band - 1)];
-    if (FaderLayer *f = fader(band))
-        f->setValue(b.gain);
-    for (const BoxSpec &spec : kBoxes)
-        if (ValueBox *v = box(band, spec.field))
-            v->setValue(fieldOf(b, spec.field));
+    if (field == BandField::Gain)
+        if (FaderLayer *f = fader(band))
+            f->setValue(b.gain);
+    if (ValueBox *v = box(band, field))
+        v->setValue(fieldOf(b, field));
 }
 
 void Equaliser::refresh()
@@ -349,7 +350,8 @@ void Equaliser::refresh()
         return;
     Block::refresh();
     for (int band = 1; band <= eq::kBands; ++band)
-        refreshBand(band);
+        for (const BoxSpec &spec : kBoxes)
+            refreshField(band, spec.field);
     if (onSwitch_)
         onSwitch_->setState(channel(activeChannel()).on);
 }

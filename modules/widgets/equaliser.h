@@ -85,7 +85,7 @@ private:
     void markChannel(EqChannel &channel);
     void takeRecord(EqChannel &channel, const EqChannel &record);
     void setPending();
-    void refreshBand(int band);
+    void refreshField(int band, BandField field);
     void addBandControls(int band);
 
     BlockImages images_;

@@ -70,11 +70,14 @@ const std::vector<double> &curveFrequencies()
 
 FilterResponse::FilterResponse(const GraphChannel &channel)
 {
-    for (size_t b = 0; b < peaks_.size(); ++b) {
-        const EqBand band = response::graphBand(channel.bands[b]);
+    for (const EqBand &in : channel.bands) {
+        const EqBand band = response::graphBand(in);
+        // A band at 0 dB is a factor of exactly 1: leave it out.
+        if (band.gain == 0)
+            continue;
         const double g = std::pow(10.0, band.gain / 40);
         const double z = (band.q / 2) * (band.q / 2);
-        peaks_[b] = {band.freq, g, g / z, 1 / (g * z)};
+        peaks_[size_t(peakCount_++)] = {band.freq, g / z, 1 / (g * z)};
     }
     const CrossoverFilter hp = response::graphFilter(channel.highpass);
     const CrossoverFilter lp = response::graphFilter(channel.lowpass);
@@ -94,7 +97,8 @@ double FilterResponse::magnitude(double f) const
     }
     if (lowpass_)
         h /= crossoverDenominator(f / lowpassFreq_);
-    for (const Peak &p : peaks_) {
+    for (int i = 0; i < peakCount_; ++i) {
+        const Peak &p = peaks_[size_t(i)];
         const double r = f / p.f0;
         const double x = r * r;
         const double y = (x - 1) * (x - 1);

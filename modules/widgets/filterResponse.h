@@ -54,13 +54,14 @@ public:
     double level(double f) const;
 
 private:
+    // A band as two constants with g = 10^(gain / 40) and z = (Q / 2)^2.
     struct Peak {
         double f0;
-        double g;    // 10^(gain / 40)
-        double gz;   // g / z with z = (Q / 2)^2
+        double gz;   // g / z
         double ogz;  // 1 / (g z)
     };
     std::array<Peak, eq::kBands> peaks_{};
+    int peakCount_ = 0;
     bool highpass_ = false;
     bool lowpass_ = false;
     double highpassFreq_ = 1;

@@ -209,17 +209,13 @@ void GraphControl::drawCurve(int channel, const std::vector<QPointF> &points, QR
 
     QImage &bitmap = layer->bitmap();
     platform::clearBitmap(bitmap);
-    if (!kept.empty()) {
-        QPainter p(&bitmap);
-        const int alpha = qAlpha(colour);
-        const struct { double dy; int alpha; } passes[] = {{0, alpha}, {1, alpha ^ 0x99}, {-1, alpha ^ 0x55}};
-        for (const auto &pass : passes) {
-            p.setPen(QPen(QColor::fromRgba(withAlpha(colour, pass.alpha)), 0));
-            p.save();
-            p.translate(0, pass.dy);
-            p.drawPolyline(kept.data(), int(kept.size()));
-            p.restore();
-        }
+    const int alpha = qAlpha(colour);
+    const struct { double dy; int alpha; } passes[] = {{0, alpha}, {1, alpha ^ 0x99}, {-1, alpha ^ 0x55}};
+    std::vector<QPointF> shifted(kept);
+    for (const auto &pass : passes) {
+        for (size_t i = 0; i < kept.size(); ++i)
+            shifted[i].setY(kept[i].y() + pass.dy);
+        platform::drawPolyline(bitmap, shifted.data(), int(shifted.size()), withAlpha(colour, pass.alpha));
     }
     layer->changed();
 }
