@@ -3,6 +3,7 @@
 // back, the graph fed on the update tick, and the windows, copy and paste through the host.
 #include <QAction>
 #include <QMenu>
+#include <cmath>
 #include <cstdio>
 
 #include "deviceFixture.h"
@@ -16,16 +17,25 @@ using Field = widgets::Equaliser::BandField;
 
 namespace {
 
-// A read-back block of channel c whose equaliser is on, band b at 100 b Hz, Q (10 + b) / 10
-// and gain (c == 1 ? b : -b) / 2 dB.
-std::string equaliserReadBack(int c)
+struct DeviceBand {
+    int freq;   // Hz
+    int q;      // tenths
+    int gain;   // tenths of a dB
+};
+
+// Band b of channel c: 100 b Hz, Q (10 + b) / 10, gain (c == 1 ? b : -b) / 2 dB.
+DeviceBand plainBand(int c, int band)
+{
+    return {100 * band, 10 + band, (c == 1 ? 5 : -5) * band};
+}
+
+// A read-back block of channel c whose equaliser is on, with the bands the function gives.
+std::string equaliserReadBack(int c, DeviceBand (*bandOf)(int c, int band) = plainBand)
 {
     std::vector<uint8_t> b(253, 0);
     for (int band = 1; band <= 10; ++band) {
         const size_t at = size_t(40 + 7 * (band - 1));
-        const int freq = 100 * band;
-        const int q = 10 + band;
-        const int gain = (c == 1 ? 5 : -5) * band;
+        const auto [freq, q, gain] = bandOf(c, band);
         b[at] = uint8_t(freq >> 8);
         b[at + 1] = uint8_t(freq);
         b[at + 2] = uint8_t(q >> 8);
@@ -95,6 +105,39 @@ TEST_F(EqualiserInDevice, AReadBackFillsTheBandsAndTheGraphAndIsNotSentBack)
     EXPECT_FALSE(eq.graphPending());
     EXPECT_DOUBLE_EQ(device->filterGraph().channel(2).bands[9].gain, -5.0);
     EXPECT_EQ(device->filterGraph().channel(1).bands[0].freq, 100);
+}
+
+TEST_F(EqualiserInDevice, OutOfRangeBandsFromTheDeviceAreKeptInRangeAndDrawnWithoutNan)
+{
+    QWidget workspace;
+    device = std::make_unique<Processor>(&workspace, processorSkin(), view, true, nullptr);
+    device->setId(kId);
+    device->showControls();
+    device->controls().setWindowButton(ChannelControls::WindowGraph, true);
+    bringOnline();
+    pollCommands();
+    // Frequency and Q 0, the largest words, the most negative gain.
+    auto wild = [](int, int band) -> DeviceBand {
+        return band % 2 ? DeviceBand{0, 0, -32768} : DeviceBand{65535, 65535, 32767};
+    };
+    answer(11, equaliserReadBack(1, wild));
+    answer(12, equaliserReadBack(2, wild));
+    const widgets::EqChannel &ch = device->equaliser().channel(2);
+    EXPECT_EQ(ch.bands[0].freq, 10);
+    EXPECT_DOUBLE_EQ(ch.bands[0].q, 0.1);
+    EXPECT_EQ(ch.bands[0].gain, -12);
+    EXPECT_EQ(ch.bands[1].freq, 20000);
+    EXPECT_EQ(ch.bands[1].q, 100);
+    EXPECT_EQ(ch.bands[1].gain, 12);
+    device->update();
+    const widgets::GraphControl *graph = device->filterGraph().graph();
+    ASSERT_TRUE(graph);
+    for (int c = 1; c <= 2; ++c) {
+        ASSERT_EQ(graph->curve(c).size(), 258u);
+        for (const QPointF &p : graph->curve(c))
+            ASSERT_TRUE(std::isfinite(p.x()) && std::isfinite(p.y()));
+    }
+    device.reset();
 }
 
 TEST_F(EqualiserInDevice, AnEditGoesOutAsItsExactBandRecordAfterTheChannelGains)
