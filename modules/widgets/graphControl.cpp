@@ -59,21 +59,18 @@ double safePixel(double v)
 
 QRgb withAlpha(QRgb colour, int alpha) { return qRgba(qRed(colour), qGreen(colour), qBlue(colour), alpha); }
 
-void line(QPainter &p, double x1, double y1, double x2, double y2)
+// A grid line in colour, its ends rounded to pixels.
+void line(QPainter &p, QRgb colour, double x1, double y1, double x2, double y2)
 {
+    p.setPen(QPen(QColor::fromRgba(colour), 0));
     p.drawLine(QPoint(px(x1), px(y1)), QPoint(px(x2), px(y2)));
 }
 
-void label(QImage &bitmap, double x, double y, const QString &text)
+// A grid label with its top-left corner at (x, y), rounded to pixels.
+void label(QPainter &p, double x, double y, const QString &text)
 {
-    platform::renderText(bitmap, QPointF(px(x), px(y)), text, labelFont(), QColor::fromRgba(kLabelColour));
-}
-
-QString frequencyLabel(int m, int decade)
-{
-    if (decade < 1000)
-        return QString::number(m * decade);
-    return QString::number(m) + QLatin1Char('k');
+    p.setPen(QColor::fromRgba(kLabelColour));
+    p.drawText(QRectF(px(x), px(y), 40, 12), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
 }
 
 } // namespace
@@ -141,10 +138,14 @@ void GraphControl::drawGrid()
     platform::BitmapLayer *grid = gridLayer();
     QImage &bitmap = grid->bitmap();
     platform::clearBitmap(bitmap);
-    if (mode_ == Mode::Frequency)
-        drawFrequencyGrid(bitmap);
-    else
-        drawLevelGrid(bitmap);
+    {
+        QPainter p(&bitmap);
+        p.setFont(labelFont());
+        if (mode_ == Mode::Frequency)
+            drawFrequencyGrid(p);
+        else
+            drawLevelGrid(p);
+    }
     const QPointF nameAt = mode_ == Mode::Frequency ? QPointF(25, -7) : QPointF(21, -13);
     for (int c = 1; c <= channelCount(); ++c)
         platform::renderText(bitmap, nameAt + QPointF(0, 13 * c), names_[size_t(c - 1)], nameFont(),
@@ -152,48 +153,34 @@ void GraphControl::drawGrid()
     grid->changed();
 }
 
-void GraphControl::drawFrequencyGrid(QImage &bitmap) const
+void GraphControl::drawFrequencyGrid(QPainter &p) const
 {
-    const double x0 = plotLeft();
-    const double right = x0 + plotWidth();
-    const double bottom = plotBottom();
-    {
-        QPainter p(&bitmap);
-        p.setPen(QPen(QColor::fromRgba(kFrequencyGridColour), 0));
-        for (int v = -12; v <= 12; v += 2)
-            line(p, x0, yOfDb(v), right, yOfDb(v));
-        for (int decade = 10; decade <= 1000; decade *= 10)
-            for (int m = 1; m <= 10; ++m)
-                line(p, xOfFrequency(m * decade), bottom, xOfFrequency(m * decade), kTopMargin);
-        line(p, xOfFrequency(20000), bottom, xOfFrequency(20000), kTopMargin);
+    for (int v = -12; v <= 12; v += 2) {
+        line(p, kFrequencyGridColour, plotLeft(), yOfDb(v), plotRight(), yOfDb(v));
+        label(p, plotLeft() - 18, yOfDb(v) - 5, QString::number(v));
     }
-    for (int v = -12; v <= 12; v += 2)
-        label(bitmap, x0 - 18, yOfDb(v) - 5, QString::number(v));
     for (int decade = 10; decade <= 1000; decade *= 10)
-        for (int m : {1, 2, 5})
-            label(bitmap, xOfFrequency(m * decade) - 5, bottom + 3, frequencyLabel(m, decade));
-    label(bitmap, xOfFrequency(10000) - 5, bottom + 3, frequencyLabel(10, 1000));
+        for (int m = 1; m <= 10; ++m) {
+            const double x = xOfFrequency(m * decade);
+            line(p, kFrequencyGridColour, x, plotBottom(), x, kTopMargin);
+            // 10, 20, 50, 100, ... 5k; the ten of a decade is the next decade's one, but 10k.
+            if (m == 1 || m == 2 || m == 5 || (m == 10 && decade == 1000))
+                label(p, x - 5, plotBottom() + 3, decade < 1000 ? QString::number(m * decade) : QString::number(m) + 'k');
+        }
+    line(p, kFrequencyGridColour, xOfFrequency(20000), plotBottom(), xOfFrequency(20000), kTopMargin);
 }
 
-void GraphControl::drawLevelGrid(QImage &bitmap) const
+void GraphControl::drawLevelGrid(QPainter &p) const
 {
-    const double x0 = plotLeft();
-    const double right = x0 + plotWidth();
-    const double bottom = plotBottom();
-    {
-        QPainter p(&bitmap);
-        p.setPen(QPen(QColor::fromRgba(kLevelGridColour), 0));
-        for (int i = 0; i < 12; ++i) {
-            const int v = -90 + 10 * i;
-            line(p, x0, yOfLevel(v), right, yOfLevel(v));
-            line(p, xOfLevel(v), i % 2 == 0 ? bottom : bottom + 3, xOfLevel(v), kTopMargin);
-        }
-    }
     for (int i = 0; i < 12; ++i) {
         const int v = -90 + 10 * i;
-        label(bitmap, x0 - 18, yOfLevel(v) - 5, QString::number(v));
-        if (i % 2 == 1)
-            label(bitmap, xOfLevel(v) - 3, bottom + 3, QString::number(v));
+        const bool odd = i % 2 == 1;
+        line(p, kLevelGridColour, plotLeft(), yOfLevel(v), plotRight(), yOfLevel(v));
+        label(p, plotLeft() - 18, yOfLevel(v) - 5, QString::number(v));
+        // Odd lines reach 3 pixels below the plot and carry their value there.
+        line(p, kLevelGridColour, xOfLevel(v), odd ? plotBottom() + 3 : plotBottom(), xOfLevel(v), kTopMargin);
+        if (odd)
+            label(p, xOfLevel(v) - 3, plotBottom() + 3, QString::number(v));
     }
 }
 

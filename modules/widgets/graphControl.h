@@ -10,6 +10,8 @@
 #include "block.h"
 #include "layers.h"
 
+class QPainter;
+
 namespace vexa::widgets {
 
 class GraphControl : public platform::ImageControl {
@@ -52,6 +54,7 @@ public:
     // The plot area: X0, W, the bottom edge and Hp.
     double plotLeft() const { return kLeftMargin; }
     double plotWidth() const { return width() - kLeftMargin - kRightMargin; }
+    double plotRight() const { return plotLeft() + plotWidth(); }
     double plotBottom() const { return height() - kBottomMargin; }
     double plotHeight() const { return plotBottom() - kTopMargin; }
     // Frequency mode: pixel column of f Hz, pixel row of a level in dB.
@@ -64,8 +67,8 @@ public:
 private:
     platform::BitmapLayer *gridLayer() const;
     platform::BitmapLayer *curveLayer(int channel) const;
-    void drawFrequencyGrid(QImage &bitmap) const;
-    void drawLevelGrid(QImage &bitmap) const;
+    void drawFrequencyGrid(QPainter &p) const;
+    void drawLevelGrid(QPainter &p) const;
 
     Mode mode_ = Mode::Frequency;
     std::vector<QString> names_;

@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QMenu>
 #include <cmath>
-#include <cstdio>
 
 #include "deviceFixture.h"
 #include "graphControl.h"
@@ -44,13 +43,7 @@ std::string equaliserReadBack(int c, DeviceBand (*bandOf)(int c, int band) = pla
         b[at + 5] = uint8_t(gain & 0xFF);
         b[at + 6] = 1;
     }
-    std::string hex;
-    char two[3];
-    for (uint8_t v : b) {
-        std::snprintf(two, sizeof two, "%02X", v);
-        hex += two;
-    }
-    return hex;
+    return hexOf(b);
 }
 
 class EqualiserInDevice : public DeviceTest {
