@@ -492,7 +492,8 @@ void Processor::showBlockWindow(Block &block, bool on)
 
 void Processor::openCloseBlockWindows()
 {
-    // Seam: routing and crossover before the equaliser, dynamics and delay after it.
+    // Seam: routing and crossover before the equaliser; dynamics and delay between it and the
+    // status window.
     showBlockWindow(*equaliser_, controls_->windowOn(ChannelControls::WindowEq));
     showBlockWindow(*status_, controls_->windowOn(ChannelControls::WindowStatus));
     showBlockWindow(*filterGraph_, controls_->windowOn(ChannelControls::WindowGraph));
@@ -510,8 +511,8 @@ void Processor::resetWindowPositions()
 
 void Processor::closeAllWindows()
 {
-    // Seam: presets and routing close before the equaliser, dynamics, crossover and delay
-    // after it.
+    // Seam: presets and routing close before the equaliser; dynamics, crossover and delay
+    // between it and the filter graph.
     equaliser_->hideWindow();
     filterGraph_->hideWindow();
     status_->hideWindow();
