@@ -4,6 +4,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace vexa::platform {
 
@@ -57,6 +58,110 @@ void drawRotated(QImage &dest, const QImage &source, double degrees)
     painter.rotate(-degrees); // Qt turns clockwise for positive angles on a y-down screen
     painter.translate(-source.width() / 2.0, -source.height() / 2.0);
     painter.drawImage(QPointF(0, 0), source);
+}
+
+namespace {
+
+// Liang-Barsky: the part of the segment inside the rectangle, or false when none is.
+bool clipSegment(QPointF &a, QPointF &b, const QRectF &area)
+{
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    double t0 = 0;
+    double t1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x() - area.left(), area.right() - a.x(), a.y() - area.top(), area.bottom() - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    const QPointF start = a;
+    a = start + QPointF(dx, dy) * t0;
+    b = start + QPointF(dx, dy) * t1;
+    return true;
+}
+
+// Each byte of x times a / 255, rounded; two bytes at a time.
+inline QRgb multiplyBytes(QRgb x, unsigned a)
+{
+    QRgb low = (x & 0xFF00FF) * a;
+    low = ((low + ((low >> 8) & 0xFF00FF) + 0x800080) >> 8) & 0xFF00FF;
+    QRgb high = ((x >> 8) & 0xFF00FF) * a;
+    high = (high + ((high >> 8) & 0xFF00FF) + 0x800080) & 0xFF00FF00;
+    return high | low;
+}
+
+int roundToPixel(double v)
+{
+    return int(std::lround(v));
+}
+
+} // namespace
+
+void drawPolyline(QImage &dest, const QPointF *points, int count, QRgb colour)
+{
+    if (dest.isNull() || !points || count < 1 || dest.format() != kLayerFormat)
+        return;
+    const QRgb source = qPremultiply(colour);
+    const unsigned keep = 255 - qAlpha(source);
+    const int width = dest.width();
+    const int height = dest.height();
+    uchar *const bits = dest.bits();   // detaches once, not per pixel
+    const qsizetype stride = dest.bytesPerLine();
+    auto blend = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return;
+        QRgb &d = reinterpret_cast<QRgb *>(bits + y * stride)[x];
+        d = source + multiplyBytes(d, keep);
+    };
+    // A little beyond the bitmap, so that clipping never moves a pixel that shows.
+    const QRectF area(-2, -2, width + 3, height + 3);
+    const int segments = std::max(count - 1, 1);   // a single point is a segment of no length
+    for (int i = 0; i < segments; ++i) {
+        QPointF a = points[i];
+        QPointF b = points[std::min(i + 1, count - 1)];
+        if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y()))
+            continue;
+        const bool last = i == segments - 1;
+        const QPointF end = b;
+        if ((!area.contains(a) || !area.contains(b)) && !clipSegment(a, b, area))
+            continue;
+        // Bresenham from a to b; the end pixel belongs to the next segment unless this is the last.
+        int x = roundToPixel(a.x());
+        int y = roundToPixel(a.y());
+        const int x1 = roundToPixel(b.x());
+        const int y1 = roundToPixel(b.y());
+        const bool drawEnd = last || b != end;
+        const int dx = std::abs(x1 - x);
+        const int dy = -std::abs(y1 - y);
+        const int sx = x < x1 ? 1 : -1;
+        const int sy = y < y1 ? 1 : -1;
+        int error = dx + dy;
+        while (x != x1 || y != y1) {
+            blend(x, y);
+            const int e2 = 2 * error;
+            if (e2 >= dy) {
+                error += dy;
+                x += sx;
+            }
+            if (e2 <= dx) {
+                error += dx;
+                y += sy;
+            }
+        }
+        if (drawEnd)
+            blend(x, y);
+    }
 }
 
 void renderText(QImage &dest, QPointF at, const QString &text, const QFont &font, QColor colour, bool antialias)

@@ -34,6 +34,10 @@ VEXA_PLATFORM_API void drawBitmap(QImage &dest, QPoint at, const QImage &source,
 // pixel centre ((w - 1) / 2, (h - 1) / 2), which lands on dest's pixel centre, with linear
 // resampling, blended over dest.
 VEXA_PLATFORM_API void drawRotated(QImage &dest, const QImage &source, double degrees);
+// A one-pixel polyline through the points, each rounded to the nearest pixel, blended over
+// dest in colour (ARGB, not premultiplied). Every pixel of it is blended once, shared corners
+// included, so a translucent line keeps one alpha; only the part inside dest is touched.
+VEXA_PLATFORM_API void drawPolyline(QImage &dest, const QPointF *points, int count, QRgb colour);
 // Renders text with its top-left corner at `at`; antialias off gives hard pixel edges.
 VEXA_PLATFORM_API void renderText(QImage &dest, QPointF at, const QString &text, const QFont &font,
                                   QColor colour, bool antialias = true);

@@ -28,11 +28,20 @@ const QImage &imageAt(const std::vector<QImage> &list, size_t i)
     return i < list.size() ? list[i] : none;
 }
 
-widgets::ChannelControlsImages controlsImages(const Skin &skin)
+widgets::BitmapFont bitmapFont(const Skin &skin)
 {
     const auto &font = skin.font();
-    return {imageAt(skin.backgrounds(), skin::BgControls), skin.controls(), skin.ledBar(),
-            {imageAt(font, skin::FontBackground), imageAt(font, skin::FontOff), imageAt(font, skin::FontOn)}};
+    return {imageAt(font, skin::FontBackground), imageAt(font, skin::FontOff), imageAt(font, skin::FontOn)};
+}
+
+widgets::ChannelControlsImages controlsImages(const Skin &skin)
+{
+    return {imageAt(skin.backgrounds(), skin::BgControls), skin.controls(), skin.ledBar(), bitmapFont(skin)};
+}
+
+widgets::BlockImages blockImages(const Skin &skin, skin::Background background)
+{
+    return {imageAt(skin.backgrounds(), size_t(background)), skin.controls(), bitmapFont(skin)};
 }
 } // namespace
 
@@ -59,10 +68,12 @@ Processor::~Processor()
 void Processor::createBlocks()
 {
     controls_ = std::make_unique<ChannelControls>(controlsImages(skin_));
-    // Seam: equaliser, routing, crossover, dynamics and delay are created here, in this order.
+    equaliser_ = std::make_unique<widgets::Equaliser>(blockImages(skin_, skin::BgEq));
+    // Seam: routing, crossover, dynamics and delay are created here, in this order.
     status_ = std::make_unique<DeviceStatus>(imageAt(skin_.backgrounds(), skin::BgStatus),
                                            [](int code) { return znseries::deviceTypeName(code) != nullptr; });
-    // Seam: filter graph and presets are created here.
+    filterGraph_ = std::make_unique<widgets::FilterGraph>(imageAt(skin_.backgrounds(), skin::BgGraph));
+    // Seam: presets is created here.
 
     for (Block *block : blocks()) {
         block->setParentWindow(parentWindow_);
@@ -73,9 +84,9 @@ void Processor::createBlocks()
     }
     controls_->onClose = [this](Block *) { closeAllRequest_ = true; };
     controls_->onWindowsChange = [this](Block *) { openCloseBlockWindows(); };
-    controls_->onBlockSwitchesChange = [](Block *) {
-        // Seam: BlockOn[1..4] go into the BlockEnabled state of equaliser, dynamics, delay
-        // and crossover.
+    controls_->onBlockSwitchesChange = [this](Block *) {
+        equaliser_->setEqSwitch(controls_->blockOn(ChannelControls::SwitchEq));
+        // Seam: BlockOn[2..4] go into the BlockEnabled state of dynamics, delay and crossover.
     };
     controls_->onResetWindowPositions = [this](Block *) { resetWindowPositions(); };
     controls_->onNamesChange = [this](Block *) {
@@ -85,13 +96,19 @@ void Processor::createBlocks()
     };
     controls_->onCopy = [this](Block *) { signal(SignalCopyFirst + 6); };    // 115
     controls_->onPaste = [this](Block *) { signal(SignalPasteFirst + 6); };  // 125
+    equaliser_->onChannelSwitchedOn = [this](Block *) {
+        if (!controls_->blockOn(ChannelControls::SwitchEq))
+            controls_->setBlockSwitch(ChannelControls::SwitchEq, true);
+    };
+    equaliser_->onCopy = [this](Block *) { signal(SignalCopyFirst + 1); };    // 110
+    equaliser_->onPaste = [this](Block *) { signal(SignalPasteFirst + 1); };  // 120
     status_->onStatusChange = [this](DeviceStatus *) { applyStatusChange(); };
 }
 
 std::vector<Block *> Processor::blocks() const
 {
     // Seam: the blocks still to come join this list in their creation order.
-    return {controls_.get(), status_.get()};
+    return {controls_.get(), equaliser_.get(), status_.get(), filterGraph_.get()};
 }
 
 void Processor::signal(int code) const
@@ -138,7 +155,8 @@ bool Processor::poll(int linkState)
 {
     requestIds_.expire();
     controls_->commitEdits();
-    // Seam: equaliser, dynamics, delay and crossover commit their typed values here.
+    equaliser_->commitEdits();
+    // Seam: dynamics, delay and crossover commit their typed values here.
     const bool send = linkState >= 1;
     if (!send)
         return false;
@@ -195,8 +213,9 @@ void Processor::queueChanges()
             if (s.changed)
                 protocol_.appendEncoded(math.encodeChannelGain(c, s.gain, s.mute, s.invert), requestIds_.allocate());
         }
-    // Seam: equaliser bands, dynamics groups, crossover filters, delay channels, routing
-    // inputs, then the presets' recall, store and name request.
+    queueEqualiserBands();
+    // Seam: dynamics groups, crossover filters, delay channels, routing inputs, then the
+    // presets' recall, store and name request.
     if (namePending_) {
         protocol_.queueDeviceName(name_, requestIds_.allocate());
         deviceNameQueued_ = true;
@@ -227,6 +246,25 @@ void Processor::queueChanges()
     changesQueued_ = true;
 }
 
+void Processor::queueEqualiserBands()
+{
+    if (!equaliser_->sendPending())
+        return;
+    // What the device gets is the effective data: a switched-off equaliser is sent flat.
+    const widgets::EqChannels effective = equaliser_->effectiveData();
+    for (int c = 1; c <= 2; ++c) {
+        const widgets::EqChannel &channel = effective[size_t(c - 1)];
+        if (!channel.dirty)
+            continue;
+        for (int b = 1; b <= widgets::eq::kBands; ++b) {
+            const widgets::EqBand &band = channel.bands[size_t(b - 1)];
+            if (band.dirty)
+                protocol_.appendEncoded(protocol_.encoder().encodeEqBand(c, b, band.freq, band.q, band.gain, channel.on),
+                                        requestIds_.allocate());
+        }
+    }
+}
+
 void Processor::preSend()
 {
     // Only what the poll really queued counts as sent: a change made while a request was
@@ -237,7 +275,8 @@ void Processor::preSend()
     standbyQueued_ = false;
     if (online && status_->active() && !status_->standby() && protocol_.settled() && changesQueued_) {
         controls_->clearChanged();
-        // Seam: equaliser, dynamics, delay, routing, crossover and presets clear theirs.
+        equaliser_->clearPending();
+        // Seam: dynamics, delay, routing, crossover and presets clear theirs.
         if (deviceNameQueued_)
             namePending_ = false;
     }
@@ -321,7 +360,10 @@ void Processor::adoptReadBack()
         gains[size_t(c - 1)] = {g.mute, g.inverted, g.gain, g.valid};
     }
     controls_->setAll(gains, true);
-    // Seam: routing, equaliser, delay, dynamics and crossover take their decoded values.
+    // Seam: routing takes its decoded values here.
+    equaliser_->applyAll({widgets::eqChannelFromReadBack(readBack_.channel(1).eq),
+                          widgets::eqChannelFromReadBack(readBack_.channel(2).eq)});
+    // Seam: delay, dynamics and crossover take their decoded values.
     for (int k = 1; k <= ChannelControls::kBlockSwitches; ++k)
         controls_->setBlockSwitch(k, true);
     rename(readBack_.deviceName(), true);
@@ -329,6 +371,7 @@ void Processor::adoptReadBack()
     presetNumber_ = readBack_.presetNumber();
     // What was adopted is the device's own: nothing of it goes back.
     controls_->clearGainsChanged();
+    equaliser_->clearPending();
     namePending_ = false;
 }
 
@@ -449,9 +492,12 @@ void Processor::showBlockWindow(Block &block, bool on)
 
 void Processor::openCloseBlockWindows()
 {
-    // Seam: routing, crossover, equaliser, dynamics and delay before the status window,
-    // filter graph and presets after it.
+    // Seam: routing and crossover before the equaliser; dynamics and delay between it and the
+    // status window.
+    showBlockWindow(*equaliser_, controls_->windowOn(ChannelControls::WindowEq));
     showBlockWindow(*status_, controls_->windowOn(ChannelControls::WindowStatus));
+    showBlockWindow(*filterGraph_, controls_->windowOn(ChannelControls::WindowGraph));
+    // Seam: presets after the filter graph.
 }
 
 void Processor::resetWindowPositions()
@@ -465,15 +511,31 @@ void Processor::resetWindowPositions()
 
 void Processor::closeAllWindows()
 {
-    // Seam: presets, routing, equaliser, dynamics, crossover, delay and filter graph close
-    // here, before the status window.
+    // Seam: presets and routing close before the equaliser; dynamics, crossover and delay
+    // between it and the filter graph.
+    equaliser_->hideWindow();
+    filterGraph_->hideWindow();
     status_->hideWindow();
+}
+
+void Processor::updateGraph()
+{
+    // Seam: the crossover's pending curve joins the equaliser's here.
+    if (!equaliser_->graphPending())
+        return;
+    const widgets::EqChannels bands = equaliser_->effectiveData();
+    for (int c = 1; c <= 2; ++c) {
+        filterGraph_->setBands(c, bands[size_t(c - 1)]);
+        // Seam: the crossover's high-pass and low-pass of channel c.
+        filterGraph_->computeCurve(c);
+    }
+    equaliser_->clearGraphPending();
 }
 
 void Processor::update()
 {
-    // Seam: the filter graph redraws the curves of a changed equaliser or crossover, and the
-    // status window blinks, here.
+    updateGraph();
+    // Seam: the status window blinks here.
     if (closeAllRequest_) {
         closeAllRequest_ = false;
         closeAllWindows();
@@ -482,8 +544,12 @@ void Processor::update()
     }
     if (Block *closed = blockClosed_) {
         blockClosed_ = nullptr;
-        if (closed == status_.get())
+        if (closed == equaliser_.get())
+            controls_->setWindowButton(ChannelControls::WindowEq, false);
+        else if (closed == status_.get())
             controls_->setWindowButton(ChannelControls::WindowStatus, false);
+        else if (closed == filterGraph_.get())
+            controls_->setWindowButton(ChannelControls::WindowGraph, false);
         // Seam: the window buttons of the blocks still to come.
     }
 }

@@ -14,6 +14,8 @@
 #include "readBack.h"
 #include "channelControls.h"
 #include "deviceStatus.h"
+#include "equaliser.h"
+#include "filterGraph.h"
 #include "moduleInterface.h"
 #include "requestIds.h"
 #include "skin.h"
@@ -91,6 +93,8 @@ public:
     RequestIds &requestIds() { return requestIds_; }
     ReadBack &readBack() { return readBack_; }
     widgets::ChannelControls &controls() { return *controls_; }
+    widgets::Equaliser &equaliser() { return *equaliser_; }
+    widgets::FilterGraph &filterGraph() { return *filterGraph_; }
     DeviceStatus &status() { return *status_; }
 
 private:
@@ -110,6 +114,8 @@ private:
     void queueInitialSequence();
     void queueChanges();
     void applyStatusChange();
+    void queueEqualiserBands();
+    void updateGraph();
     void openCloseBlockWindows();
     void showBlockWindow(widgets::Block &block, bool on);
     void resetWindowPositions();
@@ -130,9 +136,11 @@ private:
 
     // Blocks in the order they are created; their events call back into the device.
     std::unique_ptr<widgets::ChannelControls> controls_;
+    std::unique_ptr<widgets::Equaliser> equaliser_;
+    // Seam: routing, crossover, dynamics and delay after the equaliser.
     std::unique_ptr<DeviceStatus> status_;
-    // Seam: equaliser, routing, crossover, dynamics and delay after the controls, filter graph
-    // and presets after the status block.
+    std::unique_ptr<widgets::FilterGraph> filterGraph_;
+    // Seam: presets after the filter graph.
 
     bool closeAllRequest_ = false;
     widgets::Block *blockClosed_ = nullptr;

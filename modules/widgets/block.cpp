@@ -14,6 +14,12 @@ ChannelNames::ChannelNames(int count, const QString &prefix)
         names_.push_back({prefix + QString::number(channel), false});
 }
 
+const QImage &BlockImages::control(int n) const
+{
+    static const QImage none;
+    return n >= 0 && n < int(controls.size()) ? controls[size_t(n)] : none;
+}
+
 Block::Block(int channelCount, bool linked, const QString &namePrefix)
     : channelCount_(std::max(channelCount, 1)), channelNames_(channelCount_, namePrefix),
       links_(size_t(channelCount_ - 1), linked), channelButtons_(size_t(channelCount_), nullptr),
@@ -226,19 +232,22 @@ void Block::showPopupMenu()
         popupMenu_->popup(QCursor::pos());
 }
 
+bool Block::confirm(const QString &question)
+{
+    return platform::showMessage(platform::MessageKind::Plain, question, platform::MessageButtons::OkAbort)
+        == platform::MessageResult::Ok;
+}
+
 bool Block::confirmReset()
 {
-    return platform::showMessage(platform::MessageKind::Plain, QStringLiteral("Warning: Your current settings will be lost."),
-                                 platform::MessageButtons::OkAbort) == platform::MessageResult::Ok;
+    return confirm(QStringLiteral("Warning: Your current settings will be lost."));
 }
 
 bool Block::confirmSync(const QString &question)
 {
-    const QString text = question.isEmpty()
+    return confirm(question.isEmpty()
         ? QStringLiteral("Warning: All filters in the other channel will be overwritten, your current settings will be lost.")
-        : question;
-    return platform::showMessage(platform::MessageKind::Plain, text, platform::MessageButtons::OkAbort)
-        == platform::MessageResult::Ok;
+        : question);
 }
 
 // ---- window building blocks ----

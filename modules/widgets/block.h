@@ -4,6 +4,7 @@
 // Processors have two channels and one link; group blocks have N channels and N - 1 links.
 #pragma once
 
+#include <QImage>
 #include <QPoint>
 #include <QPointer>
 #include <QString>
@@ -35,6 +36,15 @@ public:
 
 private:
     std::vector<ChannelName> names_;
+};
+
+// What a block window is drawn with: its background and the skin's control and font lists.
+struct BlockImages {
+    QImage background;
+    std::vector<QImage> controls;
+    BitmapFont font;
+    // Control image n, or a null image.
+    const QImage &control(int n) const;
 };
 
 class Block {
@@ -104,6 +114,8 @@ public:
     void showPopupMenu();
     QMenu *popupMenu() const { return popupMenu_; }
 
+    // A question with OK and Abort; true on OK.
+    static bool confirm(const QString &question);
     // The two questions of the popup menu; true on OK.
     static bool confirmReset();
     static bool confirmSync(const QString &question = QString());

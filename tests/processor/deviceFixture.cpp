@@ -19,6 +19,17 @@ const Skin &processorSkin()
     return *skin;
 }
 
+std::string hexOf(const std::vector<uint8_t> &bytes)
+{
+    std::string hex;
+    char two[3];
+    for (uint8_t v : bytes) {
+        std::snprintf(two, sizeof two, "%02X", v);
+        hex += two;
+    }
+    return hex;
+}
+
 std::string reply(int deviceId, int requestId, const std::string &hex)
 {
     char head[64];

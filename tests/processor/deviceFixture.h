@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -15,6 +16,9 @@ namespace vexa::test {
 
 // The module's skin, loaded once from the build's plugin folder.
 const Skin &processorSkin();
+
+// Bytes as the device writes them in a reply: two upper-case hex digits each.
+std::string hexOf(const std::vector<uint8_t> &bytes);
 
 // A `set` element with request ID id and data bytes as hex digits.
 std::string reply(int deviceId, int requestId, const std::string &hex);

@@ -1,6 +1,7 @@
 // A processor on the simulated bus, end to end: znsim on a pseudo-terminal, the host with the
-// real rs485 and znseries modules, the channel-controls window driven with mouse and keyboard,
-// and the simulated device's own parameters read back through znsim's control channel.
+// real rs485 and znseries modules, the channel-controls and equaliser windows driven with mouse
+// and keyboard, and the simulated device's own parameters read back through znsim's control
+// channel.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -32,6 +33,10 @@ protected:
         ASSERT_EQ(sim->command(QStringLiteral("set %1 ch1.gain -20").arg(kId)), "");
         ASSERT_EQ(sim->command(QStringLiteral("set %1 ch2.gain -26").arg(kId)), "");
         ASSERT_EQ(sim->command(QStringLiteral("set %1 ch2.name Sub").arg(kId)), "");
+        // A few equaliser bands for the read-back.
+        for (const char *band : {"ch1.eq.2.gain 4.5", "ch1.eq.5.gain -6", "ch1.eq.5.q 0.8", "ch1.eq.8.gain 3",
+                                 "ch1.eq.8.q 4", "ch1.eq.8.freq 3150", "ch2.eq.1.gain 6", "ch2.eq.9.gain -9.5"})
+            ASSERT_EQ(sim->command(QStringLiteral("set %1 %2").arg(kId).arg(band)), "");
         qputenv("XDG_CONFIG_HOME", config->path().toUtf8());
         qputenv("VEXA_RS485_PORT", sim->port().toUtf8());
         vexa::platform::setDialogAnswerer({[](auto, const QString &, auto) { return vexa::platform::MessageResult::Ok; }, {}});
@@ -82,6 +87,29 @@ protected:
         return asked;
     }
     static double boxValue(const char *name) { return box(name)->text().replace(',', '.').toDouble(); }
+    static int simCount(const char *command) { return sim->command(QStringLiteral("count %1 %2").arg(kId).arg(command)).toInt(); }
+    // The window a window button of the controls opens, found by one of its value boxes.
+    static QWidget *openWindow(QPoint button, const char *boxName)
+    {
+        if (!box(boxName) || !box(boxName)->isVisible())
+            QTest::mouseClick(controlsWindow(), Qt::LeftButton, {}, button);
+        return QTest::qWaitFor([&] { return box(boxName) && box(boxName)->isVisible(); }, 2000)
+            ? box(boxName)->parentWidget() : nullptr;
+    }
+    static QWidget *equaliserWindow() { return openWindow({206, 112}, "editField_Gain1"); }
+    // The filter-graph window, found by its 520 x 170 graph.
+    static QWidget *graphWindow()
+    {
+        auto find = [] {
+            for (QWidget *w : host->workspace()->findChildren<QWidget *>())
+                if (w->isVisible() && w->size() == QSize(520, 170))
+                    return w->parentWidget();
+            return static_cast<QWidget *>(nullptr);
+        };
+        if (!find())
+            QTest::mouseClick(controlsWindow(), Qt::LeftButton, {}, {159, 85});
+        return QTest::qWaitFor([&] { return find() != nullptr; }, 2000) ? find() : nullptr;
+    }
     static void type(QLineEdit *target, const QString &text)
     {
         target->setFocus();
@@ -189,6 +217,71 @@ TEST_F(ProcessorOnTheBus, ASilentDeviceGoesOfflineAndGetsTheEditsMadeMeanwhile)
     EXPECT_TRUE(waitStatus("online", 15000)) << status().toStdString();
     EXPECT_TRUE(waitSim("ch1.gain", "-3.0", 8000)) << simGet("ch1.gain").toStdString();
     EXPECT_TRUE(waitSim("ch2.gain", "-3.0", 8000)) << simGet("ch2.gain").toStdString();
+}
+
+TEST_F(ProcessorOnTheBus, TheEqualiserShowsTheBandsReadBackFromTheDevice)
+{
+    ASSERT_TRUE(ready());
+    QWidget *eq = equaliserWindow();
+    ASSERT_TRUE(eq);
+    EXPECT_EQ(boxValue("editField_Gain2"), 4.5);
+    EXPECT_EQ(boxValue("editField_Gain5"), -6);
+    EXPECT_EQ(boxValue("editField_Q5"), 0.8);
+    EXPECT_EQ(box("editField_Freq8")->text().replace(',', '.'), "3.15k");
+    EXPECT_EQ(boxValue("editField_Q1"), 1.4);   // the simulated device's own Q
+
+    QWidget *graph = graphWindow();
+    ASSERT_TRUE(graph);
+    const QByteArray eqShot = qgetenv("VEXA_EQUALISER_SCREENSHOT");
+    const QByteArray graphShot = qgetenv("VEXA_GRAPH_SCREENSHOT");
+    QTest::qWait(100);   // the graph is drawn on the next update tick
+    if (!eqShot.isEmpty())
+        eq->grab().save(QString::fromLocal8Bit(eqShot));
+    if (!graphShot.isEmpty())
+        graph->grab().save(QString::fromLocal8Bit(graphShot));
+}
+
+TEST_F(ProcessorOnTheBus, ABandFaderDragReachesTheDeviceAsItsBandRecord)
+{
+    ASSERT_TRUE(ready());
+    QWidget *eq = equaliserWindow();
+    ASSERT_TRUE(eq);
+    const double before = boxValue("editField_Gain3");
+    const int sent = simCount("80");
+    // The cap (24 x 20) of band 3 at x 138, its top on the travel 68 (+12 dB) to 154 (-12 dB).
+    const int top = int(std::nearbyint((before + 12) / 24 * (68 - 154) + 154));
+    const QPoint grab(138, top + 10);
+    QTest::mousePress(eq, Qt::LeftButton, {}, grab);
+    QTest::mouseMove(eq, grab - QPoint(0, 20));
+    QTest::mouseRelease(eq, Qt::LeftButton, {}, grab - QPoint(0, 20));
+    const double dragged = -12 + 24 * (154.0 - (top - 20)) / 86;
+    ASSERT_NEAR(boxValue("editField_Gain3"), dragged, 0.051);
+    // Linked: both channels, each as one band record with the frequency, Q, gain and on flag.
+    const QString gain = QString::number(std::nearbyint(dragged * 10) / 10, 'f', 1);
+    EXPECT_TRUE(waitSim("ch1.eq.3.gain", gain)) << simGet("ch1.eq.3.gain").toStdString() << " " << dragged;
+    EXPECT_TRUE(waitSim("ch2.eq.3.gain", gain)) << simGet("ch2.eq.3.gain").toStdString();
+    EXPECT_EQ(simGet("ch1.eq.3.freq"), "125");
+    EXPECT_EQ(simGet("ch1.eq.3.q"), "1.4");
+    EXPECT_EQ(simGet("ch1.eq.3.on"), "1");
+    QTest::qWait(200);
+    EXPECT_EQ(simCount("80") - sent, 2);
+}
+
+TEST_F(ProcessorOnTheBus, TheEqSwitchSendsFlatBandsAndThenTheStoredGains)
+{
+    ASSERT_TRUE(ready());
+    ASSERT_TRUE(waitSim("ch1.eq.2.gain", "4.5"));
+    const int sent = simCount("80");
+    const QPoint eqSwitch(159, 112);
+    QTest::mouseClick(controlsWindow(), Qt::LeftButton, {}, eqSwitch);
+    EXPECT_TRUE(waitSim("ch1.eq.2.gain", "0.0")) << simGet("ch1.eq.2.gain").toStdString();
+    EXPECT_TRUE(waitSim("ch2.eq.9.gain", "0.0")) << simGet("ch2.eq.9.gain").toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return simCount("80") - sent == 20; }, 5000)) << simCount("80") - sent;
+    EXPECT_EQ(simGet("ch1.eq.8.freq"), "3150");   // frequency and Q travel unchanged
+    QTest::mouseClick(controlsWindow(), Qt::LeftButton, {}, eqSwitch);
+    EXPECT_TRUE(waitSim("ch1.eq.2.gain", "4.5")) << simGet("ch1.eq.2.gain").toStdString();
+    EXPECT_TRUE(waitSim("ch2.eq.9.gain", "-9.5")) << simGet("ch2.eq.9.gain").toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return simCount("80") - sent == 40; }, 5000)) << simCount("80") - sent;
 }
 
 } // namespace

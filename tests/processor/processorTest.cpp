@@ -31,13 +31,7 @@ std::string readBackBlock(int presetNumber, const std::string &name, int gainTen
         b[149] = uint8_t(gainTenths & 0xFF);
         b[150] = uint8_t(flags);
     }
-    std::string hex;
-    char two[3];
-    for (uint8_t v : b) {
-        std::snprintf(two, sizeof two, "%02X", v);
-        hex += two;
-    }
-    return hex;
+    return hexOf(b);
 }
 
 ChannelSettings gains(double g1, double g2)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <limits>
 
 #include "layers.h"
 #include "testImages.h"
@@ -47,6 +48,34 @@ TEST(Layers, DrawBitmapClipsToBothBitmapsAndBlends)
     EXPECT_NEAR(mixed.blue(), 127, 2);
     drawBitmap(dest, QPoint(100, 100), src, src.rect());  // entirely outside: no effect
     drawBitmap(dest, QPoint(0, 0), QImage(), QRect(0, 0, 5, 5));
+}
+
+TEST(Layers, APolylineBlendsEachOfItsPixelsOnceAndStaysInsideTheBitmap)
+{
+    QImage dest = newBitmap(20, 10);
+    // Corners shared by two segments are blended once.
+    const QPointF corner[] = {{2, 2}, {10, 2}, {10, 8}, {4, 8}};
+    drawPolyline(dest, corner, 4, qRgba(255, 0, 0, 0x77));
+    for (const QPoint p : {QPoint(2, 2), QPoint(6, 2), QPoint(10, 2), QPoint(10, 5), QPoint(10, 8), QPoint(4, 8)})
+        EXPECT_EQ(qAlpha(dest.pixel(p)), 0x77) << p.x() << "," << p.y();
+    EXPECT_EQ(qAlpha(dest.pixel(3, 3)), 0);
+    EXPECT_EQ(qAlpha(dest.pixel(3, 8)), 0);   // the end point is the last pixel
+    // Points rounded to the nearest pixel; far and non-finite ones never reach outside.
+    dest = newBitmap(20, 10);
+    const double inf = std::numeric_limits<double>::infinity();
+    const QPointF wild[] = {{-1e9, 4.4}, {1e9, 4.4}, {5, inf}, {5, 1e12}, {5, -1e12}, {0.6, 0.4}};
+    drawPolyline(dest, wild, 6, 0xFF00FF00);
+    for (int x = 0; x < 20; ++x)
+        EXPECT_EQ(dest.pixel(x, 4), 0xFF00FF00u) << x;
+    for (int y = 0; y < 10; ++y)
+        EXPECT_EQ(dest.pixel(5, y), 0xFF00FF00u) << y;
+    EXPECT_EQ(dest.pixel(1, 0), 0xFF00FF00u);
+    // A single point is one pixel.
+    dest = newBitmap(4, 4);
+    const QPointF dot{1, 2};
+    drawPolyline(dest, &dot, 1, 0xFF0000FF);
+    EXPECT_EQ(dest.pixel(1, 2), 0xFF0000FFu);
+    EXPECT_EQ(qAlpha(dest.pixel(2, 2)), 0);
 }
 
 TEST(Layers, RotationTurnsAboutThePixelCentreCounterClockwise)

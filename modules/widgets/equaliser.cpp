@@ -1,0 +1,367 @@
+#include "equaliser.h"
+
+#include "faderLayer.h"
+#include "readBack.h"
+#include "valueBox.h"
+#include "../framework/skinImages.h"
+
+namespace vexa::widgets {
+
+namespace {
+
+const QString kFlatQuestion = QStringLiteral("Warning: All filters will be resetted, your current settings will be lost.");
+const QString kSyncQuestion =
+    QStringLiteral("Warning: All filters in the other channels will be overwritten, your current settings will be lost.");
+
+constexpr int kBoxWidth = 36;
+constexpr int kBoxHeight = 17;
+
+// The value boxes of a band column: name, top, range, step and unit.
+struct BoxSpec {
+    Equaliser::BandField field;
+    const char *name;
+    int top;
+    double min;
+    double max;
+    double step;
+    ValueBox::StepMode mode;
+    const char *unit;
+};
+constexpr std::array<BoxSpec, 3> kBoxes{{
+    {Equaliser::BandField::Gain, "editField_Gain", 195, eq::kMinGain, eq::kMaxGain, 0.1, ValueBox::IncrementSteps, "Gain"},
+    {Equaliser::BandField::Freq, "editField_Freq", 48, eq::kMinFreq, eq::kMaxFreq, 1.02, ValueBox::FactorSteps, "Freq"},
+    {Equaliser::BandField::Q, "editField_Q", 26, eq::kMinQ, eq::kMaxQ, 0.1, ValueBox::IncrementSteps, "Q"},
+}};
+
+int faderCentreX(int band) { return 41 * band + 15; }
+int boxLeft(int band) { return 41 * band - 4; }
+size_t fieldIndex(Equaliser::BandField field) { return size_t(field); }
+
+template <class Band> auto &fieldOf(Band &band, Equaliser::BandField field)
+{
+    switch (field) {
+    case Equaliser::BandField::Freq:
+        return band.freq;
+    case Equaliser::BandField::Q:
+        return band.q;
+    case Equaliser::BandField::Gain:
+        break;
+    }
+    return band.gain;
+}
+
+EqChannel defaultChannel()
+{
+    EqChannel channel;
+    for (int b = 1; b <= eq::kBands; ++b)
+        channel.bands[size_t(b - 1)] = defaultBand(b);
+    return channel;
+}
+
+} // namespace
+
+EqChannel eqChannelFromReadBack(const ReadBackEq &readBack)
+{
+    EqChannel channel;
+    for (size_t b = 0; b < channel.bands.size(); ++b) {
+        const ReadBackEqBand &in = readBack.bands[b];
+        channel.bands[b] = {true, in.freq, in.gain, in.q};
+    }
+    channel.on = readBack.on;
+    channel.dirty = readBack.valid;
+    return channel;
+}
+
+Equaliser::Equaliser(BlockImages images, int channelCount)
+    : Block(channelCount), images_(std::move(images)), channels_(size_t(this->channelCount()), defaultChannel())
+{
+}
+
+Equaliser::~Equaliser() = default;
+
+// ---- parameters ----
+
+void Equaliser::setEqSwitch(bool on)
+{
+    if (on == eqSwitch_)
+        return;
+    eqSwitch_ = on;
+    markAllPending();
+    refresh();
+}
+
+EqChannels Equaliser::effectiveData() const
+{
+    EqChannels effective = channels_;
+    for (EqChannel &channel : effective)
+        if (!eqSwitch_ || !channel.on)
+            for (EqBand &band : channel.bands)
+                band.gain = 0;
+    return effective;
+}
+
+void Equaliser::clearPending()
+{
+    for (EqChannel &channel : channels_) {
+        channel.dirty = false;
+        for (EqBand &band : channel.bands)
+            band.dirty = false;
+    }
+    sendPending_ = false;
+}
+
+void Equaliser::markAllPending()
+{
+    for (EqChannel &channel : channels_)
+        markChannel(channel);
+    setPending();
+}
+
+void Equaliser::markChannel(EqChannel &channel)
+{
+    channel.dirty = true;
+    for (EqBand &band : channel.bands)
+        band.dirty = true;
+}
+
+void Equaliser::setPending()
+{
+    sendPending_ = true;
+    graphPending_ = true;
+}
+
+// ---- edits ----
+
+void Equaliser::editBand(int band, BandField field, double value)
+{
+    if (band < 1 || band > eq::kBands)
+        return;
+    for (int c = 1; c <= channelCount(); ++c) {
+        if (!isAffected(c))
+            continue;
+        EqChannel &channel = channels_[index(c)];
+        EqBand &b = channel.bands[size_t(band - 1)];
+        fieldOf(b, field) = value;
+        b = limitedBand(b, band);
+        b.dirty = true;
+        channel.dirty = true;
+    }
+    setChannelOn(true);
+    setPending();
+    // Only what changed is redrawn: a fader drag stays cheap.
+    refreshField(band, field);
+}
+
+void Equaliser::setChannelOn(bool on)
+{
+    bool changed = false;
+    for (int c = 1; c <= channelCount(); ++c) {
+        EqChannel &channel = channels_[index(c)];
+        if (isAffected(c) && channel.on != on) {
+            channel.on = on;
+            changed = true;
+        }
+    }
+    if (changed) {
+        for (int c = 1; c <= channelCount(); ++c)
+            if (isAffected(c))
+                markChannel(channels_[index(c)]);
+        setPending();
+    }
+    if (onSwitch_)
+        onSwitch_->setState(channel(activeChannel()).on);
+    if (on && onChannelSwitchedOn)
+        onChannelSwitchedOn(this);
+}
+
+void Equaliser::flat()
+{
+    if (!confirm(kFlatQuestion))
+        return;
+    for (int c = 1; c <= channelCount(); ++c) {
+        if (!isAffected(c))
+            continue;
+        EqChannel &channel = channels_[index(c)];
+        for (EqBand &band : channel.bands)
+            band.gain = 0;
+        markChannel(channel);
+    }
+    setPending();
+    refresh();
+}
+
+void Equaliser::reset()
+{
+    if (!confirmReset())
+        return;
+    for (int c = 1; c <= channelCount(); ++c) {
+        if (!isAffected(c))
+            continue;
+        EqChannel &channel = channels_[index(c)];
+        for (int b = 1; b <= eq::kBands; ++b)
+            channel.bands[size_t(b - 1)] = defaultBand(b);
+        markChannel(channel);
+    }
+    refresh();
+    setPending();
+}
+
+void Equaliser::syncChannels()
+{
+    if (!confirmSync(kSyncQuestion))
+        return;
+    const EqChannel source = channel(activeChannel());
+    for (int c = 1; c <= channelCount(); ++c) {
+        if (c == activeChannel())
+            continue;
+        EqChannel &channel = channels_[index(c)];
+        channel = source;
+        markChannel(channel);
+    }
+    setPending();
+    refresh();
+}
+
+void Equaliser::takeRecord(EqChannel &channel, const EqChannel &record)
+{
+    channel.dirty = true;
+    channel.on = record.on;
+    for (int b = 1; b <= eq::kBands; ++b) {
+        const EqBand &in = record.bands[size_t(b - 1)];
+        if (!in.dirty)
+            continue;
+        EqBand &band = channel.bands[size_t(b - 1)];
+        band = limitedBand(in, b);
+        band.dirty = true;
+    }
+}
+
+void Equaliser::applyToAffected(const EqChannel &record)
+{
+    if (record.dirty)
+        for (int c = 1; c <= channelCount(); ++c)
+            if (isAffected(c))
+                takeRecord(channels_[index(c)], record);
+    refresh();
+    setPending();
+}
+
+void Equaliser::applyAll(const EqChannels &records)
+{
+    for (int c = 1; c <= std::min(channelCount(), int(records.size())); ++c)
+        if (records[size_t(c - 1)].dirty)
+            takeRecord(channels_[index(c)], records[size_t(c - 1)]);
+    refresh();
+    setPending();
+}
+
+EqChannel Equaliser::copyRecord() const
+{
+    EqChannel record = channel(activeChannel());
+    record.dirty = true;
+    for (EqBand &band : record.bands)
+        band.dirty = true;
+    return record;
+}
+
+// ---- window ----
+
+FaderLayer *Equaliser::fader(int band) const
+{
+    return band >= 1 && band <= eq::kBands ? faders_[size_t(band - 1)] : nullptr;
+}
+
+ValueBox *Equaliser::box(int band, BandField field) const
+{
+    return band >= 1 && band <= eq::kBands ? boxes_[size_t(band - 1)][fieldIndex(field)] : nullptr;
+}
+
+void Equaliser::addBandControls(int band)
+{
+    using namespace vexa::skin;
+    auto *f = widget()->layers().add<FaderLayer>(images_.control(Fader), images_.control(FaderOn));
+    f->setTravel(kFaderTravelBottom, kFaderTravelTop, eq::kMinGain, eq::kMaxGain);
+    f->setCentre(faderCentreX(band), kFaderCentreY);
+    bindMouseLock(f);
+    f->onChange = [this, band](ControlLayer *sender) {
+        editBand(band, BandField::Gain, static_cast<FaderLayer *>(sender)->value());
+    };
+    faders_[size_t(band - 1)] = f;
+
+    for (const BoxSpec &spec : kBoxes) {
+        auto *b = new ValueBox(widget());
+        b->setObjectName(QLatin1String(spec.name) + QString::number(band));
+        b->setGeometry(boxLeft(band), spec.top, kBoxWidth, kBoxHeight);
+        b->setRange(spec.min, spec.max);
+        b->setStep(spec.step, spec.mode);
+        b->setUnit(QLatin1String(spec.unit));
+        b->setFont(fieldFont(QStringLiteral("Verdana"), 12));
+        const BandField field = spec.field;
+        b->onChange = [this, band, field](ValueBox *sender) { editBand(band, field, sender->value()); };
+        b->show();
+        boxes_[size_t(band - 1)][fieldIndex(field)] = b;
+    }
+}
+
+void Equaliser::buildWindow()
+{
+    using namespace vexa::skin;
+    setWindowBitmap(images_.background);
+    addMenuEntry(QStringLiteral("flat"), [this] { flat(); });
+    addMenuEntry(QStringLiteral("reset"), [this] { reset(); });
+    addMenuEntry(QStringLiteral("sync channels"), [this] { syncChannels(); });
+    addCopyPasteEntries();
+
+    for (int band = 1; band <= eq::kBands; ++band)
+        addBandControls(band);
+    onSwitch_ = widget()->layers().add<ToggleButtonLayer>(images_.control(OnOff), images_.control(OnOn));
+    onSwitch_->setPosition(kOnSwitchAt.x(), kOnSwitchAt.y());
+    bindMouseLock(onSwitch_);
+    onSwitch_->onChange = [this](ControlLayer *sender) { setChannelOn(static_cast<ToggleButtonLayer *>(sender)->state()); };
+    // One button per channel and one link between neighbours, downwards from the first.
+    for (int c = 1; c <= channelCount(); ++c)
+        createChannelButton(c, images_.control(ChannelOff), images_.control(ChannelOn), images_.font,
+                            QPointF(447, 22 * c + 5));
+    for (int k = 1; k < channelCount(); ++k)
+        createLinkButton(k, images_.control(LinkOff), images_.control(LinkOn), QPointF(504, 22 * k + 9));
+    createTitleLabel({7, 3});
+}
+
+void Equaliser::windowClosing()
+{
+    faders_ = {};
+    boxes_ = {};
+    onSwitch_ = nullptr;
+}
+
+void Equaliser::refreshField(int band, BandField field)
+{
+    const EqBand &b = channel(activeChannel()).bands[size_t(band - 1)];
+    if (field == BandField::Gain)
+        if (FaderLayer *f = fader(band))
+            f->setValue(b.gain);
+    if (ValueBox *v = box(band, field))
+        v->setValue(fieldOf(b, field));
+}
+
+void Equaliser::refresh()
+{
+    if (!windowOpen())
+        return;
+    Block::refresh();
+    for (int band = 1; band <= eq::kBands; ++band)
+        for (const BoxSpec &spec : kBoxes)
+            refreshField(band, spec.field);
+    if (onSwitch_)
+        onSwitch_->setState(channel(activeChannel()).on);
+}
+
+void Equaliser::commitEdits()
+{
+    for (const auto &column : boxes_)
+        for (ValueBox *b : column)
+            if (b)
+                b->commitIfLeft();
+}
+
+} // namespace vexa::widgets

@@ -1,0 +1,248 @@
+// The equaliser and the filter graph inside a processor instance: the bands a read-back brings,
+// the exact band records a poll sends and in which order, the EQ switch sent as flat bands and
+// back, the graph fed on the update tick, and the windows, copy and paste through the host.
+#include <QAction>
+#include <QMenu>
+#include <cmath>
+
+#include "deviceFixture.h"
+#include "graphControl.h"
+
+using namespace vexa;
+using namespace vexa::test;
+using znseries::Processor;
+using widgets::ChannelControls;
+using Field = widgets::Equaliser::BandField;
+
+namespace {
+
+struct DeviceBand {
+    int freq;   // Hz
+    int q;      // tenths
+    int gain;   // tenths of a dB
+};
+
+// Band b of channel c: 100 b Hz, Q (10 + b) / 10, gain (c == 1 ? b : -b) / 2 dB.
+DeviceBand plainBand(int c, int band)
+{
+    return {100 * band, 10 + band, (c == 1 ? 5 : -5) * band};
+}
+
+// A read-back block of channel c whose equaliser is on, with the bands the function gives.
+std::string equaliserReadBack(int c, DeviceBand (*bandOf)(int c, int band) = plainBand)
+{
+    std::vector<uint8_t> b(253, 0);
+    for (int band = 1; band <= 10; ++band) {
+        const size_t at = size_t(40 + 7 * (band - 1));
+        const auto [freq, q, gain] = bandOf(c, band);
+        b[at] = uint8_t(freq >> 8);
+        b[at + 1] = uint8_t(freq);
+        b[at + 2] = uint8_t(q >> 8);
+        b[at + 3] = uint8_t(q);
+        b[at + 4] = uint8_t((gain >> 8) & 0xFF);
+        b[at + 5] = uint8_t(gain & 0xFF);
+        b[at + 6] = 1;
+    }
+    return hexOf(b);
+}
+
+class EqualiserInDevice : public DeviceTest {
+protected:
+    std::vector<ParameterRecord> records;
+
+    // Online with the initial sequence sent and the equaliser read back.
+    void readBack()
+    {
+        bringOnline();
+        pollCommands();
+        answer(11, equaliserReadBack(1));
+        answer(12, equaliserReadBack(2));
+    }
+    // A poll; the records of that command it queued, then the buffer as the host fetches it
+    // and the device's acknowledgements, so that the next poll may send again.
+    std::vector<ParameterRecord> poll(int command)
+    {
+        std::vector<ParameterRecord> queued;
+        device->poll(1);
+        for (int i = 0; i < device->protocol().queuedCount(); ++i)
+            queued.push_back(device->protocol().queued(i));
+        std::string text(size_t(Processor::kBufferTextLimit) + 1, '\0');
+        device->writeBuffer(text.data());
+        std::vector<ParameterRecord> found;
+        for (const ParameterRecord &r : queued) {
+            if (r.command == command)
+                found.push_back(r);
+            if (r.id >= 1 && r.id <= 254)
+                answer(r.id, "");
+        }
+        return found;
+    }
+};
+
+TEST_F(EqualiserInDevice, AReadBackFillsTheBandsAndTheGraphAndIsNotSentBack)
+{
+    readBack();
+    const widgets::Equaliser &eq = device->equaliser();
+    EXPECT_TRUE(eq.eqSwitch());
+    EXPECT_TRUE(device->controls().blockOn(ChannelControls::SwitchEq));
+    EXPECT_TRUE(eq.channel(1).on && eq.channel(2).on);
+    EXPECT_EQ(eq.channel(1).bands[3].freq, 400);
+    EXPECT_DOUBLE_EQ(eq.channel(1).bands[3].q, 1.4);
+    EXPECT_DOUBLE_EQ(eq.channel(1).bands[3].gain, 2.0);
+    EXPECT_DOUBLE_EQ(eq.channel(2).bands[9].gain, -5.0);
+    EXPECT_TRUE(poll(0x80).empty());
+
+    // The graph's copies follow on the next update tick, also while its window is closed.
+    EXPECT_TRUE(eq.graphPending());
+    device->update();
+    EXPECT_FALSE(eq.graphPending());
+    EXPECT_DOUBLE_EQ(device->filterGraph().channel(2).bands[9].gain, -5.0);
+    EXPECT_EQ(device->filterGraph().channel(1).bands[0].freq, 100);
+}
+
+TEST_F(EqualiserInDevice, OutOfRangeBandsFromTheDeviceAreKeptInRangeAndDrawnWithoutNan)
+{
+    QWidget workspace;
+    device = std::make_unique<Processor>(&workspace, processorSkin(), view, true, nullptr);
+    device->setId(kId);
+    device->showControls();
+    device->controls().setWindowButton(ChannelControls::WindowGraph, true);
+    bringOnline();
+    pollCommands();
+    // Frequency and Q 0, the largest words, the most negative gain.
+    auto wild = [](int, int band) -> DeviceBand {
+        return band % 2 ? DeviceBand{0, 0, -32768} : DeviceBand{65535, 65535, 32767};
+    };
+    answer(11, equaliserReadBack(1, wild));
+    answer(12, equaliserReadBack(2, wild));
+    const widgets::EqChannel &ch = device->equaliser().channel(2);
+    EXPECT_EQ(ch.bands[0].freq, 10);
+    EXPECT_DOUBLE_EQ(ch.bands[0].q, 0.1);
+    EXPECT_EQ(ch.bands[0].gain, -12);
+    EXPECT_EQ(ch.bands[1].freq, 20000);
+    EXPECT_EQ(ch.bands[1].q, 100);
+    EXPECT_EQ(ch.bands[1].gain, 12);
+    device->update();
+    const widgets::GraphControl *graph = device->filterGraph().graph();
+    ASSERT_TRUE(graph);
+    for (int c = 1; c <= 2; ++c) {
+        ASSERT_EQ(graph->curve(c).size(), 258u);
+        for (const QPointF &p : graph->curve(c))
+            ASSERT_TRUE(std::isfinite(p.x()) && std::isfinite(p.y()));
+    }
+    device.reset();
+}
+
+TEST_F(EqualiserInDevice, AnEditGoesOutAsItsExactBandRecordAfterTheChannelGains)
+{
+    readBack();
+    poll(0x80);
+    widgets::Equaliser &eq = device->equaliser();
+    eq.setLink(1, false);
+    eq.setActiveChannel(2);
+    eq.editBand(6, Field::Gain, -3.5);
+    eq.editBand(6, Field::Freq, 1000);
+    eq.editBand(6, Field::Q, 2.0);
+    widgets::ChannelSettings gains{};
+    gains[0] = {false, false, -1, true};
+    device->controls().setAll(gains, true);
+
+    device->poll(1);
+    std::vector<int> commands;
+    for (int i = 0; i < device->protocol().queuedCount(); ++i)
+        commands.push_back(device->protocol().queued(i).command);
+    const auto gain = std::find(commands.begin(), commands.end(), 0x87);
+    const auto band = std::find(commands.begin(), commands.end(), 0x80);
+    ASSERT_NE(band, commands.end());
+    EXPECT_LT(gain, band);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), 0x80), 1);
+    const ParameterRecord &record = device->protocol().queued(int(band - commands.begin()));
+    EXPECT_EQ(record.adrh, 2);
+    EXPECT_EQ(record.adrl, 6);
+    EXPECT_EQ(record.data, "03E80014FFDD01");
+    EXPECT_GE(record.id, 100);
+    std::string text(size_t(Processor::kBufferTextLimit) + 1, '\0');
+    device->writeBuffer(text.data());
+    EXPECT_FALSE(eq.sendPending());
+    device->receive(reply(kId, record.id, ""));
+    EXPECT_TRUE(poll(0x80).empty());   // sent once
+}
+
+TEST_F(EqualiserInDevice, TheEqSwitchSendsFlatBandsAndThenTheStoredGains)
+{
+    readBack();
+    poll(0x80);
+    device->controls().setBlockSwitch(ChannelControls::SwitchEq, false);
+    std::vector<ParameterRecord> off = poll(0x80);
+    ASSERT_EQ(off.size(), 20u);
+    for (size_t i = 0; i < off.size(); ++i) {
+        const int c = int(i / 10) + 1;
+        const int b = int(i % 10) + 1;
+        EXPECT_EQ(off[i].adrh, c) << i;
+        EXPECT_EQ(off[i].adrl, b) << i;
+        EXPECT_EQ(off[i].data.substr(8, 4), "0000") << i;   // 0 dB
+        EXPECT_EQ(off[i].data.substr(0, 4), wholeWord(100 * b)) << i;
+        EXPECT_EQ(off[i].data.substr(12), "01") << i;   // the channel's own on flag
+    }
+    EXPECT_DOUBLE_EQ(device->equaliser().channel(1).bands[3].gain, 2.0);   // kept
+
+    device->controls().setBlockSwitch(ChannelControls::SwitchEq, true);
+    std::vector<ParameterRecord> on = poll(0x80);
+    ASSERT_EQ(on.size(), 20u);
+    EXPECT_EQ(on[3].data.substr(8, 4), tenthsWord(2.0));
+    EXPECT_EQ(on[13].data.substr(8, 4), tenthsWord(-2.0));
+}
+
+TEST_F(EqualiserInDevice, AnEditSwitchesTheEqualiserOnAndItsWindowsFollowTheButtons)
+{
+    QWidget workspace;
+    workspace.resize(1400, 800);
+    device = std::make_unique<Processor>(&workspace, processorSkin(), view, true,
+                                          [](int32_t id, int32_t code) { sent.push_back({id, code}); });
+    device->setId(kId);
+    device->showControls();
+    device->controls().setWindowButton(ChannelControls::WindowEq, true);
+    device->controls().setWindowButton(ChannelControls::WindowGraph, true);
+    widgets::Equaliser &eq = device->equaliser();
+    widgets::FilterGraph &graph = device->filterGraph();
+    ASSERT_TRUE(eq.windowOpen() && graph.windowOpen());
+    EXPECT_EQ(eq.left(), 120 + 225);
+    EXPECT_EQ(graph.top(), 20);
+
+    EXPECT_FALSE(device->controls().blockOn(ChannelControls::SwitchEq));
+    eq.editBand(6, Field::Gain, 6);
+    EXPECT_TRUE(device->controls().blockOn(ChannelControls::SwitchEq));
+    EXPECT_TRUE(eq.eqSwitch());
+    // The graph draws on the update tick: +6 dB at 1 kHz.
+    device->update();
+    double peak = 1e9;
+    for (const QPointF &p : graph.graph()->curve(1))
+        peak = std::min(peak, p.y());
+    EXPECT_NEAR(peak, graph.graph()->yOfDb(6), 0.1);
+
+    // Copy and paste go to the host as signals 110 and 120.
+    sent.clear();
+    for (const char *entry : {"copy", "paste"})
+        for (QAction *action : eq.popupMenu()->actions())
+            if (action->text() == entry)
+                action->trigger();
+    EXPECT_EQ(signalCodes(), (std::vector<int>{110, 120}));
+
+    // Closed in themselves, their buttons go off at the next update.
+    eq.onClose(&eq);
+    device->update();
+    graph.onClose(&graph);
+    device->update();
+    EXPECT_FALSE(device->controls().windowOn(ChannelControls::WindowEq));
+    EXPECT_FALSE(device->controls().windowOn(ChannelControls::WindowGraph));
+    EXPECT_FALSE(eq.windowOpen() || graph.windowOpen());
+
+    // Closing the controls closes every window.
+    device->controls().setWindowButton(ChannelControls::WindowEq, true);
+    device->controls().onClose(&device->controls());
+    device->update();
+    EXPECT_FALSE(eq.windowOpen());
+    device.reset();
+}
+
+} // namespace
