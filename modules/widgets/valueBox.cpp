@@ -240,7 +240,7 @@ void ValueBox::keyPressEvent(QKeyEvent *event)
         edited_ = true;
         return;
     case Qt::Key_Escape:
-        redraw(false);
+        discardTyping();
         return;
     case Qt::Key_Backspace:
         QLineEdit::keyPressEvent(event);
@@ -284,7 +284,14 @@ void ValueBox::focusOutEvent(QFocusEvent *event)
     QWidget *next = QApplication::focusWidget();
     QWidget *home = parentWidget() ? parentWidget() : window();
     if (next && next != this && (next == home || home->isAncestorOf(next)))
-        redraw(false);
+        discardTyping();
+}
+
+void ValueBox::discardTyping()
+{
+    // Discarded text must not be committed later by commitIfLeft.
+    edited_ = false;
+    redraw(false);
 }
 
 } // namespace vexa::widgets
