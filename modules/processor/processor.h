@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QSize>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -33,8 +34,10 @@ struct WindowPlacement {
     int top = 0;
     bool placed = false;
 
-    void place(QPoint at)
+    // Kept inside the workspace with the window's size.
+    void placeInWorkspace(int x, int y, QSize size)
     {
+        const QPoint at = widgets::BlockWindow::keptInWorkspace({x, y}, size);
         left = at.x();
         top = at.y();
         placed = true;

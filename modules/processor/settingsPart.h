@@ -114,6 +114,8 @@ protected:
     // The header attributes every block element has: xpos, ypos (which marks the position
     // given) and visible; the element counts as given.
     static void readWindow(const SettingsAttributes &attributes, WindowHeader &header);
+    // xpos, ypos and visible of a placed window, in this order.
+    static void writePlace(SettingsWriter &out, int left, int top, bool visible);
 };
 
 } // namespace vexa::znseries

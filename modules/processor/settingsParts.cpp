@@ -1,6 +1,5 @@
 #include "settingsParts.h"
 
-#include "blockWindow.h"
 #include "trimText.h"
 
 namespace vexa::znseries {
@@ -40,6 +39,11 @@ bool SettingsPart::writeCopy(int, SettingsWriter &) const
 bool SettingsPart::paste(int, const LoadedSettings &) const
 {
     return false;
+}
+
+void SettingsPart::writePlace(SettingsWriter &out, int left, int top, bool visible)
+{
+    out.integer("xpos", left).integer("ypos", top).flag("visible", visible);
 }
 
 void SettingsPart::readWindow(const SettingsAttributes &attributes, WindowHeader &header)
@@ -176,11 +180,9 @@ void GraphSettings::write(SettingsWriter &out) const
 {
     if (!placement_.placed)
         return;
-    out.open("graph")
-        .integer("xpos", placement_.left)
-        .integer("ypos", placement_.top)
-        .flag("visible", controls_.windowOn(ChannelControls::WindowGraph))
-        .endEmpty();
+    out.open("graph");
+    writePlace(out, placement_.left, placement_.top, controls_.windowOn(ChannelControls::WindowGraph));
+    out.endEmpty();
     out.blankLine();
 }
 
@@ -194,7 +196,7 @@ void GraphSettings::apply(const LoadedSettings &loaded, const LoadContext &conte
 {
     const WindowHeader &header = loaded.window(BlockKind::Graph);
     if (context.positions && header.positionGiven)
-        placement_.place(widgets::BlockWindow::keptInWorkspace({header.left, header.top}, windowSize_));
+        placement_.placeInWorkspace(header.left, header.top, windowSize_);
 }
 
 // ---- status ----
@@ -203,7 +205,7 @@ void StatusSettings::write(SettingsWriter &out) const
 {
     out.open("status");
     if (!status_.positionIsDefault())
-        out.integer("xpos", status_.left()).integer("ypos", status_.top()).flag("visible", status_.windowOpen());
+        writePlace(out, status_.left(), status_.top(), status_.windowOpen());
     out.flag("standby", status_.standby()).endEmpty();
     out.blankLine();
 }
@@ -233,9 +235,7 @@ void PresetsSettings::write(SettingsWriter &out) const
 {
     out.open("presets");
     if (placement_.placed)
-        out.integer("xpos", placement_.left)
-            .integer("ypos", placement_.top)
-            .flag("visible", controls_.windowOn(ChannelControls::WindowPresets));
+        writePlace(out, placement_.left, placement_.top, controls_.windowOn(ChannelControls::WindowPresets));
     out.integer("preset", preset_.number).text("name", preset_.name).endEmpty();
     out.blankLine();
 }
@@ -257,7 +257,7 @@ void PresetsSettings::apply(const LoadedSettings &loaded, const LoadContext &con
 {
     const WindowHeader &header = loaded.window(BlockKind::Presets);
     if (context.positions && header.positionGiven)
-        placement_.place(widgets::BlockWindow::keptInWorkspace({header.left, header.top}, windowSize_));
+        placement_.placeInWorkspace(header.left, header.top, windowSize_);
     if (!context.applyValues)
         return;
     const LoadedPresets &presets = loaded.presets;
