@@ -98,14 +98,14 @@ bool SettingsTextReader::read(std::string_view text, const DeviceSelection &sele
                 open_.push_back(scanner_.name());
             }
             if (scanner_.name() == selection.element) {
+                const SettingsAttributes device = element.attributes(kDeviceAttributes);
                 if (selection.multiDevice) {
-                    const SettingsAttributes device = element.attributes(kDeviceAttributes);
                     int id = -1;
                     device.integer("id", id);
                     inMyDevice = id == selection.id;
-                    if (inMyDevice)
-                        device.text("alias", alias_, std::string::npos);
                 }
+                if (inMyDevice)
+                    device.text("alias", alias_, std::string::npos);
             } else if (inMyDevice) {
                 onElement(element);
             }

@@ -72,7 +72,8 @@ public:
     bool read(std::string_view text, const DeviceSelection &selection, const ElementHandler &onElement);
 
     const std::string &error() const { return error_; }
-    // The `alias` of the selected device element, as the text gave it (multi-device only).
+    // The `alias` of the last device element read (of the selected ones when multi-device),
+    // as the text gave it.
     const std::string &alias() const { return alias_; }
 
 private:

@@ -125,8 +125,9 @@ bool ProcessorSettings::load(Processor &device, std::string_view text, int mode)
             visible[size_t(k)] = loaded_.windows[size_t(k)].visible;
         device.setVisibleFromFile(visible);
     }
+    // Only a project or a group names the device; an empty alias (a group's) leaves the name.
     const std::string_view alias = trimBlanks(reader_.alias());
-    if (context.applyValues && !alias.empty())
+    if (selection.multiDevice && context.applyValues && !alias.empty())
         device.rename(alias.substr(0, kLongestAlias), true);
     device.setPositionsFromLastLoad(context.positions);
     return true;

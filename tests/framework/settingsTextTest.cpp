@@ -179,5 +179,6 @@ TEST(SettingsTextReader, MultiDeviceTextsSelectByIdAndKeepTheAlias)
     EXPECT_TRUE(elementsOf(reader, text, selection).empty());
     // Not multi-device: every element counts, the device elements choose nothing.
     EXPECT_EQ(elementsOf(reader, text).size(), 5u);
-    EXPECT_EQ(reader.alias(), "");
+    elementsOf(reader, "<device id = \"9\" alias = \"Solo\"></device>");
+    EXPECT_EQ(reader.alias(), "Solo");
 }
