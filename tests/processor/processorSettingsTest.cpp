@@ -328,6 +328,37 @@ TEST_F(SettingsText, ATextThatCannotBeReadIsRefusedWhole)
     }
 }
 
+// Thousands of damaged copies of a real text (bytes changed, removed, doubled, the text cut):
+// each is read whole or refused whole, never half applied.
+TEST_F(SettingsText, DamagedTextsAreReadWholeOrNotAtAll)
+{
+    ASSERT_TRUE(load(kProject, ModeProjectLayoutAndData));
+    device->makeVisible();
+    const std::string original = save();
+    unsigned seed = 2024;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    const char alphabet[] = "<>/=\" 1-.,e&;x\xE9\r\n";
+    for (int round = 0; round < 3000; ++round) {
+        std::string text = original;
+        for (unsigned n = 1 + next() % 3; n > 0 && !text.empty(); --n) {
+            const size_t at = next() % text.size();
+            switch (next() % 4) {
+            case 0: text[at] = alphabet[next() % (sizeof alphabet - 1)]; break;
+            case 1: text.erase(at, 1 + next() % 8); break;
+            case 2: text.insert(at, text.substr(at, 1 + next() % 40)); break;
+            default: text.resize(at); break;
+            }
+        }
+        const std::string before = save();
+        if (!load(text, round % 2 ? ModeSettingsFile : ModeProjectLayoutAndData)) {
+            ASSERT_EQ(save(), before) << text;
+        }
+    }
+}
+
 TEST_F(SettingsText, OddButReadableTextsAreTakenSafely)
 {
     std::string text = "<foo bar = \"1\"><baz/></foo>\r\n"   // unknown elements
