@@ -43,7 +43,7 @@ TEST(DecimalNumber, ADecimalCommaLocaleWritesAFullStopAnyway)
 TEST(DecimalNumber, ReadWithFullStopOrCommaAndNothingElse)
 {
     struct Case {
-        const char *text;
+        std::string text;
         std::optional<double> value;
     };
     const Case cases[] = {
@@ -52,7 +52,7 @@ TEST(DecimalNumber, ReadWithFullStopOrCommaAndNothingElse)
         {"1e999", {}},      {"-1e999", {}},       {"nan", {}},        {"inf", {}},        {"1.2.3", {}},
         {"12,5,0", {}},     {"1.5,0", {}},        {"", {}},           {"  ", {}},         {"abc", {}},
         {"0x10", {}},       {"1 2", {}},          {"--1", {}},        {"+-1", {}},        {"1e", {}},
-        {"12dB", {}},       {std::string(65, '1').c_str(), {}},
+        {"12dB", {}},       {std::string(65, '1'), {}},
     };
     for (const Case &c : cases) {
         const std::optional<double> read = parseDecimal(c.text);
