@@ -1,5 +1,6 @@
-// One online processor instance turning every changed channel into records and text, and the
-// host's poll tick over 254 online processor instances of the real znseries module.
+// One online processor instance turning every changed channel into records and text, its
+// settings text saved and loaded, and the host's poll tick over 254 online processor instances
+// of the real znseries module.
 #include <benchmark/benchmark.h>
 
 #include <QLabel>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "processor.h"
+#include "processorSettings.h"
 #include "moduleDescription.h"
 #include "benchHost.h"
 
@@ -23,6 +25,15 @@ std::string reply(int id, int requestId, const char *hex)
     return text;
 }
 
+const Skin &processorSkin()
+{
+    static Skin skin(skin::kProcessorLayout);
+    if (!skin.isLoaded())
+        skin.load(Skin::archivePath(VEXA_MODULE_DIR, znseries::kModuleName, znseries::kMajor, znseries::kMinor,
+                                     znseries::kBuild));
+    return skin;
+}
+
 // A device that answered its identity and protect state, and got its initial sequence.
 template <class Receive, class Poll> void bringOnline(int id, Receive receive, Poll poll)
 {
@@ -36,12 +47,8 @@ template <class Receive, class Poll> void bringOnline(int id, Receive receive, P
 
 void BM_InstancePollAndBufferEveryChannelChanged(benchmark::State &state)
 {
-    static Skin skin(skin::kProcessorLayout);
-    if (!skin.isLoaded())
-        skin.load(Skin::archivePath(VEXA_MODULE_DIR, znseries::kModuleName, znseries::kMajor, znseries::kMinor,
-                                     znseries::kBuild));
     ViewPosition view;
-    znseries::Processor device(nullptr, skin, view, true, nullptr);
+    znseries::Processor device(nullptr, processorSkin(), view, true, nullptr);
     device.setId(12);
     std::string text(size_t(znseries::Processor::kBufferTextLimit) + 1, '\0');
     bringOnline(12, [&](const std::string &r) { device.receive(r); }, [&] {
@@ -68,6 +75,82 @@ void BM_InstancePollAndBufferEveryChannelChanged(benchmark::State &state)
     state.SetBytesProcessed(int64_t(bytes));
 }
 BENCHMARK(BM_InstancePollAndBufferEveryChannelChanged);
+
+// An instance with every block that exists filled: names, both channels, every window placed,
+// standby, a preset.
+struct FilledInstance {
+    ViewPosition view;
+    znseries::Processor device{nullptr, processorSkin(), view, true, nullptr};
+    znseries::ProcessorSettings settings;
+    std::string buffer = std::string(kSaveFileBufferSize, '\0');
+
+    FilledInstance()
+    {
+        device.setId(12);
+        settings.load(device,
+                      "<device id = \"12\" alias = \"Stage Left\">\r\n"
+                      "<channel nr = \"1\" name = \"Main L\"/><channel nr = \"2\" name = \"Sub L\"/>\r\n"
+                      "<controls link1 = \"0\" visible = \"1\" xpos = \"120\" ypos = \"20\">\r\n"
+                      "  <gain channel = \"1\" gain = \"-12.5\" mute = \"0\" inv = \"0\"/>\r\n"
+                      "  <gain channel = \"2\" gain = \"-3.5\" mute = \"1\" inv = \"1\"/>\r\n</controls>\r\n"
+                      "<graph xpos = \"345\" ypos = \"20\" visible = \"1\"/>\r\n"
+                      "<status xpos = \"345\" ypos = \"320\" visible = \"1\" standby = \"1\"/>\r\n"
+                      "<presets xpos = \"600\" ypos = \"20\" visible = \"1\" preset = \"42\" name = \"Concert\"/>\r\n"
+                      "</device>\r\n",
+                      ModeWholeSettings);
+        settings.save(device, ModeWholeSettings, buffer.data());
+    }
+};
+
+// DEVICE_SAVE of all settings, then DEVICE_LOAD of that text as a settings file (mode 1).
+void BM_SettingsSaveAndLoad(benchmark::State &state)
+{
+    FilledInstance filled;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        filled.settings.save(filled.device, ModeWholeSettings, filled.buffer.data());
+        filled.settings.load(filled.device, filled.buffer.c_str(), ModeSettingsFile);
+        bytes += filled.settings.lastText().size();
+    }
+    state.SetBytesProcessed(int64_t(bytes));
+    state.counters["text"] = double(filled.settings.lastText().size());
+}
+BENCHMARK(BM_SettingsSaveAndLoad);
+
+void BM_SettingsSave(benchmark::State &state)
+{
+    FilledInstance filled;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(filled.settings.save(filled.device, ModeWholeSettings, filled.buffer.data()));
+}
+BENCHMARK(BM_SettingsSave);
+
+void BM_SettingsLoadSettingsFile(benchmark::State &state)
+{
+    FilledInstance filled;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(filled.settings.load(filled.device, filled.buffer.c_str(), ModeSettingsFile));
+}
+BENCHMARK(BM_SettingsLoadSettingsFile);
+
+// The host hands a whole project to every instance (mode 10); each reads past the elements of
+// the other 253 devices to find its own.
+void BM_SettingsLoadOwnElementOfA254DeviceProject(benchmark::State &state)
+{
+    FilledInstance filled;
+    std::string project = "<vexa version = \"2.2.3\">\r\n\r\n";
+    for (int id = 1; id <= 254; ++id) {
+        filled.device.setId(id);
+        filled.settings.save(filled.device, ModeWholeSettings, filled.buffer.data());
+        project += filled.buffer.c_str();
+    }
+    project += "\r\n</vexa>\r\n";
+    filled.device.setId(127);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(filled.settings.load(filled.device, project, ModeProjectLayoutAndData));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(project.size()));
+}
+BENCHMARK(BM_SettingsLoadOwnElementOfA254DeviceProject);
 
 void BM_HostPollTick254OnlineProcessors(benchmark::State &state)
 {

@@ -226,6 +226,8 @@ bool XmlScanner::scanTag()
             return fail();
         ++pos_;
         name_ = std::move(tagName);
+        // An end tag has no attributes; those of the last start tag must not pass for its own.
+        attributeCount_ = 0;
         part_ = XmlPart::EndTag;
         return true;
     }

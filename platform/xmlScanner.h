@@ -45,7 +45,8 @@ public:
     // The character data (or comment, CDATA, processing-instruction text) of the current part.
     const std::string &content() const { return content_; }
 
-    // Attributes of the most recent start or empty-element tag, by index.
+    // Attributes of the most recent tag, by index (none after an end tag); they stay while
+    // character data after the tag is reported.
     int attributeCount() const { return attributeCount_; }
     const std::string &attributeName(int index) const;
     const std::string &attributeValue(int index) const;

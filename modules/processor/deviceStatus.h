@@ -80,6 +80,7 @@ public:
 protected:
     // The status and generator views fill this window when they are built.
     void buildWindow() override;
+    QSize windowSize() const override { return background_.size(); }
 
 private:
     static bool due(int64_t &last, int period);

@@ -1,11 +1,9 @@
 #include "processor.h"
 
-#include <charconv>
-
 #include "diagnosticLog.h"
 #include "moduleDescription.h"
+#include "settingsParts.h"
 #include "trimText.h"
-#include "xmlScanner.h"
 
 namespace vexa::znseries {
 
@@ -51,6 +49,7 @@ Processor::Processor(QWidget *parentWindow, const Skin &skin, const ViewPosition
 {
     protocol_.setSetHandler([this](int requestId, const uint8_t *data, int count) { onSet(requestId, data, count); });
     createBlocks();
+    createSettingsParts();
 }
 
 Processor::~Processor()
@@ -94,8 +93,8 @@ void Processor::createBlocks()
             if (block != controls_.get())
                 block->setChannelNames(controls_->channelNames());
     };
-    controls_->onCopy = [this](Block *) { signal(SignalCopyFirst + 6); };    // 115
-    controls_->onPaste = [this](Block *) { signal(SignalPasteFirst + 6); };  // 125
+    controls_->onCopy = [this](Block *) { signal(ControlsSettings::kCopyCode); };
+    controls_->onPaste = [this](Block *) { signal(ControlsSettings::kPasteMode); };
     equaliser_->onChannelSwitchedOn = [this](Block *) {
         if (!controls_->blockOn(ChannelControls::SwitchEq))
             controls_->setBlockSwitch(ChannelControls::SwitchEq, true);
@@ -103,6 +102,18 @@ void Processor::createBlocks()
     equaliser_->onCopy = [this](Block *) { signal(SignalCopyFirst + 1); };    // 110
     equaliser_->onPaste = [this](Block *) { signal(SignalPasteFirst + 1); };  // 120
     status_->onStatusChange = [this](DeviceStatus *) { applyStatusChange(); };
+}
+
+void Processor::createSettingsParts()
+{
+    const auto backgroundSize = [this](int index) { return imageAt(skin_.backgrounds(), size_t(index)).size(); };
+    settingsParts_.push_back(std::make_unique<ChannelNamesSettings>(*controls_));
+    settingsParts_.push_back(std::make_unique<ControlsSettings>(*controls_));
+    // Seam: the parts of routing, equaliser, dynamics, delay and crossover, in this order.
+    settingsParts_.push_back(std::make_unique<GraphSettings>(graphPlacement_, *controls_, backgroundSize(skin::BgGraph)));
+    settingsParts_.push_back(std::make_unique<StatusSettings>(*status_));
+    settingsParts_.push_back(
+        std::make_unique<PresetsSettings>(preset_, presetsPlacement_, *controls_, backgroundSize(skin::BgPresets)));
 }
 
 std::vector<Block *> Processor::blocks() const
@@ -216,6 +227,13 @@ void Processor::queueChanges()
     queueEqualiserBands();
     // Seam: dynamics groups, crossover filters, delay channels, routing inputs, then the
     // presets' recall, store and name request.
+    if (preset_.recallPending) {
+        // Until the presets block is built: the recall a group asked for, then the device's
+        // settings, preset number and name come back.
+        protocol_.appendEncoded(math.encodePresetRecall(preset_.number), requestIds_.allocate());
+        startReadBack();
+        presetRecallQueued_ = true;
+    }
     if (namePending_) {
         protocol_.queueDeviceName(name_, requestIds_.allocate());
         deviceNameQueued_ = true;
@@ -277,11 +295,14 @@ void Processor::preSend()
         controls_->clearChanged();
         equaliser_->clearPending();
         // Seam: dynamics, delay, routing, crossover and presets clear theirs.
+        if (presetRecallQueued_)
+            preset_.recallPending = false;
         if (deviceNameQueued_)
             namePending_ = false;
     }
     changesQueued_ = false;
     deviceNameQueued_ = false;
+    presetRecallQueued_ = false;
 }
 
 int Processor::writeBuffer(char *buffer, int maxChars)
@@ -367,8 +388,8 @@ void Processor::adoptReadBack()
     for (int k = 1; k <= ChannelControls::kBlockSwitches; ++k)
         controls_->setBlockSwitch(k, true);
     rename(readBack_.deviceName(), true);
-    presetName_ = readBack_.presetName();
-    presetNumber_ = readBack_.presetNumber();
+    preset_.name = readBack_.presetName();
+    preset_.number = readBack_.presetNumber();
     // What was adopted is the device's own: nothing of it goes back.
     controls_->clearGainsChanged();
     equaliser_->clearPending();
@@ -428,53 +449,25 @@ Processor::ShowResult Processor::showControls()
     return created ? ShowResult::Opened : ShowResult::AlreadyOpen;
 }
 
-void Processor::applyPlacement(std::string_view text)
+bool Processor::makeVisible()
 {
-    platform::XmlScanner scanner;
-    scanner.setNormalize(true);
-    scanner.load(text);
-    while (scanner.scan()) {
-        const auto part = scanner.part();
-        if ((part != platform::XmlPart::StartTag && part != platform::XmlPart::EmptyTag) || scanner.name() != "controls")
-            continue;
-        auto number = [&](const char *name, int &out) {
-            const std::string *value = scanner.attribute(name);
-            return value && std::from_chars(value->data(), value->data() + value->size(), out).ec == std::errc();
-        };
-        auto flag = [&](const char *name) {
-            const std::string *value = scanner.attribute(name);
-            return value && *value == "1";
-        };
-        int x = 0;
-        int y = 0;
-        if (number("xpos", x))
-            controls_->setLeft(x);
-        if (number("ypos", y)) {
-            controls_->setTop(y);
-            visibleFromFile_ = {};
-            visibleFromFile_[VisibleControls] = flag("visible");
-        }
-        if (scanner.attribute("link") || scanner.attribute("link1"))
-            controls_->setLink(1, flag("link") || flag("link1"));
-        return;
-    }
-}
-
-void Processor::makeVisible()
-{
-    if (!visibleFromFile_[VisibleControls]) {
+    if (!positionsFromLastLoad_)
+        return false;
+    if (!visibleFromFile_[kindIndex(BlockKind::Controls)]) {
         controls_->hideWindow();
     } else if (controls_->showWindow()) {
         signal(SignalShown);
     }
     using W = ChannelControls::WindowButton;
-    const std::pair<W, Visibility> order[] = {
-        {W::WindowEq, VisibleEq},         {W::WindowDynamics, VisibleDynamics}, {W::WindowDelay, VisibleDelay},
-        {W::WindowGraph, VisibleGraph},   {W::WindowStatus, VisibleStatus},     {W::WindowPresets, VisiblePresets},
-        {W::WindowCrossover, VisibleCrossover}, {W::WindowRouting, VisibleRouting},
+    const std::pair<W, BlockKind> order[] = {
+        {W::WindowEq, BlockKind::Equaliser},     {W::WindowDynamics, BlockKind::Dynamics},
+        {W::WindowDelay, BlockKind::Delay},      {W::WindowGraph, BlockKind::Graph},
+        {W::WindowStatus, BlockKind::Status},    {W::WindowPresets, BlockKind::Presets},
+        {W::WindowCrossover, BlockKind::Crossover}, {W::WindowRouting, BlockKind::Routing},
     };
-    for (const auto &[button, visible] : order)
-        controls_->setWindowButton(button, visibleFromFile_[visible]);
+    for (const auto &[button, kind] : order)
+        controls_->setWindowButton(button, visibleFromFile_[kindIndex(kind)]);
+    return true;
 }
 
 void Processor::showBlockWindow(Block &block, bool on)
@@ -507,6 +500,8 @@ void Processor::resetWindowPositions()
     for (Block *block : blocks())
         if (block != controls_.get())
             block->resetPosition();
+    graphPlacement_.placed = false;
+    presetsPlacement_.placed = false;
 }
 
 void Processor::closeAllWindows()
@@ -556,16 +551,16 @@ void Processor::update()
 
 std::string Processor::presetLabel() const
 {
-    std::string number = std::to_string(presetNumber_);
-    if (presetNumber_ >= 0 && presetNumber_ < 10)
+    std::string number = std::to_string(preset_.number);
+    if (preset_.number >= 0 && preset_.number < 10)
         number = "00" + number;
-    else if (presetNumber_ >= 10 && presetNumber_ < 100)
+    else if (preset_.number >= 10 && preset_.number < 100)
         number = "0" + number;
     std::string label(trimBlanks(name_));
     label += ' ';
     label += number;
     label += ' ';
-    label += trimBlanks(presetName_);
+    label += trimBlanks(preset_.name);
     return label;
 }
 

@@ -4,6 +4,8 @@
 // The blocks still to come attach at the seams marked below.
 #pragma once
 
+#include <QPoint>
+#include <QSize>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -18,6 +20,7 @@
 #include "filterGraph.h"
 #include "moduleInterface.h"
 #include "requestIds.h"
+#include "settingsPart.h"
 #include "skin.h"
 #include "viewPosition.h"
 #include "xmlProtocol.h"
@@ -25,6 +28,42 @@
 class QWidget;
 
 namespace vexa::znseries {
+
+// Where the window of a block that is not built yet was placed (workspace coordinates); the
+// block takes this over when it is built.
+struct WindowPlacement {
+    int left = 0;
+    int top = 0;
+    bool placed = false;
+
+    // Kept inside the workspace with the window's size.
+    void placeInWorkspace(int x, int y, QSize size)
+    {
+        const QPoint at = widgets::BlockWindow::keptInWorkspace({x, y}, size);
+        left = at.x();
+        top = at.y();
+        placed = true;
+    }
+};
+
+// The current preset until the presets block is built: the preset last recalled, stored, read
+// back or loaded, and a recall to be sent.
+struct PresetSelection {
+    static constexpr int kFirst = 1;
+    static constexpr int kLast = 100;
+    int number = 0;
+    std::string name;
+    bool recallPending = false;
+
+    // Numbers outside 1 to 100 are ignored; false then.
+    bool setNumber(int n)
+    {
+        if (n < kFirst || n > kLast)
+            return false;
+        number = n;
+        return true;
+    }
+};
 
 class Processor {
 public:
@@ -67,10 +106,12 @@ public:
     bool isActive() const { return selected_; }
     // DEVICE_SHOW; signal 6 when the window was opened now.
     ShowResult showControls();
-    // DEVICE_LOAD mode 2: the host's placement of a scanned device's controls window.
-    void applyPlacement(std::string_view text);
-    // DEVICE_MAKE_VISIBLE: open and close windows as the last placement or settings said.
-    void makeVisible();
+    // DEVICE_MAKE_VISIBLE: when the last settings text applied window positions, open and
+    // close the windows as it said and true; otherwise nothing and false.
+    bool makeVisible();
+    // What the last settings text said (DEVICE_LOAD).
+    void setVisibleFromFile(const std::array<bool, kBlockKinds> &visible) { visibleFromFile_ = visible; }
+    void setPositionsFromLastLoad(bool applied) { positionsFromLastLoad_ = applied; }
     // DEVICE_UPDATE.
     void update();
 
@@ -80,8 +121,8 @@ public:
     // The type name of the device's class, or the family name.
     std::string deviceTypeName() const;
 
-    int presetNumber() const { return presetNumber_; }
-    const std::string &presetName() const { return presetName_; }
+    int presetNumber() const { return preset_.number; }
+    const std::string &presetName() const { return preset_.name; }
     // Name, preset number (three digits) and preset name, for a default file name.
     std::string presetLabel() const;
 
@@ -96,16 +137,18 @@ public:
     widgets::Equaliser &equaliser() { return *equaliser_; }
     widgets::FilterGraph &filterGraph() { return *filterGraph_; }
     DeviceStatus &status() { return *status_; }
+    PresetSelection &preset() { return preset_; }
+    const WindowPlacement &graphPlacement() const { return graphPlacement_; }
+    const WindowPlacement &presetsPlacement() const { return presetsPlacement_; }
+
+    // The blocks' parts of the settings text, in the order of their elements.
+    const std::vector<std::unique_ptr<SettingsPart>> &settingsParts() const { return settingsParts_; }
 
 private:
-    // Visibility flags as the last placement or settings text gave them.
-    enum Visibility : int {
-        VisibleControls, VisibleEq, VisibleDynamics, VisibleDelay, VisibleGraph, VisibleStatus, VisiblePresets,
-        VisibleCrossover, VisibleRouting, kVisibilityCount,
-    };
 
     void signal(int code) const;
     void createBlocks();
+    void createSettingsParts();
     std::vector<widgets::Block *> blocks() const;
     void onSet(int requestId, const uint8_t *data, int count);
     void onReadBackBlock(const uint8_t *data, int count, int part);
@@ -142,19 +185,24 @@ private:
     std::unique_ptr<widgets::FilterGraph> filterGraph_;
     // Seam: presets after the filter graph.
 
+    std::vector<std::unique_ptr<SettingsPart>> settingsParts_;
+
     bool closeAllRequest_ = false;
     widgets::Block *blockClosed_ = nullptr;
-    std::array<bool, kVisibilityCount> visibleFromFile_{};
+    std::array<bool, kBlockKinds> visibleFromFile_{};
+    bool positionsFromLastLoad_ = false;
     // What the last poll queued, so that the pre-send step clears only what went out (a
     // change that could not be queued waits for a later poll instead of being lost).
     bool changesQueued_ = false;
     bool standbyQueued_ = false;
     bool deviceNameQueued_ = false;
+    bool presetRecallQueued_ = false;
 
-    // Seams: the presets block (current preset) and the windows of the blocks still to come
-    // (placements) take these over when they are built.
-    int presetNumber_ = 0;
-    std::string presetName_;
+    // Seams: the presets block (current preset, its window) and the filter graph (its window)
+    // take these over when they are built.
+    PresetSelection preset_;
+    WindowPlacement presetsPlacement_;
+    WindowPlacement graphPlacement_;
 };
 
 } // namespace vexa::znseries

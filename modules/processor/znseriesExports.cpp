@@ -5,6 +5,7 @@
 #include "deviceSlots.h"
 #include "diagnosticLog.h"
 #include "processor.h"
+#include "processorSettings.h"
 #include "exportFrame.h"
 #include "moduleInterface.h"
 #include "moduleDescription.h"
@@ -24,8 +25,8 @@ struct ModuleState {
     SignalFunction signal = nullptr;
     ViewPosition view;
     Skin skin{skin::kProcessorLayout};
-    // Whether the last DEVICE_LOAD applied window positions.
-    bool lastLoadAppliedPositions = false;
+    // The settings text's writer and reader, shared by all instances.
+    znseries::ProcessorSettings settings;
 };
 
 // Created on first use and kept for the life of the process: the host never unloads modules,
@@ -140,24 +141,15 @@ VEXA_EXPORT int32_t VEXA_CALL DEVICE_PUTXML(const char *text, int32_t id)
 
 VEXA_EXPORT int32_t VEXA_CALL DEVICE_SAVE(char *buffer, int32_t id, int32_t code)
 {
-    return withDeviceBuffer("DEVICE_SAVE", buffer, id, [&](Processor &) {
-        // The settings text is not written yet: say so rather than hand out an empty one.
-        platform::debugOutput("DEVICE_SAVE: settings text not available, code " + std::to_string(code));
-        return kFailure;
+    return withDeviceBuffer("DEVICE_SAVE", buffer, id, [&](Processor &d) {
+        return module().settings.save(d, code, buffer) ? 1 : kFailure;
     });
 }
 
 VEXA_EXPORT int32_t VEXA_CALL DEVICE_LOAD(const char *text, int32_t id, int32_t mode)
 {
     return withDevice("DEVICE_LOAD", id, [&](Processor &d) {
-        if (mode == ModeWindowPlacement) {
-            d.applyPlacement(text ? std::string_view(text) : std::string_view());
-            module().lastLoadAppliedPositions = true;
-            return 1;
-        }
-        platform::debugOutput("DEVICE_LOAD: settings text not read yet, mode " + std::to_string(mode));
-        module().lastLoadAppliedPositions = false;
-        return kFailure;
+        return module().settings.load(d, text ? std::string_view(text) : std::string_view(), mode) ? 1 : 0;
     });
 }
 
@@ -170,10 +162,7 @@ VEXA_EXPORT int32_t VEXA_CALL DEVICE_SHOW(int32_t id)
 
 VEXA_EXPORT int32_t VEXA_CALL DEVICE_MAKE_VISIBLE(int32_t id)
 {
-    return withDevice("DEVICE_MAKE_VISIBLE", id, [&](Processor &d) {
-        d.makeVisible();
-        return module().lastLoadAppliedPositions ? 0 : 1;
-    });
+    return withDevice("DEVICE_MAKE_VISIBLE", id, [&](Processor &d) { return d.makeVisible() ? 0 : 1; });
 }
 
 VEXA_EXPORT int32_t VEXA_CALL DEVICE_SIGNAL(int32_t id, int32_t code)

@@ -128,6 +128,18 @@ void Block::setTop(int y)
     positionIsDefault_ = false;
 }
 
+void Block::placeInWorkspace(int x, int y)
+{
+    const QPoint at = BlockWindow::keptInWorkspace({x, y}, windowSize());
+    setLeft(at.x());
+    setTop(at.y());
+}
+
+QSize Block::windowSize() const
+{
+    return windowOpen_ ? widget_->size() : QSize();
+}
+
 int Block::left() const
 {
     return windowOpen_ ? widget_->x() : left_;

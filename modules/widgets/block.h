@@ -89,6 +89,8 @@ public:
     void setTop(int y);
     int left() const;
     int top() const;
+    // Both coordinates at once, kept inside the workspace (positions from settings texts).
+    void placeInWorkspace(int x, int y);
     void resetPosition() { positionIsDefault_ = true; }
     bool positionIsDefault() const { return positionIsDefault_; }
 
@@ -137,6 +139,8 @@ protected:
     virtual void buildWindow() = 0;
     // Forgets pointers into the window before it is freed.
     virtual void windowClosing() {}
+    // The window's size, also while it is closed (its background's size).
+    virtual QSize windowSize() const;
 
     void setWindowBitmap(const QImage &background);
     // "-" adds a separator.

@@ -112,6 +112,12 @@ void BlockWindow::mouseDoubleClickEvent(QMouseEvent *event)
         toggleNameBox();
 }
 
+QPoint BlockWindow::keptInWorkspace(QPoint topLeft, QSize size)
+{
+    return {std::clamp(topLeft.x(), 0, std::max(0, kWorkspaceWidth - size.width())),
+            std::clamp(topLeft.y(), 0, std::max(0, kWorkspaceHeight - size.height()))};
+}
+
 void BlockWindow::dragTo(QPoint pointer)
 {
     const QPoint at = pos();

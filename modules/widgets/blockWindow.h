@@ -18,6 +18,9 @@ public:
 
     explicit BlockWindow(QWidget *parent = nullptr);
 
+    // The nearest place to topLeft at which a window of that size lies inside the workspace.
+    static QPoint keptInWorkspace(QPoint topLeft, QSize size);
+
     // The parent is the host's scrolled workspace, so positions are workspace coordinates and
     // do not change when the view scrolls.
     // The background; the window takes its size.

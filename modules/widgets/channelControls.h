@@ -106,6 +106,7 @@ public:
 protected:
     void buildWindow() override;
     void windowClosing() override;
+    QSize windowSize() const override { return images_.background.size(); }
 
 private:
     static size_t index(int c) { return c == 2 ? 1 : 0; }

@@ -3,10 +3,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWheelEvent>
-#include <charconv>
 #include <cmath>
-#include <cstdlib>
-#include <string>
+
+#include "decimalNumber.h"
 
 namespace vexa::widgets {
 
@@ -19,37 +18,14 @@ QLocale numberLocale(QLocale locale)
     return locale;
 }
 
-// Fixed notation with `decimals` decimals after rounding half away from zero to at most
-// `precision` significant digits and at most `decimals` decimals, rounded on the shortest
-// decimal form of the value so that 0.05 really is a tie.
+// Fixed notation with `decimals` decimals after rounding to at most `precision` significant
+// digits and at most `decimals` decimals; longer integer parts are shown as they are.
 QString formatFixed(double v, int precision, int decimals, const QLocale &locale)
 {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer - 1, std::fabs(v), std::chars_format::scientific);
-    *result.ptr = '\0';
-    std::string mantissa;
-    const char *p = buffer;
-    for (; *p && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9')
-            mantissa.push_back(*p);
-    const int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
-    const int integerDigits = exponent + 1;
-    if (integerDigits > precision)
+    const std::optional<double> rounded = roundedDecimal(v, precision, decimals);
+    if (!rounded)
         return locale.toString(v, 'f', decimals);
-    const int keep = std::min(precision, integerDigits + decimals);
-    double rounded = 0;
-    if (keep >= 0) {
-        long long kept = 0;
-        for (int i = 0; i < keep; ++i)
-            kept = kept * 10 + (i < int(mantissa.size()) ? mantissa[size_t(i)] - '0' : 0);
-        if (keep < int(mantissa.size()) && mantissa[size_t(keep)] >= '5')
-            ++kept;
-        const std::string text = std::to_string(kept) + "e" + std::to_string(integerDigits - keep);
-        rounded = std::strtod(text.c_str(), nullptr);
-    }
-    if (rounded == 0)
-        return locale.toString(0.0, 'f', decimals);
-    return locale.toString(v < 0 ? -rounded : rounded, 'f', decimals);
+    return locale.toString(*rounded == 0 ? 0.0 : *rounded, 'f', decimals);
 }
 
 } // namespace
@@ -240,7 +216,7 @@ void ValueBox::keyPressEvent(QKeyEvent *event)
         edited_ = true;
         return;
     case Qt::Key_Escape:
-        redraw(false);
+        discardTyping();
         return;
     case Qt::Key_Backspace:
         QLineEdit::keyPressEvent(event);
@@ -284,7 +260,14 @@ void ValueBox::focusOutEvent(QFocusEvent *event)
     QWidget *next = QApplication::focusWidget();
     QWidget *home = parentWidget() ? parentWidget() : window();
     if (next && next != this && (next == home || home->isAncestorOf(next)))
-        redraw(false);
+        discardTyping();
+}
+
+void ValueBox::discardTyping()
+{
+    // Discarded text must not be committed later by commitIfLeft.
+    edited_ = false;
+    redraw(false);
 }
 
 } // namespace vexa::widgets

@@ -63,6 +63,8 @@ protected:
 
 private:
     void typeCharacter(const QString &text);
+    // Shows Value again and forgets the typed text (Esc, focus moved within the window).
+    void discardTyping();
     void store(double x);
 
     double value_ = 0;

@@ -95,3 +95,16 @@ TEST(XmlScanner, ArbitraryBytesNeverCrash)
         EXPECT_LE(parts, int(len));
     }
 }
+
+// Character data after an end tag belongs to no start tag: it must not report the attributes
+// of the last child, or a reader would take a child's `enabled` for its parent's.
+TEST(XmlScanner, AnEndTagReportsNoAttributes)
+{
+    XmlScanner s;
+    s.load("<dynamic enabled = \"1\">\r\n  <gate enabled = \"0\"/>\r\n</dynamic>\r\n");
+    std::string seen;
+    while (s.scan())
+        if (s.part() == XmlPart::EndTag || (s.part() == XmlPart::CharData && s.name() == "dynamic"))
+            seen += s.name() + ":" + std::to_string(s.attributeCount()) + (s.attribute("enabled") ? "!" : "") + " ";
+    EXPECT_EQ(seen, "dynamic:1! dynamic:0 dynamic:0 ");
+}

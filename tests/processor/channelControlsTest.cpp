@@ -108,6 +108,30 @@ TEST_F(ChannelControlsWindow, TypedGainSetsBothLinkedChannelsToTheSameValue)
     EXPECT_TRUE(controls->gainsChanged());
 }
 
+// A typed gain that was discarded (Esc, or the focus moved to the other box) is not committed
+// by a later poll: with the link on, that would overwrite the other channel.
+TEST_F(ChannelControlsWindow, ADiscardedTypedGainLeavesBothChannelsAlone)
+{
+    workspace.activateWindow();   // focus moves only in the active window
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&workspace));
+    for (const bool byEscape : {true, false}) {
+        setGains(-10, -16);
+        widgets::ValueBox *box = controls->gainBox(2);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, "-3");
+        if (byEscape)
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            controls->gainBox(1)->setFocus();
+        workspace.setFocus();
+        controls->commitEdits();
+        EXPECT_DOUBLE_EQ(controls->channel(1).gain, -10) << byEscape;
+        EXPECT_DOUBLE_EQ(controls->channel(2).gain, -16) << byEscape;
+        EXPECT_FALSE(controls->gainsChanged()) << byEscape;
+    }
+}
+
 TEST_F(ChannelControlsWindow, MuteActsOnItsOwnChannelWhateverTheLink)
 {
     click(ChannelControls::LayerMute1);

@@ -297,22 +297,6 @@ TEST_F(DeviceModel, ThePopupMenuResetsWindowPositionsAndCopiesThroughTheHost)
     device.reset();
 }
 
-TEST_F(DeviceModel, ThePlacementOfTheHostOpensTheControlsWhereItSays)
-{
-    QWidget workspace;
-    device = std::make_unique<Processor>(&workspace, processorSkin(), view, true, nullptr);
-    device->applyPlacement("<controls visible = \"1\" xpos = \"40\" ypos = \"60\" link = \"0\">  </controls>");
-    EXPECT_FALSE(device->controls().link(1));
-    device->makeVisible();
-    ASSERT_TRUE(device->controls().windowOpen());
-    EXPECT_EQ(device->controls().left(), 40);
-    EXPECT_EQ(device->controls().top(), 60);
-    device->applyPlacement("<controls visible = \"0\" xpos = \"x\" ypos = \"2\"/>");
-    device->makeVisible();
-    EXPECT_FALSE(device->controls().windowOpen());
-    device.reset();
-}
-
 } // namespace
 
 // Housekeeping without a link, the preset label and the type name.

@@ -389,13 +389,21 @@ TEST_F(ZnseriesExports, HostileRepliesNeverCrash)
     EXPECT_EQ(z.name(5), "ZN Series");   // no read-back completed
 }
 
-TEST_F(ZnseriesExports, MissingPiecesFailInsteadOfPretending)
+// The settings text through the exports: DEVICE_SAVE hands out the whole element, DEVICE_LOAD
+// answers 0 for a text it cannot read, and DEVICE_MAKE_VISIBLE acts only after a load that
+// placed the windows.
+TEST_F(ZnseriesExports, SettingsTextsTravelThroughTheExports)
 {
     ASSERT_EQ(z.create(nullptr, 6, 0), 1);
     char text[kSaveFileBufferSize] = "x";
-    EXPECT_LT(z.save(text, 6, 0), 0);
-    EXPECT_STREQ(text, "");
-    EXPECT_LT(z.load("<device id = \"6\"/>", 6, 1), 0);
+    ASSERT_EQ(z.save(text, 6, 0), 1);
+    EXPECT_EQ(std::string(text).rfind("<device id = \"6\" name = \"znseries\" version = \"2.2\"", 0), 0u) << text;
+    EXPECT_EQ(z.load(text, 6, 1), 1);
+    EXPECT_EQ(z.makeVisible(6), 1);   // a settings file places nothing
+    EXPECT_EQ(z.load("<device id = \"6\"><controls xpos = \"x\" ypos = \"1\"/></device>", 6, 10), 0);
+    EXPECT_EQ(z.makeVisible(6), 1);
+    EXPECT_EQ(z.load(nullptr, 6, 1), 1);   // no text: nothing to apply
+    EXPECT_EQ(z.save(nullptr, 6, 0), -2);
     EXPECT_LT(z.buffer(nullptr, 6), 0);
 }
 

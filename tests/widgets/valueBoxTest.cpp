@@ -208,6 +208,30 @@ TEST(ValueBox, FocusRulesForTypedText)
     EXPECT_EQ(f.changes, 1);
 }
 
+// Text discarded by Esc or by moving to another box of the window is gone for good: a later
+// commitIfLeft (every poll) must not commit it, nor even the value shown.
+TEST(ValueBox, DiscardedTextIsNeverCommittedLater)
+{
+    for (const bool byEscape : {true, false}) {
+        Field f;
+        f.box->setValue(440);
+        f.type("5");
+        if (byEscape)
+            QTest::keyClick(f.box, Qt::Key_Escape);
+        else
+            f.other->setFocus();
+        EXPECT_EQ(f.box->text(), "440") << byEscape;
+        EXPECT_FALSE(f.box->edited()) << byEscape;
+        QWidget elsewhere;
+        elsewhere.show();
+        QApplication::setActiveWindow(&elsewhere);
+        elsewhere.setFocus();
+        f.box->commitIfLeft();
+        EXPECT_EQ(f.changes, 0) << byEscape;
+        EXPECT_DOUBLE_EQ(f.box->value(), 440) << byEscape;
+    }
+}
+
 TEST(ValueBox, SetValueClampsWithoutEvent)
 {
     Field f(-80, 12);

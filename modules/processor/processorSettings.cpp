@@ -1,0 +1,136 @@
+#include "processorSettings.h"
+
+#include <algorithm>
+#include <array>
+
+#include "diagnosticLog.h"
+#include "moduleDescription.h"
+#include "moduleInterface.h"
+#include "processor.h"
+#include "trimText.h"
+
+namespace vexa::znseries {
+
+namespace {
+
+// Every element that makes a block the current section, built or not: the value elements of a
+// block without a part are skipped, never taken for another block's.
+constexpr std::array<std::string_view, 10> kSections = {
+    "controls", "routing", "equalizer", "dynamic", "delay", "xover", "graph", "status", "presets", "channel",
+};
+
+const std::string &moduleVersion()
+{
+    static const std::string version = std::to_string(kMajor) + "." + std::to_string(kMinor);
+    return version;
+}
+
+bool isBlockCopy(int code)
+{
+    return code >= SignalCopyFirst && code <= SignalCopyLast;
+}
+
+bool isPaste(int mode)
+{
+    return mode >= SignalPasteFirst && mode <= SignalPasteLast;
+}
+
+bool isMultiDevice(int mode)
+{
+    return mode >= ModeProjectLayoutAndData && mode <= ModeGroupTraffic;
+}
+
+} // namespace
+
+bool ProcessorSettings::save(const Processor &device, int code, char *buffer)
+{
+    writer_.clear();
+    writer_.open("device")
+        .integer("id", device.id())
+        .text("name", kModuleName)
+        .text("version", moduleVersion())
+        .text("alias", device.name())
+        .endStart();
+    writer_.blankLine();
+    const bool copy = isBlockCopy(code);
+    for (const auto &part : device.settingsParts()) {
+        if (!copy)
+            part->write(writer_);
+        else if (part->writeCopy(code, writer_))
+            break;
+    }
+    // Seam: the equaliser, dynamics, delay and crossover copies (110 to 113) come with their
+    // blocks' parts; until then those codes, like 109, 114 and 116, have no content lines.
+    writer_.close("device");
+    return writer_.copyTo(buffer, copy ? kLongestCopy : kLongestText);
+}
+
+const SettingsPart *ProcessorSettings::sectionPart(const Processor &device, std::string_view element) const
+{
+    for (const auto &part : device.settingsParts())
+        if (part->section() == element)
+            return part.get();
+    return nullptr;
+}
+
+bool ProcessorSettings::load(Processor &device, std::string_view text, int mode)
+{
+    loaded_ = LoadedSettings{};
+    device.setPositionsFromLastLoad(false);
+    DeviceSelection selection;
+    selection.multiDevice = isMultiDevice(mode);
+    selection.id = device.id();
+    const SettingsPart *section = nullptr;
+    const bool read = reader_.read(text, selection, [&](const SettingsElement &element) {
+        if (std::find(kSections.begin(), kSections.end(), element.name()) != kSections.end())
+            section = sectionPart(device, element.name());
+        if (section)
+            section->read(element, loaded_);
+    });
+    if (!read) {
+        platform::debugOutput("DEVICE_LOAD " + std::to_string(device.id()) + ", mode " + std::to_string(mode)
+                              + ": settings text refused, nothing applied: " + reader_.error());
+        return false;
+    }
+
+    if (isPaste(mode)) {
+        for (const auto &part : device.settingsParts())
+            if (part->paste(mode, loaded_))
+                break;
+        // Seam: the equaliser, dynamics, delay and crossover pastes (120 to 123) come with
+        // their blocks' parts; the other paste modes do nothing.
+        return true;
+    }
+
+    LoadContext context;
+    context.mode = mode;
+    context.applyValues = loaded_.valuesGiven;
+    context.positions = loaded_.window(BlockKind::Controls).positionGiven;
+    if (mode == ModeSettingsFile || mode == ModeProjectData || mode == ModeGroupTraffic)
+        context.positions = false;
+    if (mode == ModeWindowPlacement || mode == ModeProjectLayout)
+        context.applyValues = false;
+    if (mode == ModeSettingsFile || mode == ModeProjectData) {
+        context.applyValues = true;
+        device.setAdoptDeviceSettings(false);
+    }
+
+    // Channel names, channel controls, (the blocks still to come), the windows of graph and
+    // status with the standby, the presets.
+    for (const auto &part : device.settingsParts())
+        part->apply(loaded_, context);
+    if (context.positions) {
+        std::array<bool, kBlockKinds> visible{};
+        for (int k = 0; k < kBlockKinds; ++k)
+            visible[size_t(k)] = loaded_.windows[size_t(k)].visible;
+        device.setVisibleFromFile(visible);
+    }
+    // Only a project or a group names the device; an empty alias (a group's) leaves the name.
+    const std::string_view alias = trimBlanks(reader_.alias());
+    if (selection.multiDevice && context.applyValues && !alias.empty())
+        device.rename(alias.substr(0, kLongestAlias), true);
+    device.setPositionsFromLastLoad(context.positions);
+    return true;
+}
+
+} // namespace vexa::znseries

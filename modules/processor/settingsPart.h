@@ -1,0 +1,121 @@
+// How a block takes part in the processor's settings text: each block has one SettingsPart
+// that writes its element, reads the elements of its section into LoadedSettings, and applies
+// what one DEVICE_LOAD collected. ProcessorSettings drives the parts in their order; a block
+// that joins adds its part at its place and its collected values to LoadedSettings.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "channelControls.h"
+#include "settingsReader.h"
+#include "settingsWriter.h"
+
+namespace vexa::znseries {
+
+// The blocks with a window, in the order of their elements in the text.
+enum class BlockKind : int { Controls, Routing, Equaliser, Dynamics, Delay, Crossover, Graph, Status, Presets };
+inline constexpr int kBlockKinds = 9;
+inline constexpr size_t kindIndex(BlockKind kind) { return size_t(kind); }
+
+// Longest names a text may give: as long as the device keeps them.
+inline constexpr size_t kLongestChannelName = 16;
+inline constexpr size_t kLongestPresetName = 16;
+inline constexpr size_t kLongestAlias = 31;
+
+// What a block's own element says about its window.
+struct WindowHeader {
+    bool given = false;           // the element appeared
+    int left = 0;
+    int top = 0;
+    bool positionGiven = false;   // it gave ypos
+    bool visible = false;
+    bool link = false;
+    // Seam: enabled and the active channel of equaliser, dynamics, delay and crossover.
+};
+
+// Slots that several value elements share: an attribute missing from an element keeps the
+// last value read into its slot earlier in the text.
+struct SharedSlots {
+    int channel = 1;    // every value element
+    int nr = 1;         // filter and channel
+    double gain = 0;    // the controls' gain and filter
+    // Seam: freq (filter, highpass, lowpass; from 20), time (delaytime and the gate's time;
+    // from 0.02), enabled (levels, time, gain and gate) with their blocks.
+};
+
+struct LoadedChannelNames {
+    std::array<std::string, 2> names;
+    std::array<bool, 2> given{};
+};
+
+struct LoadedControls {
+    widgets::ChannelSettings channels{};   // changed marks a channel the text gave
+    bool mute = false;                     // own slots
+    bool invert = false;
+    bool invertGiven = false;              // some gain element had inv
+};
+
+struct LoadedStatus {
+    bool standby = false;
+    bool standbyGiven = false;
+};
+
+struct LoadedPresets {
+    int number = 0;
+    bool numberGiven = false;
+    std::string name;
+    bool nameGiven = false;
+};
+
+// Everything one DEVICE_LOAD collects before anything is applied.
+struct LoadedSettings {
+    SharedSlots shared;
+    std::array<WindowHeader, kBlockKinds> windows{};
+    // A value element, preset number or preset name was read.
+    bool valuesGiven = false;
+    LoadedChannelNames channelNames;
+    LoadedControls controls;
+    LoadedStatus status;
+    LoadedPresets presets;
+    // Seam: the records of routing, equaliser, dynamics, delay and crossover, each with its
+    // single-channel record for pasting.
+
+    WindowHeader &window(BlockKind kind) { return windows[kindIndex(kind)]; }
+    const WindowHeader &window(BlockKind kind) const { return windows[kindIndex(kind)]; }
+};
+
+// What the mode lets the collected settings do.
+struct LoadContext {
+    int mode = 0;
+    bool applyValues = false;
+    bool positions = false;   // window positions (the controls element gave ypos)
+};
+
+class SettingsPart {
+public:
+    virtual ~SettingsPart() = default;
+
+    // The element that makes this block the current section of the text.
+    virtual std::string_view section() const = 0;
+    // Its lines of the whole settings.
+    virtual void write(SettingsWriter &out) const = 0;
+    // Its block copy for a DEVICE_SAVE code; false when the code is not its own.
+    virtual bool writeCopy(int code, SettingsWriter &out) const;
+    // An element of its section: its own element or one of its value elements.
+    virtual void read(const SettingsElement &element, LoadedSettings &loaded) const = 0;
+    // What the text gave, as the mode allows, at the block's place in the order.
+    virtual void apply(const LoadedSettings &loaded, const LoadContext &context) const = 0;
+    // A paste for a DEVICE_LOAD mode; false when the mode is not its own.
+    virtual bool paste(int mode, const LoadedSettings &loaded) const;
+
+protected:
+    // The header attributes every block element has: xpos, ypos (which marks the position
+    // given) and visible; the element counts as given.
+    static void readWindow(const SettingsAttributes &attributes, WindowHeader &header);
+    // xpos, ypos and visible of a placed window, in this order.
+    static void writePlace(SettingsWriter &out, int left, int top, bool visible);
+};
+
+} // namespace vexa::znseries

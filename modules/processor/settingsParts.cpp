@@ -1,0 +1,270 @@
+#include "settingsParts.h"
+
+#include "trimText.h"
+
+namespace vexa::znseries {
+
+using widgets::ChannelControls;
+
+namespace {
+// Attributes read of each element, at most (by index).
+constexpr int kHeaderAttributes = 21;
+constexpr int kGainAttributes = 4;
+constexpr int kChannelAttributes = 3;
+constexpr int kGraphAttributes = 3;
+constexpr int kStatusAttributes = 5;
+constexpr int kPresetsAttributes = 7;
+// Gains: precision and decimals.
+constexpr int kGainPrecision = 3;
+constexpr int kGainDecimals = 1;
+
+bool isChannel(int c)
+{
+    return c == 1 || c == 2;
+}
+
+std::string latin1(const QString &text)
+{
+    return text.toLatin1().toStdString();
+}
+} // namespace
+
+// ---- the base ----
+
+bool SettingsPart::writeCopy(int, SettingsWriter &) const
+{
+    return false;
+}
+
+bool SettingsPart::paste(int, const LoadedSettings &) const
+{
+    return false;
+}
+
+void SettingsPart::writePlace(SettingsWriter &out, int left, int top, bool visible)
+{
+    out.integer("xpos", left).integer("ypos", top).flag("visible", visible);
+}
+
+void SettingsPart::readWindow(const SettingsAttributes &attributes, WindowHeader &header)
+{
+    header.given = true;
+    attributes.integer("xpos", header.left);
+    if (attributes.integer("ypos", header.top))
+        header.positionGiven = true;
+    attributes.flag("visible", header.visible);
+}
+
+// ---- channel names ----
+
+void ChannelNamesSettings::write(SettingsWriter &out) const
+{
+    for (int c = 1; c <= 2; ++c) {
+        out.open("channel").integer("nr", c).text("name", latin1(controls_.channelNames()[c].name)).endEmpty();
+        out.blankLine();
+    }
+}
+
+void ChannelNamesSettings::read(const SettingsElement &element, LoadedSettings &loaded) const
+{
+    if (element.name() != "channel")
+        return;
+    const SettingsAttributes a = element.attributes(kChannelAttributes);
+    a.integer("nr", loaded.shared.nr);
+    std::string name;
+    if (a.text("name", name, kLongestChannelName) && isChannel(loaded.shared.nr)) {
+        const size_t c = size_t(loaded.shared.nr - 1);
+        loaded.channelNames.names[c] = std::move(name);
+        loaded.channelNames.given[c] = true;
+    }
+}
+
+void ChannelNamesSettings::apply(const LoadedSettings &loaded, const LoadContext &context) const
+{
+    const LoadedChannelNames &in = loaded.channelNames;
+    if (!context.applyValues || !(in.given[0] || in.given[1]))
+        return;
+    widgets::ChannelNames names;
+    for (int c = 1; c <= 2; ++c)
+        if (in.given[size_t(c - 1)])
+            names[c] = {QString::fromLatin1(in.names[size_t(c - 1)]), true};
+    controls_.setNames(names);
+}
+
+// ---- channel controls ----
+
+void ControlsSettings::write(SettingsWriter &out) const
+{
+    out.open("controls").flag("link1", controls_.link(1));
+    if (!controls_.positionIsDefault())
+        out.flag("visible", controls_.windowOpen()).integer("xpos", controls_.left()).integer("ypos", controls_.top());
+    out.endStart();
+    for (int c = 1; c <= 2; ++c) {
+        const widgets::ChannelSetting &s = controls_.channel(c);
+        out.open("gain", 1)
+            .integer("channel", c)
+            .decimal("gain", s.gain, kGainPrecision, kGainDecimals)
+            .flag("mute", s.mute)
+            .flag("inv", s.invert)
+            .endEmpty();
+    }
+    out.close("controls");
+    out.blankLine();
+}
+
+bool ControlsSettings::writeCopy(int code, SettingsWriter &out) const
+{
+    if (code != kCopyCode)
+        return false;
+    out.open("controls").flag("link", controls_.link(1)).endStart();
+    for (int c = 1; c <= 2; ++c) {
+        const widgets::ChannelSetting &s = controls_.channel(c);
+        out.open("gain", 1)
+            .integer("channel", c)
+            .decimal("gain", s.gain, kGainPrecision, kGainDecimals)
+            .flag("mute", s.mute)
+            .endEmpty();
+    }
+    out.close("controls");
+    out.blankLine();
+    return true;
+}
+
+void ControlsSettings::read(const SettingsElement &element, LoadedSettings &loaded) const
+{
+    if (element.name() == "controls") {
+        const SettingsAttributes a = element.attributes(kHeaderAttributes);
+        WindowHeader &header = loaded.window(BlockKind::Controls);
+        readWindow(a, header);
+        a.flag("link", header.link);
+        a.flag("link1", header.link);
+    } else if (element.name() == "gain") {
+        const SettingsAttributes a = element.attributes(kGainAttributes);
+        LoadedControls &controls = loaded.controls;
+        a.integer("channel", loaded.shared.channel);
+        a.decimal("gain", loaded.shared.gain);
+        a.flag("mute", controls.mute);
+        if (a.flag("inv", controls.invert))
+            controls.invertGiven = true;
+        loaded.valuesGiven = true;
+        if (isChannel(loaded.shared.channel))
+            controls.channels[size_t(loaded.shared.channel - 1)] = {controls.mute, controls.invert, loaded.shared.gain, true};
+    }
+}
+
+void ControlsSettings::apply(const LoadedSettings &loaded, const LoadContext &context) const
+{
+    const WindowHeader &header = loaded.window(BlockKind::Controls);
+    if (!header.given)
+        return;
+    if (context.applyValues)
+        controls_.setAll(loaded.controls.channels, loaded.controls.invertGiven);
+    if (context.positions) {
+        controls_.setLink(1, header.link);
+        controls_.placeInWorkspace(header.left, header.top);
+    }
+}
+
+bool ControlsSettings::paste(int mode, const LoadedSettings &loaded) const
+{
+    if (mode != kPasteMode)
+        return false;
+    // A copy carries no inv: the receiving channels keep their polarity.
+    controls_.setAll(loaded.controls.channels, loaded.controls.invertGiven);
+    return true;
+}
+
+// ---- filter graph placement ----
+
+void GraphSettings::write(SettingsWriter &out) const
+{
+    if (!placement_.placed)
+        return;
+    out.open("graph");
+    writePlace(out, placement_.left, placement_.top, controls_.windowOn(ChannelControls::WindowGraph));
+    out.endEmpty();
+    out.blankLine();
+}
+
+void GraphSettings::read(const SettingsElement &element, LoadedSettings &loaded) const
+{
+    if (element.name() == "graph")
+        readWindow(element.attributes(kGraphAttributes), loaded.window(BlockKind::Graph));
+}
+
+void GraphSettings::apply(const LoadedSettings &loaded, const LoadContext &context) const
+{
+    const WindowHeader &header = loaded.window(BlockKind::Graph);
+    if (context.positions && header.positionGiven)
+        placement_.placeInWorkspace(header.left, header.top, windowSize_);
+}
+
+// ---- status ----
+
+void StatusSettings::write(SettingsWriter &out) const
+{
+    out.open("status");
+    if (!status_.positionIsDefault())
+        writePlace(out, status_.left(), status_.top(), status_.windowOpen());
+    out.flag("standby", status_.standby()).endEmpty();
+    out.blankLine();
+}
+
+void StatusSettings::read(const SettingsElement &element, LoadedSettings &loaded) const
+{
+    if (element.name() != "status")
+        return;
+    const SettingsAttributes a = element.attributes(kStatusAttributes);
+    readWindow(a, loaded.window(BlockKind::Status));
+    if (a.flag("standby", loaded.status.standby))
+        loaded.status.standbyGiven = true;
+}
+
+void StatusSettings::apply(const LoadedSettings &loaded, const LoadContext &context) const
+{
+    const WindowHeader &header = loaded.window(BlockKind::Status);
+    if (context.positions && header.positionGiven)
+        status_.placeInWorkspace(header.left, header.top);
+    if (context.applyValues && loaded.status.standbyGiven)
+        status_.setStandby(loaded.status.standby);
+}
+
+// ---- presets ----
+
+void PresetsSettings::write(SettingsWriter &out) const
+{
+    out.open("presets");
+    if (placement_.placed)
+        writePlace(out, placement_.left, placement_.top, controls_.windowOn(ChannelControls::WindowPresets));
+    out.integer("preset", preset_.number).text("name", preset_.name).endEmpty();
+    out.blankLine();
+}
+
+void PresetsSettings::read(const SettingsElement &element, LoadedSettings &loaded) const
+{
+    if (element.name() != "presets")
+        return;
+    const SettingsAttributes a = element.attributes(kPresetsAttributes);
+    readWindow(a, loaded.window(BlockKind::Presets));
+    LoadedPresets &presets = loaded.presets;
+    if (a.integer("preset", presets.number))
+        presets.numberGiven = loaded.valuesGiven = true;
+    if (a.text("name", presets.name, kLongestPresetName))
+        presets.nameGiven = loaded.valuesGiven = true;
+}
+
+void PresetsSettings::apply(const LoadedSettings &loaded, const LoadContext &context) const
+{
+    const WindowHeader &header = loaded.window(BlockKind::Presets);
+    if (context.positions && header.positionGiven)
+        placement_.placeInWorkspace(header.left, header.top, windowSize_);
+    if (!context.applyValues)
+        return;
+    const LoadedPresets &presets = loaded.presets;
+    if (presets.numberGiven && preset_.setNumber(presets.number) && context.mode == ModeGroupTraffic)
+        preset_.recallPending = true;
+    if (presets.nameGiven)
+        preset_.name = std::string(trimBlanks(presets.name));
+}
+
+} // namespace vexa::znseries

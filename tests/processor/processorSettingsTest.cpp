@@ -1,0 +1,461 @@
+// The processor's settings text: what DEVICE_SAVE writes for every code, what DEVICE_LOAD
+// takes in every mode and in which order, the slot rule, copy and paste, and texts from
+// elsewhere that must be refused whole or read safely.
+#include <QTest>
+
+#include "deviceFixture.h"
+#include "moduleDescription.h"
+#include "processorSettings.h"
+#include "settingsParts.h"
+
+using namespace vexa;
+using namespace vexa::test;
+using znseries::Processor;
+using znseries::ProcessorSettings;
+using widgets::ChannelControls;
+using widgets::ChannelSettings;
+
+namespace {
+
+constexpr const char *kFreshText = "<device id = \"5\" name = \"znseries\" version = \"2.2\" alias = \"ZN Series\">\r\n"
+                                   "\r\n"
+                                   "<channel nr = \"1\" name = \"Chan 1\"/>\r\n"
+                                   "\r\n"
+                                   "<channel nr = \"2\" name = \"Chan 2\"/>\r\n"
+                                   "\r\n"
+                                   "<controls link1 = \"1\">\r\n"
+                                   "  <gain channel = \"1\" gain = \"0.0\" mute = \"0\" inv = \"0\"/>\r\n"
+                                   "  <gain channel = \"2\" gain = \"0.0\" mute = \"0\" inv = \"0\"/>\r\n"
+                                   "</controls>\r\n"
+                                   "\r\n"
+                                   "<status standby = \"0\"/>\r\n"
+                                   "\r\n"
+                                   "<presets preset = \"0\" name = \"\"/>\r\n"
+                                   "\r\n"
+                                   "</device>\r\n";
+
+// A project with the elements of devices 3 and 5, as the host hands it to every instance.
+const std::string kProject =
+    "<?xml version=\"1.0\"?>\r\n<!-- KALVO AUDIO DSP CONFIG FILE VERSION 2.2.3 -->\r\n\r\n<vexa version = \"2.2.3\">\r\n\r\n"
+    "<device id = \"3\" name = \"znseries\" version = \"2.2\" alias = \"Left\">\r\n\r\n"
+    "<channel nr = \"1\" name = \"Main L\"/>\r\n\r\n<channel nr = \"2\" name = \"Main R\"/>\r\n\r\n"
+    "<controls link1 = \"1\" visible = \"1\" xpos = \"10\" ypos = \"11\">\r\n"
+    "  <gain channel = \"1\" gain = \"-10.0\" mute = \"0\" inv = \"0\"/>\r\n"
+    "  <gain channel = \"2\" gain = \"-11.0\" mute = \"1\" inv = \"0\"/>\r\n</controls>\r\n\r\n"
+    "<presets preset = \"4\" name = \"A\"/>\r\n\r\n</device>\r\n"
+    "<device id = \"5\" name = \"znseries\" version = \"2.2\" alias = \"Right\">\r\n\r\n"
+    "<controls link1 = \"0\" visible = \"1\" xpos = \"400\" ypos = \"300\">\r\n"
+    "  <gain channel = \"1\" gain = \"-20.0\" mute = \"0\" inv = \"0\"/>\r\n</controls>\r\n\r\n"
+    "<status standby = \"1\"/>\r\n\r\n<presets preset = \"9\" name = \"B\"/>\r\n\r\n</device>\r\n"
+    "\r\n</vexa>\r\n";
+
+class SettingsText : public DeviceTest {
+protected:
+    QWidget workspace;
+    ProcessorSettings settings;
+
+    void SetUp() override
+    {
+        DeviceTest::SetUp();
+        workspace.resize(3200, 2400);
+        device = make(kId);
+    }
+    void TearDown() override
+    {
+        device.reset();
+        DeviceTest::TearDown();
+    }
+    std::unique_ptr<Processor> make(int id, bool adopt = true)
+    {
+        auto d = std::make_unique<Processor>(&workspace, processorSkin(), view, adopt,
+                                             [](int32_t i, int32_t code) { sent.push_back({i, code}); });
+        d->setId(id);
+        d->rename(znseries::kDefaultName, false);
+        return d;
+    }
+    std::string save(int code = 0, Processor *d = nullptr)
+    {
+        std::string buffer(25001, 'x');
+        EXPECT_TRUE(settings.save(d ? *d : *device, code, buffer.data()));
+        return buffer.c_str();
+    }
+    bool load(const std::string &text, int mode, Processor *d = nullptr)
+    {
+        return settings.load(d ? *d : *device, text, mode);
+    }
+    static void setGains(Processor &d, double g1, bool mute1, double g2, bool invert2)
+    {
+        ChannelSettings s{};
+        s[0] = {mute1, false, g1, true};
+        s[1] = {false, invert2, g2, true};
+        d.controls().setAll(s, true);
+        d.controls().clearChanged();
+    }
+};
+
+TEST_F(SettingsText, AnInstanceNeverPlacedWritesShortHeadersOnly)
+{
+    EXPECT_EQ(save(), kFreshText);
+}
+
+TEST_F(SettingsText, PlacedWindowsWriteLongHeadersWithTheirPlaceAndState)
+{
+    // The host's placement, with the filter graph and presets windows placed too.
+    ASSERT_TRUE(load("<controls visible = \"1\" xpos = \"120\" ypos = \"20\" link = \"0\">  </controls>"
+                     "<graph xpos = \"500\" ypos = \"70\" visible = \"1\"/><presets xpos = \"600\" ypos = \"80\"/>",
+                     ModeWindowPlacement));
+    ASSERT_TRUE(device->makeVisible());
+    device->controls().setWindowButton(ChannelControls::WindowStatus, true);   // opens beside the controls
+    device->rename("Stage", false);
+    setGains(*device, -6.5, true, 3.25, true);
+    device->status().setStandby(true);
+    device->preset().setNumber(7);
+    device->preset().name = "Live";
+    widgets::ChannelNames names;
+    names[2] = {"Sub\"1\"", true};
+    device->controls().setNames(names);
+    EXPECT_EQ(save(),
+              "<device id = \"5\" name = \"znseries\" version = \"2.2\" alias = \"Stage\">\r\n\r\n"
+              "<channel nr = \"1\" name = \"Chan 1\"/>\r\n\r\n"
+              "<channel nr = \"2\" name = \"Sub&quot;1&quot;\"/>\r\n\r\n"
+              "<controls link1 = \"0\" visible = \"1\" xpos = \"120\" ypos = \"20\">\r\n"
+              "  <gain channel = \"1\" gain = \"-6.5\" mute = \"1\" inv = \"0\"/>\r\n"
+              "  <gain channel = \"2\" gain = \"3.3\" mute = \"0\" inv = \"1\"/>\r\n"
+              "</controls>\r\n\r\n"
+              "<graph xpos = \"500\" ypos = \"70\" visible = \"1\"/>\r\n\r\n"
+              "<status xpos = \"345\" ypos = \"20\" visible = \"1\" standby = \"1\"/>\r\n\r\n"
+              "<presets xpos = \"600\" ypos = \"80\" visible = \"0\" preset = \"7\" name = \"Live\"/>\r\n\r\n"
+              "</device>\r\n");
+}
+
+TEST_F(SettingsText, BlockCopiesHoldOnlyTheirBlock)
+{
+    setGains(*device, -3, true, -4.5, true);
+    const std::string head = "<device id = \"5\" name = \"znseries\" version = \"2.2\" alias = \"ZN Series\">\r\n\r\n";
+    EXPECT_EQ(save(115), head +
+                             "<controls link = \"1\">\r\n"
+                             "  <gain channel = \"1\" gain = \"-3.0\" mute = \"1\"/>\r\n"
+                             "  <gain channel = \"2\" gain = \"-4.5\" mute = \"0\"/>\r\n"
+                             "</controls>\r\n\r\n</device>\r\n");
+    for (int code : {109, 114, 116})
+        EXPECT_EQ(save(code), head + "</device>\r\n") << code;
+}
+
+TEST_F(SettingsText, ASettingsFileAppliesEveryDevicesValuesButNoPlaceAndKeepsTheName)
+{
+    ASSERT_TRUE(load(kProject, ModeSettingsFile));
+    const auto &c = device->controls();
+    EXPECT_DOUBLE_EQ(c.channel(1).gain, -20);   // the later element wins
+    EXPECT_DOUBLE_EQ(c.channel(2).gain, -11);
+    EXPECT_TRUE(c.channel(2).mute);
+    EXPECT_EQ(c.channelNames()[2].name, "Main R");
+    EXPECT_TRUE(device->status().standby());
+    EXPECT_EQ(device->presetNumber(), 9);
+    EXPECT_EQ(device->presetName(), "B");
+    EXPECT_EQ(device->name(), "ZN Series");
+    EXPECT_FALSE(device->adoptDeviceSettings());
+    EXPECT_TRUE(c.positionIsDefault());
+    EXPECT_TRUE(c.link(1));
+    // Everything taken goes to the device.
+    EXPECT_TRUE(c.gainsChanged() && c.namesChanged() && device->status().standbyChanged());
+    EXPECT_FALSE(device->makeVisible());
+    EXPECT_FALSE(c.windowOpen());
+}
+
+TEST_F(SettingsText, TheHostsPlacementPlacesTheControlsAndSetsTheLinkButNoValues)
+{
+    ASSERT_TRUE(load("<controls visible = \"1\" xpos = \"40\" ypos = \"60\" link = \"0\">  "
+                     "<gain channel = \"1\" gain = \"-9\"/></controls>",
+                     ModeWindowPlacement));
+    EXPECT_FALSE(device->controls().link(1));
+    EXPECT_EQ(device->controls().channel(1).gain, 0);
+    ASSERT_TRUE(device->makeVisible());
+    ASSERT_TRUE(device->controls().windowOpen());
+    EXPECT_EQ(device->controls().left(), 40);
+    EXPECT_EQ(device->controls().top(), 60);
+    // Without a link attribute the link goes off; visible "0" closes the window.
+    device->controls().setLink(1, true);
+    ASSERT_TRUE(load("<controls visible = \"0\" xpos = \"1\" ypos = \"2\"/>", ModeWindowPlacement));
+    EXPECT_FALSE(device->controls().link(1));
+    EXPECT_TRUE(device->makeVisible());
+    EXPECT_FALSE(device->controls().windowOpen());
+}
+
+TEST_F(SettingsText, AProjectGivesEachInstanceOnlyItsOwnElement)
+{
+    ASSERT_TRUE(load(kProject, ModeProjectLayoutAndData));
+    const auto &c = device->controls();
+    EXPECT_DOUBLE_EQ(c.channel(1).gain, -20);
+    EXPECT_DOUBLE_EQ(c.channel(2).gain, 0);   // not given
+    EXPECT_EQ(c.channelNames()[1].name, "Chan 1");
+    EXPECT_EQ(device->name(), "Right");
+    EXPECT_TRUE(device->namePending());
+    EXPECT_EQ(c.left(), 400);
+    EXPECT_FALSE(c.link(1));
+    ASSERT_TRUE(device->makeVisible());
+    EXPECT_TRUE(c.windowOpen());
+
+    // Layout only: the place, no values and no alias.
+    auto layout = make(kId);
+    ASSERT_TRUE(load(kProject, ModeProjectLayout, layout.get()));
+    EXPECT_EQ(layout->controls().top(), 300);
+    EXPECT_EQ(layout->controls().channel(1).gain, 0);
+    EXPECT_EQ(layout->name(), "ZN Series");
+    // Data only: values and alias, no place; the project's settings are not overwritten by the
+    // device's read-back.
+    auto data = make(kId);
+    ASSERT_TRUE(load(kProject, ModeProjectData, data.get()));
+    EXPECT_DOUBLE_EQ(data->controls().channel(1).gain, -20);
+    EXPECT_EQ(data->name(), "Right");
+    EXPECT_TRUE(data->controls().positionIsDefault());
+    EXPECT_FALSE(data->adoptDeviceSettings());
+    // An instance the project does not name keeps everything.
+    auto other = make(4);
+    ASSERT_TRUE(load(kProject, ModeProjectLayoutAndData, other.get()));
+    EXPECT_EQ(other->controls().channel(1).gain, 0);
+    EXPECT_EQ(other->name(), "ZN Series");
+    EXPECT_FALSE(other->makeVisible());
+}
+
+// A group's traffic: several start tags for the same device in a row, an empty alias, the
+// output channel's gain and a preset number that the device is asked to recall.
+TEST_F(SettingsText, GroupTrafficSetsTheAddressedDevicesGainsAndRecallsItsPreset)
+{
+    bringOnline();
+    pollCommands();   // initial sequence
+    const std::string traffic = "<device id = \"5\" name = \"octalink\" version = \"2.2\" alias = \"\" > \r\n\r\n"
+                                "<device id = \"5\" name = \"octalink\" version = \"2.2\" alias = \"\" > \r\n\r\n"
+                                "<presets xpos = \"0\" ypos = \"0\" visible = \"0\" preset = \"12\"/>\r\n\r\n"
+                                "<controls link = \"0\">\r\n  <gain channel = \"2\" gain = \"-12.5\" mute = \"1\"/>\r\n"
+                                "</controls>\r\n\r\n</device>\r\n\r\n</device>\r\n\r\n";
+    auto other = make(3);
+    ASSERT_TRUE(load(traffic, ModeGroupTraffic, other.get()));
+    EXPECT_FALSE(other->controls().gainsChanged());
+    EXPECT_FALSE(other->preset().recallPending);
+
+    ASSERT_TRUE(load(traffic, ModeGroupTraffic));
+    EXPECT_DOUBLE_EQ(device->controls().channel(2).gain, -12.5);
+    EXPECT_TRUE(device->controls().channel(2).mute);
+    EXPECT_EQ(device->controls().channel(1).gain, 0);
+    EXPECT_TRUE(device->controls().link(1));   // no place, no link
+    EXPECT_EQ(device->name(), "ZN-B DSP");
+    EXPECT_FALSE(device->makeVisible());
+    ASSERT_TRUE(device->poll(1));
+    std::vector<std::pair<int, int>> records;   // command, adrl
+    for (int i = 0; i < device->protocol().queuedCount(); ++i)
+        records.emplace_back(device->protocol().queued(i).command, device->protocol().queued(i).adrl);
+    ASSERT_GE(records.size(), 3u);
+    EXPECT_EQ(records[0], std::make_pair(0x87, 1));   // the channel gain of channel 2 (mask 2)
+    EXPECT_EQ(device->protocol().queued(0).adrh, 2);
+    EXPECT_EQ(records[1], std::make_pair(0x05, 12));  // the recall, then the read-back
+    EXPECT_EQ(records[2].first, 0x09);
+    std::string text(10001, '\0');
+    device->writeBuffer(text.data());
+    EXPECT_FALSE(device->preset().recallPending);
+}
+
+TEST_F(SettingsText, AMissingAttributeKeepsTheLastValueOfItsSlot)
+{
+    setGains(*device, 0, false, 0, true);
+    // No inv anywhere: both channels keep their polarity.
+    ASSERT_TRUE(load("<controls><gain channel = \"1\" gain = \"-5\" mute = \"1\"/><gain channel = \"2\"/></controls>",
+                     ModeSettingsFile));
+    EXPECT_DOUBLE_EQ(device->controls().channel(2).gain, -5);   // the gain slot
+    EXPECT_TRUE(device->controls().channel(2).mute);            // the mute slot
+    EXPECT_TRUE(device->controls().channel(2).invert);
+    // The channel slot: a gain without channel is the channel of the one before.
+    ASSERT_TRUE(load("<controls><gain channel = \"2\" gain = \"-7\" inv = \"0\"/><gain gain = \"-8\"/></controls>",
+                     ModeSettingsFile));
+    EXPECT_DOUBLE_EQ(device->controls().channel(2).gain, -8);
+    EXPECT_FALSE(device->controls().channel(2).invert);
+    EXPECT_DOUBLE_EQ(device->controls().channel(1).gain, -5);
+}
+
+TEST_F(SettingsText, PastingTheChannelControlsKeepsTheReceivingPolarity)
+{
+    auto source = make(3);
+    setGains(*source, -3, true, -4, false);
+    const std::string copy = save(115, source.get());
+    setGains(*device, 0, false, 0, true);
+    ASSERT_TRUE(load(copy, 125));
+    const auto &c = device->controls();
+    EXPECT_DOUBLE_EQ(c.channel(1).gain, -3);
+    EXPECT_TRUE(c.channel(1).mute);
+    EXPECT_DOUBLE_EQ(c.channel(2).gain, -4);
+    EXPECT_TRUE(c.channel(2).invert);
+    EXPECT_TRUE(c.gainsChanged());
+    EXPECT_EQ(device->name(), "ZN Series");
+    // The pastes of blocks that have no part, and codes without a block, change nothing.
+    device->controls().clearChanged();
+    for (int mode : {119, 120, 121, 122, 123, 124, 126}) {
+        EXPECT_TRUE(load(copy, mode)) << mode;
+        EXPECT_FALSE(device->controls().gainsChanged()) << mode;
+    }
+}
+
+// Texts from elsewhere: anything that cannot be read whole is refused, and nothing of it,
+// not even what came before the fault, reaches the instance.
+TEST_F(SettingsText, ATextThatCannotBeReadIsRefusedWhole)
+{
+    const std::string good = "<channel nr = \"1\" name = \"Half\"/>\r\n<presets preset = \"3\"/>\r\n"
+                             "<controls xpos = \"50\" ypos = \"60\" visible = \"1\">\r\n";
+    struct Case {
+        std::string text;
+        int mode;
+    };
+    const Case cases[] = {
+        {std::string(kFreshText).substr(0, 200), ModeSettingsFile},
+        {good + "  <gain channel = \"1\" gain = \"1e999\"/>\r\n</controls>", ModeSettingsFile},
+        {good + "  <gain channel = \"1\" gain = \"nan\"/>\r\n</controls>", ModeSettingsFile},
+        {good + "  <gain channel = \"1\" gain = \"1.2.3\"/>\r\n</controls>", ModeSettingsFile},
+        {good + "  <gain channel = \"1\" gain = \"\"/>\r\n</controls>", ModeSettingsFile},
+        {good + "  <gain channel = \"one\"/>\r\n</controls>", ModeSettingsFile},
+        {good + "</device></controls>", ModeSettingsFile},
+        {good + "</controls><status xpos = \"1,5\" ypos = \"2\"/>", ModeWindowPlacement},
+        {"<device id = \"five\">" + good + "</controls></device>", ModeProjectLayoutAndData},
+        {good + "</controls><presets preset = \"1.5\"/>", ModeSettingsFile},
+        {good + "</controls><<", ModeSettingsFile},
+    };
+    device->showControls();
+    device->controls().hideWindow();
+    const std::string before = save();
+    for (const Case &c : cases) {
+        EXPECT_FALSE(load(c.text, c.mode)) << c.text;
+        EXPECT_FALSE(settings.lastError().empty()) << c.text;
+        EXPECT_EQ(save(), before) << c.text;
+        EXPECT_FALSE(device->makeVisible()) << c.text;
+        EXPECT_TRUE(device->adoptDeviceSettings()) << c.text;
+    }
+}
+
+// Thousands of damaged copies of a real text (bytes changed, removed, doubled, the text cut):
+// each is read whole or refused whole, never half applied.
+TEST_F(SettingsText, DamagedTextsAreReadWholeOrNotAtAll)
+{
+    ASSERT_TRUE(load(kProject, ModeProjectLayoutAndData));
+    device->makeVisible();
+    const std::string original = save();
+    unsigned seed = 2024;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    const char alphabet[] = "<>/=\" 1-.,e&;x\xE9\r\n";
+    for (int round = 0; round < 3000; ++round) {
+        std::string text = original;
+        for (unsigned n = 1 + next() % 3; n > 0 && !text.empty(); --n) {
+            const size_t at = next() % text.size();
+            switch (next() % 4) {
+            case 0: text[at] = alphabet[next() % (sizeof alphabet - 1)]; break;
+            case 1: text.erase(at, 1 + next() % 8); break;
+            case 2: text.insert(at, text.substr(at, 1 + next() % 40)); break;
+            default: text.resize(at); break;
+            }
+        }
+        const std::string before = save();
+        if (!load(text, round % 2 ? ModeSettingsFile : ModeProjectLayoutAndData)) {
+            ASSERT_EQ(save(), before) << text;
+        }
+    }
+}
+
+TEST_F(SettingsText, OddButReadableTextsAreTakenSafely)
+{
+    std::string text = "<foo bar = \"1\"><baz/></foo>\r\n"   // unknown elements
+                       "<channel nr = \"1\" name = \"\xC4u\xDF" "en\"/>\r\n"   // 8-bit, Latin-1
+                       "<channel nr = \"2\" name = \"" + std::string(40, 'N') + "\"/>\r\n"
+                       "<channel nr = \"3\" name = \"Nobody\"/>\r\n"
+                       "<controls>\r\n  <gain channel = \"1\" gain = \"-12,5\"/>\r\n"
+                       "  <gain channel = \"2\" gain = \"-1\" gain = \"-0\"/>\r\n"
+                       "  <gain channel = \"7\" gain = \"-30\"/>\r\n</controls>\r\n"
+                       "<presets preset = \"250\" name = \"" + std::string(30, 'P') + "\"/>\r\n";
+    text += std::string(1 << 20, ' ') + "<status standby = \"1\"/>";   // a megabyte of blanks
+    ASSERT_TRUE(load(text, ModeSettingsFile)) << settings.lastError();
+    const auto &c = device->controls();
+    EXPECT_EQ(c.channelNames()[1].name, QString::fromLatin1("\xC4u\xDF" "en"));
+    EXPECT_EQ(c.channelNames()[2].name, QString(16, 'N'));
+    EXPECT_DOUBLE_EQ(c.channel(1).gain, -12.5);
+    EXPECT_EQ(c.channel(2).gain, 0);   // the last of two gains, "-0"
+    EXPECT_EQ(device->presetNumber(), 0);   // 1 to 100 only
+    EXPECT_EQ(device->presetName(), std::string(16, 'P'));
+    EXPECT_TRUE(device->status().standby());
+    EXPECT_NE(save().find("name = \"\xC4u\xDF" "en\""), std::string::npos);
+    EXPECT_TRUE(load("", ModeSettingsFile));
+    // An alias is bounded like a typed device name.
+    ASSERT_TRUE(load("<device id = \"5\" alias = \"" + std::string(60, 'A') + "\"><presets name = \"x\"/></device>",
+                     ModeProjectLayoutAndData));
+    EXPECT_EQ(device->name(), std::string(31, 'A'));
+}
+
+// A quote in a name used to end its attribute and lose every later device of a project.
+TEST_F(SettingsText, EscapedNamesKeepEveryLaterDeviceOfAProject)
+{
+    device->rename("Stage \"A\" & <B>", false);
+    auto second = make(6);
+    setGains(*second, -9, false, -9, false);
+    second->rename("Back", false);
+    const std::string project = "<vexa>" + save() + save(0, second.get()) + "</vexa>";
+    auto fresh5 = make(kId, false);
+    auto fresh6 = make(6, false);
+    ASSERT_TRUE(load(project, ModeProjectLayoutAndData, fresh5.get())) << settings.lastError();
+    ASSERT_TRUE(load(project, ModeProjectLayoutAndData, fresh6.get())) << settings.lastError();
+    EXPECT_EQ(fresh5->name(), "Stage \"A\" & <B>");
+    EXPECT_EQ(fresh6->name(), "Back");
+    EXPECT_DOUBLE_EQ(fresh6->controls().channel(2).gain, -9);
+}
+
+TEST_F(SettingsText, PositionsAreKeptInsideTheWorkspace)
+{
+    ASSERT_TRUE(load("<controls xpos = \"99999\" ypos = \"-50\"/><graph xpos = \"-1\" ypos = \"5000\"/>"
+                     "<status xpos = \"3190\" ypos = \"2390\"/>",
+                     ModeWindowPlacement));
+    const QSize controls = processorSkin().backgrounds()[skin::BgControls].size();
+    const QSize graph = processorSkin().backgrounds()[skin::BgGraph].size();
+    const QSize status = processorSkin().backgrounds()[skin::BgStatus].size();
+    EXPECT_EQ(device->controls().left(), 3200 - controls.width());
+    EXPECT_EQ(device->controls().top(), 0);
+    EXPECT_EQ(device->graphPlacement().left, 0);
+    EXPECT_EQ(device->graphPlacement().top, 2400 - graph.height());
+    EXPECT_EQ(device->status().left(), 3200 - status.width());
+    EXPECT_EQ(device->status().top(), 2400 - status.height());
+}
+
+// Each instance remembers whether its own last load placed its windows: the host makes every
+// device of a project visible after loading all of them.
+TEST_F(SettingsText, MakeVisibleActsOnlyWhereTheLastLoadPlacedTheWindows)
+{
+    auto three = make(3);
+    ASSERT_TRUE(load(kProject, ModeProjectLayoutAndData, three.get()));
+    ASSERT_TRUE(load("<device id = \"5\"><controls link1 = \"1\"></controls></device>", ModeProjectLayoutAndData));
+    EXPECT_TRUE(three->makeVisible());
+    EXPECT_TRUE(three->controls().windowOpen());
+    EXPECT_FALSE(device->makeVisible());
+    EXPECT_FALSE(device->controls().windowOpen());
+}
+
+TEST_F(SettingsText, SavedLoadedIntoAFreshInstanceAndSavedAgainGivesTheSameBytes)
+{
+    ASSERT_TRUE(load("<controls visible = \"1\" xpos = \"33\" ypos = \"44\" link = \"0\">  </controls>"
+                     "<graph xpos = \"700\" ypos = \"45\" visible = \"1\"/>"
+                     "<status xpos = \"900\" ypos = \"46\" visible = \"1\"/>"
+                     "<presets xpos = \"1100\" ypos = \"47\" visible = \"1\"/>",
+                     ModeWindowPlacement));
+    ASSERT_TRUE(device->makeVisible());
+    device->rename("Hall \"B\"", false);
+    setGains(*device, -17.3, true, 11.9, true);
+    widgets::ChannelNames names;
+    names[1] = {"Top & Mid", true};
+    names[2] = {"Sub", true};
+    device->controls().setNames(names);
+    device->status().setStandby(true);
+    device->preset().setNumber(42);
+    device->preset().name = "Concert <2>";
+    const std::string first = save();
+
+    auto fresh = make(kId, false);
+    ASSERT_TRUE(load(first, ModeProjectLayoutAndData, fresh.get())) << settings.lastError();
+    ASSERT_TRUE(fresh->makeVisible());
+    EXPECT_EQ(save(0, fresh.get()), first);
+}
+
+} // namespace

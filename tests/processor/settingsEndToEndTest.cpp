@@ -1,0 +1,161 @@
+// Settings texts end to end: znsim with processors 1 and 2 on a pseudo-terminal, the host with
+// the real rs485 and znseries modules and a scripted group module (the host's test module
+// octalink), so that the host's own clipboard and its routing of group traffic carry the
+// texts, and the simulated devices show what arrived.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "dialogs.h"
+#include "mainWindow.h"
+#include "moduleInterface.h"
+#include "simProcess.h"
+#include "testRecorder.h"
+
+using vexa::test::SimProcess;
+
+namespace {
+
+constexpr int kGroupId = 20;
+
+class SettingsOnTheBus : public ::testing::Test {
+protected:
+    static inline QTemporaryDir *folder = nullptr;
+    static inline SimProcess *sim = nullptr;
+    static inline vexa::MainWindow *host = nullptr;
+
+    static void SetUpTestSuite()
+    {
+        // A program folder of its own: the real modules beside the scripted group module.
+        folder = new QTemporaryDir;
+        QDir(folder->path()).mkpath("system/plugins");
+        const QString plugins = folder->filePath("system/plugins/");
+        for (const char *file : {"rs485.so", "znseries.so", "znseries_2.2.1.vsk"})
+            QFile::link(QStringLiteral(VEXA_MODULE_DIR "/") + file, plugins + file);
+        QFile::link(QStringLiteral(VEXA_TEST_GROUP_MODULE), plugins + "octalink.so");
+        QDir(folder->path()).mkpath("config");
+
+        sim = new SimProcess;
+        ASSERT_TRUE(sim->start({"--devices", "1-2"}));
+        for (const char *setting : {"set 1 ch1.gain -14", "set 1 ch2.gain -15", "set 1 ch1.mute 1",
+                                    "set 2 ch1.gain -30", "set 2 ch2.gain -30"})
+            ASSERT_EQ(sim->command(setting), "");
+        qputenv("XDG_CONFIG_HOME", folder->filePath("config").toUtf8());
+        qputenv("VEXA_RS485_PORT", sim->port().toUtf8());
+        testrec::reset();
+        vexa::platform::setDialogAnswerer({[](auto, const QString &, auto) { return vexa::platform::MessageResult::Ok; }, {}});
+        vexa::MainWindowOptions options;
+        options.programFolder = folder->path();
+        host = new vexa::MainWindow(options);
+        host->resize(900, 700);
+        host->show();
+        host->setFormsCreated();
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete host;
+        host = nullptr;
+        vexa::platform::setDialogAnswerer({});
+        delete sim;
+        delete folder;
+    }
+
+    static QString simGet(int id, const char *key) { return sim->command(QStringLiteral("get %1 %2").arg(id).arg(key)); }
+    static bool waitSim(int id, const char *key, const QString &wanted)
+    {
+        return QTest::qWaitFor([&] { return simGet(id, key) == wanted; }, 8000);
+    }
+    // The controls window of the device whose channel 1 shows that gain.
+    static QWidget *controlsShowing(const QString &gain)
+    {
+        for (QLineEdit *box : host->workspace()->findChildren<QLineEdit *>("editField_ch1"))
+            if (box->text().replace(',', '.') == gain)
+                return box->parentWidget();
+        return nullptr;
+    }
+    static void choose(QWidget *window, const QString &entry)
+    {
+        for (QAction *action : window->findChild<QMenu *>()->actions())
+            if (action->text() == entry)
+                action->trigger();
+    }
+    // Both devices online, their windows open and their read-back taken in (the channel names
+    // are asked last).
+    static bool ready()
+    {
+        const auto online = [](int id) {
+            return host->devices().ids().inUse(id) && host->devices().ids().status(id) == "online"
+                && sim->command(QStringLiteral("count %1 94").arg(id)).toInt() >= 2;
+        };
+        const bool up = QTest::qWaitFor([&] {
+            return online(1) && online(2) && host->workspace()->findChildren<QLineEdit *>("editField_ch1").size() == 2;
+        }, 20000);
+        QTest::qWait(300);   // the last name replies on the wire
+        return up;
+    }
+};
+
+TEST_F(SettingsOnTheBus, ChannelControlsCopiedFromOneDeviceArePastedIntoTheOther)
+{
+    ASSERT_TRUE(ready());
+    ASSERT_TRUE(QTest::qWaitFor([] { return controlsShowing("-14.0") && controlsShowing("-30.0"); }, 5000));
+    choose(controlsShowing("-14.0"), "copy");
+    EXPECT_EQ(host->trafficLoop().clipboardType(), 115);
+    choose(controlsShowing("-30.0"), "paste");
+    EXPECT_TRUE(waitSim(2, "ch1.gain", "-14.0")) << simGet(2, "ch1.gain").toStdString();
+    EXPECT_TRUE(waitSim(2, "ch2.gain", "-15.0")) << simGet(2, "ch2.gain").toStdString();
+    EXPECT_EQ(simGet(2, "ch1.mute"), "1");
+}
+
+TEST_F(SettingsOnTheBus, GroupTrafficChangesOnlyTheDeviceItIsAddressedTo)
+{
+    ASSERT_TRUE(ready());
+    vexa::DeviceInstances &d = host->devices();
+    int group = -1;
+    for (int i = 0; i < d.modules().count(); ++i)
+        if (d.modules().entry(i).moduleName() == "octalink")
+            group = i;
+    ASSERT_GE(group, 0);
+    if (!d.ids().inUse(kGroupId)) {
+        ASSERT_EQ(d.ids().allocate(kGroupId, group), kGroupId);
+        ASSERT_GE(d.createInstance(host->workspace(), kGroupId, 0), 0);
+    }
+    testrec::DeviceScript &script = testrec::recorder().device(kGroupId);
+    script.buffer = "<device id = \"2\" name = \"octalink\" version = \"2.2\" alias = \"\" > \r\n\r\n"
+                    "<controls link = \"0\">\r\n  <gain channel = \"2\" gain = \"-7.5\" mute = \"0\"/>\r\n"
+                    "</controls>\r\n\r\n</device>\r\n\r\n";
+    script.pollResult = 1;
+    const bool routed = QTest::qWaitFor([] { return !testrec::recorder().callsWith("DEVICE_BUFFER(20)").empty(); }, 5000);
+    script.pollResult = 0;
+    ASSERT_TRUE(routed);
+    EXPECT_TRUE(waitSim(2, "ch2.gain", "-7.5")) << simGet(2, "ch2.gain").toStdString();
+    QTest::qWait(300);   // a few more polls
+    EXPECT_EQ(simGet(1, "ch2.gain"), "-15.0");
+}
+
+TEST_F(SettingsOnTheBus, SavedLoadedIntoAFreshInstanceAndSavedAgainGivesTheSameBytes)
+{
+    ASSERT_TRUE(ready());
+    vexa::DeviceInstances &d = host->devices();
+    const vexa::DeviceFunctions &f = d.functionsOf(1);
+    const int module = d.ids().moduleOf(1);
+    std::vector<char> first(vexa::kSaveFileBufferSize), second(vexa::kSaveFileBufferSize);
+    ASSERT_EQ(f.save(first.data(), 1, 0), 1);
+    // As a project load does it: a new instance with settings, the text, then its windows.
+    ASSERT_GE(d.destroyInstance(1), 1);
+    ASSERT_EQ(d.ids().allocate(1, module), 1);
+    ASSERT_GE(d.createInstance(host->workspace(), 1, 1), 0);
+    ASSERT_EQ(f.load(first.data(), 1, vexa::ModeProjectLayoutAndData), 1);
+    ASSERT_EQ(f.makeVisible(1), 0);
+    ASSERT_EQ(f.save(second.data(), 1, 0), 1);
+    EXPECT_STREQ(second.data(), first.data());
+    EXPECT_NE(std::string(first.data()).find("<controls link1 = \"1\" visible = \"1\""), std::string::npos) << first.data();
+}
+
+} // namespace
