@@ -23,10 +23,14 @@ install(TARGETS ${VEXA_MODULES} LIBRARY DESTINATION ${VEXA_INSTALL_MODULE_DIR})
 install(DIRECTORY ${VEXA_MODULE_DIR}/ DESTINATION ${VEXA_INSTALL_MODULE_DIR}
         FILES_MATCHING PATTERN "*.vsk")
 
-# The data comes from the runnable tree as far as the build makes it.
-install(FILES ${VEXA_DIST_DIR}/system/default.vexa DESTINATION ${VEXA_INSTALL_DATA_DIR}/system OPTIONAL)
-install(DIRECTORY ${VEXA_DIST_DIR}/demos DESTINATION ${VEXA_INSTALL_DATA_DIR} OPTIONAL)
-install(FILES ${VEXA_DIST_DIR}/manual.pdf DESTINATION ${VEXA_INSTALL_DATA_DIR} OPTIONAL)
+# The data comes from the runnable tree as far as the build makes it, with no empty folders for
+# what it does not make.
+foreach(data system/default.vexa demos manual.pdf)
+  get_filename_component(folder ${VEXA_INSTALL_DATA_DIR}/${data} DIRECTORY)
+  install(CODE "if(EXISTS \"${VEXA_DIST_DIR}/${data}\")
+    file(INSTALL \"${VEXA_DIST_DIR}/${data}\" DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${folder}\")
+  endif()")
+endforeach()
 
 set(packaging ${PROJECT_SOURCE_DIR}/packaging)
 configure_file(${packaging}/vexa.desktop.in ${CMAKE_BINARY_DIR}/packaging/${VEXA_DESKTOP_ID}.desktop @ONLY)
@@ -44,11 +48,12 @@ set(CPACK_PACKAGE_NAME vexa)
 set(CPACK_PACKAGE_VENDOR "Kalvo Audio AG")
 set(CPACK_PACKAGE_CONTACT "Kalvo Audio AG")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configure and monitor DSP loudspeaker processors on an RS-485 bus")
-string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "Kalvo Orbita Soft (vexa) sets up two-channel DSP amplifiers and loudspeaker controllers over "
-    "their RS-485 bus through a USB adapter: routing, gain, equaliser, dynamics, crossover, delay, "
-    "test signals and presets. The package also holds flashtool (firmware updates), znsim (a bus of "
-    "simulated processors), portprep (adapter check) and a udev rule for FTDI adapters.")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Kalvo Orbita Soft (vexa) sets up two-channel DSP amplifiers and loudspeaker
+controllers over their RS-485 bus through a USB adapter: routing, gain,
+equaliser, dynamics, crossover, delay, test signals and presets.
+.
+The package also holds flashtool (firmware updates), znsim (a bus of simulated
+processors), portprep (adapter check) and a udev rule for FTDI adapters.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
