@@ -77,12 +77,6 @@ private:
     QProcess process_;
 };
 
-// The processor module read the device back: it was found, loaded with its skin and bound.
-bool deviceReadBack(SimProcess &bus, int id)
-{
-    return QTest::qWaitFor([&] { return bus.command(QStringLiteral("count %1 4").arg(id)).toInt() >= 1; }, 15000);
-}
-
 void copyForeignLibraries(const QString &moduleFolder)
 {
     for (const char *name : {"libforeign_plain.so", "libforeign_unresolved.so"})
@@ -124,63 +118,65 @@ TEST(InstalledPrograms, AnswerHelpAndVersionWithoutADisplay)
     EXPECT_TRUE(text.contains("Manual:           " + tree.path("share/vexa/manual.pdf") + "\n")) << text.toStdString();
 }
 
-TEST(InstalledVexa, ScansTheSimulatedBusAndReadsBackTheDevice)
-{
+// The installed tree, a bus with device 4, and the installed vexa set up to use it.
+class InstalledVexaOnBus : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tree.install());
+        ASSERT_TRUE(bus.start({"--devices", "4"}));
+        vexa.set("VEXA_RS485_PORT", bus.port());
+    }
+
+    // Starts vexa and waits until the processor module has read device 4 back: the module was
+    // found, loaded with its skin and bound. Returns the log, which must hold no error.
+    QString runUntilReadBack()
+    {
+        if (!vexa.start()) {
+            ADD_FAILURE() << "vexa did not start";
+            return {};
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bus.command("count 4 4").toInt() >= 1; }, 15000))
+            << vexa.log().toStdString();
+        EXPECT_EQ(vexa.process().state(), QProcess::Running);
+        const QString log = vexa.log();
+        EXPECT_FALSE(Vexa::hasErrorLine(log)) << log.toStdString();
+        return log;
+    }
+
     InstalledTree tree;
-    ASSERT_TRUE(tree.install());
     SimProcess bus;
-    ASSERT_TRUE(bus.start({"--devices", "4"}));
-    Vexa vexa(tree);
-    vexa.set("VEXA_RS485_PORT", bus.port());
-    ASSERT_TRUE(vexa.start());
-    EXPECT_TRUE(deviceReadBack(bus, 4)) << vexa.log().toStdString();
-    EXPECT_EQ(vexa.process().state(), QProcess::Running);
-    const QString log = vexa.log();
+    Vexa vexa{tree};
+};
+
+TEST_F(InstalledVexaOnBus, ScansTheSimulatedBusAndReadsBackTheDevice)
+{
+    const QString log = runUntilReadBack();
     EXPECT_TRUE(log.contains("rs485: bus open on " + bus.port())) << log.toStdString();
-    EXPECT_FALSE(Vexa::hasErrorLine(log)) << log.toStdString();
     EXPECT_TRUE(QFileInfo(vexa.homePath("config/Kalvo Audio AG/Orbita Soft")).isDir());
 }
 
 // Nothing can be made where the settings belong (a file stands where a folder would have to be
 // made; even root cannot write there): the program says so once and works without them.
-TEST(InstalledVexa, RunsWithoutASettingsFolderAndSaysSettingsAreNotKept)
+TEST_F(InstalledVexaOnBus, RunsWithoutASettingsFolderAndSaysSettingsAreNotKept)
 {
-    InstalledTree tree;
-    ASSERT_TRUE(tree.install());
-    SimProcess bus;
-    ASSERT_TRUE(bus.start({"--devices", "4"}));
-    Vexa vexa(tree);
     QFile blocker(vexa.homePath("blocker"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     vexa.set("XDG_CONFIG_HOME", vexa.homePath("blocker/config"));
-    vexa.set("VEXA_RS485_PORT", bus.port());
-    ASSERT_TRUE(vexa.start());
-    EXPECT_TRUE(deviceReadBack(bus, 4)) << vexa.log().toStdString();
-    EXPECT_EQ(vexa.process().state(), QProcess::Running);
+    const QString log = runUntilReadBack();
     const QString notKept = "the settings folder " + vexa.homePath("blocker/config/Kalvo Audio AG/Orbita Soft")
                             + " cannot be created or written: settings are not kept";
-    const QString log = vexa.log();
     EXPECT_TRUE(log.contains("debug: " + notKept + "\n")) << log.toStdString();
-    EXPECT_FALSE(Vexa::hasErrorLine(log)) << log.toStdString();
     vexa.process().kill();
     vexa.process().waitForFinished(5000);
     EXPECT_TRUE(QString::fromUtf8(vexa.process().readAllStandardError()).contains(notKept));
 }
 
-TEST(InstalledVexa, SkipsForeignLibrariesInTheModuleFolderWithTheReason)
+TEST_F(InstalledVexaOnBus, SkipsForeignLibrariesInTheModuleFolderWithTheReason)
 {
-    InstalledTree tree;
-    ASSERT_TRUE(tree.install());
     copyForeignLibraries(tree.moduleFolder());
-    SimProcess bus;
-    ASSERT_TRUE(bus.start({"--devices", "4"}));
-    Vexa vexa(tree);
-    vexa.set("VEXA_RS485_PORT", bus.port());
-    ASSERT_TRUE(vexa.start());
-    EXPECT_TRUE(deviceReadBack(bus, 4)) << vexa.log().toStdString();
-    EXPECT_EQ(vexa.process().state(), QProcess::Running);
-    const QString log = vexa.log();
+    const QString log = runUntilReadBack();
     const QString folder = tree.moduleFolder();
     EXPECT_TRUE(log.contains("debug: module skipped, no MODULE_INFO: " + folder + "/libforeign_plain.so\n"))
         << log.toStdString();
@@ -188,7 +184,6 @@ TEST(InstalledVexa, SkipsForeignLibrariesInTheModuleFolderWithTheReason)
         << log.toStdString();
     EXPECT_TRUE(log.contains("undefined symbol: vexaTestSymbolNobodyDefines")) << log.toStdString();
     EXPECT_TRUE(log.contains("debug: module skipped, cannot load " + folder + "/notes.so: ")) << log.toStdString();
-    EXPECT_FALSE(Vexa::hasErrorLine(log)) << log.toStdString();
 }
 
 TEST(InstalledVexa, ModuleFolderOfForeignLibrariesOnlyReportsMissingPluginsAndEnds)
