@@ -1,6 +1,7 @@
 # vexa_add_module(<name> SOURCES ... [LIBS ...])
 # A module library as the host loads it: no "lib" prefix, hidden symbols (only the
-# extern "C" exports are visible), placed in dist/system/plugins.
+# extern "C" exports are visible), placed in dist/system/plugins; listed in the global property
+# VEXA_MODULES for the install rules.
 function(vexa_add_module name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} MODULE ${ARG_SOURCES})
@@ -13,6 +14,7 @@ function(vexa_add_module name)
   if(NOT VEXA_SANITIZE)
     target_link_options(${name} PRIVATE -Wl,--no-undefined)
   endif()
+  set_property(GLOBAL APPEND PROPERTY VEXA_MODULES ${name})
 endfunction()
 
 # vexa_add_test(<name> SOURCES ... [LIBS ...])

@@ -1,11 +1,14 @@
 // The host program: one main window over the workspace of device windows.
 #include <QApplication>
+#include <QDir>
 #include <cstdio>
 #include <cstdlib>
 
 #include "dialogs.h"
 #include "mainWindow.h"
 #include "maker.h"
+#include "programFolders.h"
+#include "programInfo.h"
 
 namespace {
 
@@ -32,12 +35,46 @@ void answerDialogsForAutomatedRuns()
     setDialogAnswerer(answerer);
 }
 
+// Needs no display: it names the folders the program would use.
+std::string helpText(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const vexa::ProgramFolders folders(QCoreApplication::applicationDirPath());
+    const QDir data(folders.dataFolder());
+    const QString text = QStringLiteral(
+        "Usage: vexa [PROJECT]\n"
+        "Configures and monitors DSP loudspeaker processors on an RS-485 bus.\n"
+        "\n"
+        "  PROJECT      a project file (*.vproj) to load at start; without it the bus is\n"
+        "               scanned for devices 1 to 16\n"
+        "  -h, --help   show this help and exit\n"
+        "  --version    show the version and exit\n"
+        "\n"
+        "Modules:          %1\n"
+        "Sample projects:  %2\n"
+        "Manual:           %3\n"
+        "\n"
+        "Environment:\n"
+        "  VEXA_RS485_PORT  the bus: a serial port such as /dev/ttyUSB0, or tcp://HOST:PORT\n"
+        "                   (instead of the communication module's setting)\n"
+        "  VEXA_LOG         a file that receives every message shown, - for standard error\n"
+        "  VEXA_DIALOGS     auto: answer every message box unseen, for unattended runs\n")
+                             .arg(QDir::toNativeSeparators(folders.moduleFolder()),
+                                  QDir::toNativeSeparators(data.filePath(QStringLiteral("demos"))),
+                                  QDir::toNativeSeparators(data.filePath(QStringLiteral("manual.pdf"))));
+    return text.toStdString();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (vexa::platform::answerInfoOption(argc, argv, "vexa", [&] { return helpText(argc, argv); }))
+        return 0;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(vexa::kApplicationName));
+    // Lets desktops match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(VEXA_DESKTOP_ID));
     answerDialogsForAutomatedRuns();
 
     vexa::MainWindowOptions options;

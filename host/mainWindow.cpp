@@ -52,7 +52,7 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
             correctGeometry(config_.geometry, screen->geometry().size());
     }
 
-    devices_ = std::make_unique<DeviceInstances>(QDir(options.programFolder).filePath(QStringLiteral("system/plugins")),
+    devices_ = std::make_unique<DeviceInstances>(folders_->moduleFolder(),
                                           config_.communication);
     if (devices_->bind(signalFunction, receiveFunction) < 0)
         started = false;
@@ -207,7 +207,7 @@ void MainWindow::buildMenus()
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("?"));
     connect(help->addAction(QStringLiteral("Manual")), &QAction::triggered, this, [this] {
-        const QString manual = QDir(programFolder_).filePath(QStringLiteral("manual.pdf"));
+        const QString manual = QDir(folders_->dataFolder()).filePath(QStringLiteral("manual.pdf"));
         QDesktopServices::openUrl(QUrl::fromLocalFile(manual));
     });
     later(help->addAction(QStringLiteral("About")));

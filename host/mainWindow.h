@@ -24,7 +24,7 @@ class ProblemWindow;
 class MessageWindow;
 
 struct MainWindowOptions {
-    // The folder of the program; modules are searched in its system/plugins folder.
+    // The folder of the program; UserFolders finds the module and data folders from it.
     QString programFolder;
     // Command-line argument 1: a project to load at start.
     QString projectPath;

@@ -14,12 +14,13 @@
 #include <vector>
 #endif
 
+#include "adapterRule.h"
 #include "ftdiFinder.h"
 
 namespace vexa::driver {
 namespace {
 
-constexpr const char *kUdevRuleFile = "/etc/udev/rules.d/99-ftdi-rs485.rules";
+constexpr const char *kReloadRules = "sudo udevadm control --reload-rules && sudo udevadm trigger";
 
 bool isWindowsNt(const platform::OsFacts &os)
 {
@@ -42,7 +43,7 @@ const char *driverText(LinuxFacts::Driver driver)
     return "";
 }
 
-void reportPort(const AdapterPort &port, const QString &userName, std::ostream &out)
+void reportPort(const AdapterPort &port, const QString &userName, AdapterRule::State rule, std::ostream &out)
 {
     out << "  " << port.path.toStdString();
     if (!port.description.isEmpty())
@@ -63,13 +64,49 @@ void reportPort(const AdapterPort &port, const QString &userName, std::ostream &
     } else if (groupGrantsAccess && !port.inGroupListed) {
         out << "    Fix: sudo usermod -aG " << group << ' ' << userName.toStdString()
             << "\n         then log out and in again.\n";
-    } else {
-        out << "    Fix: let group dialout use FTDI adapters with a udev rule:\n"
-            << "         echo 'SUBSYSTEM==\"tty\", ATTRS{idVendor}==\"0403\", GROUP=\"dialout\", MODE=\"0660\"'"
-            << " | sudo tee " << kUdevRuleFile << "\n"
-            << "         sudo udevadm control --reload-rules && sudo udevadm trigger\n"
+    } else if (rule == AdapterRule::State::Installed) {
+        out << "    Fix: the adapter rule applies to adapters plugged in after it was installed:\n"
+            << "         plug the adapter in again, or run sudo udevadm trigger\n"
             << "         and, if you are not in group dialout yet: sudo usermod -aG dialout "
             << userName.toStdString() << ", then log out and in again.\n";
+    } else {
+        out << "    Fix: install the adapter rule (see above), which gives the port to group dialout,\n"
+            << "         and, if you are not in group dialout yet: sudo usermod -aG dialout "
+            << userName.toStdString() << ", then log out and in again.\n";
+    }
+}
+
+// The rule's lines without its comments, to be saved as a file.
+std::string ruleLines()
+{
+    std::string lines;
+    for (const QString &line : QString::fromUtf8(kAdapterRuleText).split('\n')) {
+        if (!line.trimmed().isEmpty() && !line.trimmed().startsWith('#'))
+            lines += line.toStdString() + '\n';
+    }
+    return lines;
+}
+
+void reportRule(const AdapterRule &rule, std::ostream &out)
+{
+    const std::string etcPath = std::string("/etc/udev/rules.d/") + kAdapterRuleName;
+    switch (rule.state) {
+    case AdapterRule::State::Installed:
+        out << "Adapter rule: installed (" << rule.path.toStdString() << "): ports for group dialout,\n"
+            << "    latency timer 1 ms, no ModemManager, names /dev/vexa-rs485-SERIAL.\n";
+        return;
+    case AdapterRule::State::SwitchedOff:
+        out << "Adapter rule: switched off by " << rule.path.toStdString() << ".\n"
+            << "    Fix: to use it, sudo rm " << rule.path.toStdString() << "\n"
+            << "         then " << kReloadRules << "\n";
+        return;
+    case AdapterRule::State::Missing:
+        out << "Adapter rule " << kAdapterRuleName << ": not installed.\n"
+            << "    Fix: install the vexa package, which brings it, or save these lines as\n"
+            << "         " << etcPath << ":\n\n"
+            << ruleLines() << '\n'
+            << "         then " << kReloadRules << "\n";
+        return;
     }
 }
 
@@ -139,6 +176,24 @@ void installWindowsDriver(const platform::OsFacts &os, std::ostream &out, const 
         run(x64 ? "CDM_x64_Setup.exe /Q" : "CDM_Setup.exe /Q");
 }
 
+QStringList udevRuleFolders()
+{
+    return {"/etc/udev/rules.d", "/run/udev/rules.d", "/usr/local/lib/udev/rules.d", "/usr/lib/udev/rules.d",
+            "/lib/udev/rules.d"};
+}
+
+AdapterRule findAdapterRule(const QStringList &ruleFolders)
+{
+    for (const QString &folder : ruleFolders) {
+        const QFileInfo file(QDir(folder).filePath(QString::fromLatin1(kAdapterRuleName)));
+        if (!file.exists() && !file.isSymLink())
+            continue;
+        const bool off = file.symLinkTarget() == QLatin1String("/dev/null") || file.size() == 0;
+        return {off ? AdapterRule::State::SwitchedOff : AdapterRule::State::Installed, file.filePath()};
+    }
+    return {};
+}
+
 LinuxFacts gatherLinuxFacts()
 {
     LinuxFacts facts;
@@ -147,6 +202,7 @@ LinuxFacts gatherLinuxFacts()
     if (uname(&system) == 0)
         facts.kernelRelease = QString::fromLocal8Bit(system.release);
     facts.driver = findDriver(facts.kernelRelease);
+    facts.rule = findAdapterRule(udevRuleFolders());
     if (const passwd *user = getpwuid(geteuid()))
         facts.userName = QString::fromLocal8Bit(user->pw_name);
     for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
@@ -171,6 +227,8 @@ void reportLinux(const LinuxFacts &facts, std::ostream &out)
         out << ",\n         then plug the adapter in again.\n";
     }
     out << '\n';
+    reportRule(facts.rule, out);
+    out << '\n';
     if (facts.ports.isEmpty()) {
         out << "No adapter found. Plug it in";
         if (facts.driver == LinuxFacts::Driver::Missing)
@@ -180,7 +238,7 @@ void reportLinux(const LinuxFacts &facts, std::ostream &out)
     }
     out << "Adapter ports:\n";
     for (const AdapterPort &port : facts.ports)
-        reportPort(port, facts.userName, out);
+        reportPort(port, facts.userName, facts.rule.state, out);
 }
 
 int portprep(std::ostream &out, const CommandRunner &run)

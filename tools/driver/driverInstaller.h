@@ -1,11 +1,13 @@
 // portprep: gets the USB-to-RS-485 adapter's driver ready. On Windows it starts FTDI's driver
 // installer for the system's processor architecture; on Linux, where the driver is part of the
-// kernel, it reports whether the driver is there and whether the user may open the adapter's
-// port, and says how to fix what is missing.
+// kernel, it reports whether the driver is there, whether the package's adapter rule is
+// installed and whether the user may open the adapter's port, and says how to fix what is
+// missing.
 #pragma once
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -30,13 +32,27 @@ struct AdapterPort {
     bool inGroupListed = false;  // the user database lists the user in the group
 };
 
+// The package's udev rule for the adapters, as udev finds it by its file name.
+struct AdapterRule {
+    enum class State { Missing, Installed, SwitchedOff };
+    State state = State::Missing;
+    QString path;  // the file udev reads under the rule's name
+};
+
 struct LinuxFacts {
     enum class Driver { Loaded, BuiltIn, Available, Missing };
     Driver driver = Driver::Missing;
     QString kernelRelease;
     QString userName;
     QList<AdapterPort> ports;  // ports of FTDI adapters (USB vendor 0403)
+    AdapterRule rule;
 };
+
+// The folders udev reads rules from, the overriding ones first.
+QStringList udevRuleFolders();
+// Looks for the adapter rule in these folders: the first file of its name is the one udev
+// reads; empty or linked to /dev/null, it switches the rule off.
+AdapterRule findAdapterRule(const QStringList &ruleFolders);
 
 LinuxFacts gatherLinuxFacts();
 void reportLinux(const LinuxFacts &facts, std::ostream &out);

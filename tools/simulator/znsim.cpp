@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "firmwareLoader.h"
+#include "programInfo.h"
 #include "simBus.h"
 #include "simControl.h"
 
@@ -142,6 +143,9 @@ Options parse(int argc, char **argv)
         if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             std::fputs(controlHelp(), stdout);
+            std::exit(0);
+        } else if (a == "--version") {
+            std::puts(vexa::platform::versionLine("znsim").c_str());
             std::exit(0);
         } else if (a == "--pty") {
             o.where = Options::Where::Pty;

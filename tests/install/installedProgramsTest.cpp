@@ -1,0 +1,202 @@
+// The programs as cmake --install lays them out: they find their platform library, modules,
+// skins and data in the installed tree, and bad surroundings give clear messages.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "simProcess.h"
+
+using vexa::test::SimProcess;
+
+namespace {
+
+// A fresh installation of this build below a temporary prefix.
+class InstalledTree {
+public:
+    bool install()
+    {
+        QProcess cmake;
+        cmake.setProcessChannelMode(QProcess::MergedChannels);
+        cmake.start(QStringLiteral(VEXA_CMAKE_COMMAND), {"--install", VEXA_BUILD_DIR, "--prefix", prefix_.path()});
+        const bool done = cmake.waitForFinished(120000) && cmake.exitCode() == 0;
+        if (!done)
+            ADD_FAILURE() << cmake.readAll().toStdString();
+        return done;
+    }
+    QString program(const QString &name) const { return prefix_.filePath("bin/" + name); }
+    QString moduleFolder() const { return prefix_.filePath("lib/vexa/plugins"); }
+    QString path(const QString &relative) const { return prefix_.filePath(relative); }
+
+private:
+    QTemporaryDir prefix_;
+};
+
+// The installed vexa, offscreen, answering every message box unseen and logging what it shows.
+class Vexa {
+public:
+    explicit Vexa(const InstalledTree &tree) : tree_(tree)
+    {
+        environment_ = QProcessEnvironment::systemEnvironment();
+        environment_.insert("QT_QPA_PLATFORM", "offscreen");
+        environment_.insert("VEXA_DIALOGS", "auto");
+        environment_.insert("VEXA_LOG", logPath());
+        environment_.insert("XDG_CONFIG_HOME", home_.filePath("config"));
+    }
+    ~Vexa()
+    {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+    void set(const QString &name, const QString &value) { environment_.insert(name, value); }
+    QString homePath(const QString &relative) const { return home_.filePath(relative); }
+
+    bool start()
+    {
+        process_.setProcessEnvironment(environment_);
+        process_.start(tree_.program("vexa"), {});
+        return process_.waitForStarted(5000);
+    }
+    QProcess &process() { return process_; }
+    QString log() const
+    {
+        QFile file(logPath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    static bool hasErrorLine(const QString &log) { return log.startsWith("error:") || log.contains("\nerror:"); }
+
+private:
+    QString logPath() const { return home_.filePath("vexa.log"); }
+
+    const InstalledTree &tree_;
+    QTemporaryDir home_;
+    QProcessEnvironment environment_;
+    QProcess process_;
+};
+
+void copyForeignLibraries(const QString &moduleFolder)
+{
+    for (const char *name : {"libforeign_plain.so", "libforeign_unresolved.so"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VEXA_FOREIGN_LIBRARY_DIR "/") + name, moduleFolder + '/' + name));
+    QFile notALibrary(moduleFolder + "/notes.so");
+    ASSERT_TRUE(notALibrary.open(QIODevice::WriteOnly));
+    notALibrary.write("not a library\n");
+}
+
+} // namespace
+
+TEST(InstalledPrograms, AnswerHelpAndVersionWithoutADisplay)
+{
+    InstalledTree tree;
+    ASSERT_TRUE(tree.install());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(name);
+    for (const QString program : {"vexa", "znsim", "flashtool", "portprep"}) {
+        for (const QString option : {"--version", "--help"}) {
+            QProcess process;
+            process.setProcessEnvironment(environment);
+            process.start(tree.program(program), {option});
+            ASSERT_TRUE(process.waitForFinished(10000)) << program.toStdString() << ' ' << option.toStdString();
+            EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ' ' << option.toStdString();
+            const QString out = QString::fromUtf8(process.readAllStandardOutput());
+            if (option == "--version")
+                EXPECT_EQ(out, program + " " VEXA_VERSION "\n");
+            else
+                EXPECT_TRUE(out.startsWith("Usage: " + program)) << out.toStdString();
+        }
+    }
+    QProcess help;
+    help.start(tree.program("vexa"), {"--help"});
+    ASSERT_TRUE(help.waitForFinished(10000));
+    const QString text = QString::fromUtf8(help.readAllStandardOutput());
+    EXPECT_TRUE(text.contains("Modules:          " + tree.moduleFolder() + "\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Manual:           " + tree.path("share/vexa/manual.pdf") + "\n")) << text.toStdString();
+}
+
+// The installed tree, a bus with device 4, and the installed vexa set up to use it.
+class InstalledVexaOnBus : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tree.install());
+        ASSERT_TRUE(bus.start({"--devices", "4"}));
+        vexa.set("VEXA_RS485_PORT", bus.port());
+    }
+
+    // Starts vexa and waits until the processor module has read device 4 back: the module was
+    // found, loaded with its skin and bound. Returns the log, which must hold no error.
+    QString runUntilReadBack()
+    {
+        if (!vexa.start()) {
+            ADD_FAILURE() << "vexa did not start";
+            return {};
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bus.command("count 4 4").toInt() >= 1; }, 15000))
+            << vexa.log().toStdString();
+        EXPECT_EQ(vexa.process().state(), QProcess::Running);
+        const QString log = vexa.log();
+        EXPECT_FALSE(Vexa::hasErrorLine(log)) << log.toStdString();
+        return log;
+    }
+
+    InstalledTree tree;
+    SimProcess bus;
+    Vexa vexa{tree};
+};
+
+TEST_F(InstalledVexaOnBus, ScansTheSimulatedBusAndReadsBackTheDevice)
+{
+    const QString log = runUntilReadBack();
+    EXPECT_TRUE(log.contains("rs485: bus open on " + bus.port())) << log.toStdString();
+    EXPECT_TRUE(QFileInfo(vexa.homePath("config/Kalvo Audio AG/Orbita Soft")).isDir());
+}
+
+// Nothing can be made where the settings belong (a file stands where a folder would have to be
+// made; even root cannot write there): the program says so once and works without them.
+TEST_F(InstalledVexaOnBus, RunsWithoutASettingsFolderAndSaysSettingsAreNotKept)
+{
+    QFile blocker(vexa.homePath("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    vexa.set("XDG_CONFIG_HOME", vexa.homePath("blocker/config"));
+    const QString log = runUntilReadBack();
+    const QString notKept = "the settings folder " + vexa.homePath("blocker/config/Kalvo Audio AG/Orbita Soft")
+                            + " cannot be created or written: settings are not kept";
+    EXPECT_TRUE(log.contains("debug: " + notKept + "\n")) << log.toStdString();
+    vexa.process().kill();
+    vexa.process().waitForFinished(5000);
+    EXPECT_TRUE(QString::fromUtf8(vexa.process().readAllStandardError()).contains(notKept));
+}
+
+TEST_F(InstalledVexaOnBus, SkipsForeignLibrariesInTheModuleFolderWithTheReason)
+{
+    copyForeignLibraries(tree.moduleFolder());
+    const QString log = runUntilReadBack();
+    const QString folder = tree.moduleFolder();
+    EXPECT_TRUE(log.contains("debug: module skipped, no MODULE_INFO: " + folder + "/libforeign_plain.so\n"))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("debug: module skipped, cannot load " + folder + "/libforeign_unresolved.so: "))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("undefined symbol: vexaTestSymbolNobodyDefines")) << log.toStdString();
+    EXPECT_TRUE(log.contains("debug: module skipped, cannot load " + folder + "/notes.so: ")) << log.toStdString();
+}
+
+TEST(InstalledVexa, ModuleFolderOfForeignLibrariesOnlyReportsMissingPluginsAndEnds)
+{
+    InstalledTree tree;
+    ASSERT_TRUE(tree.install());
+    for (const QString &module : QDir(tree.moduleFolder()).entryList({"*.so"}, QDir::Files))
+        ASSERT_TRUE(QFile::remove(tree.moduleFolder() + '/' + module));
+    copyForeignLibraries(tree.moduleFolder());
+    Vexa vexa(tree);
+    ASSERT_TRUE(vexa.start());
+    ASSERT_TRUE(vexa.process().waitForFinished(30000)) << "vexa did not close";
+    EXPECT_EQ(vexa.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(vexa.process().exitCode(), 0);
+    EXPECT_TRUE(vexa.log().endsWith("error: Missing plugins, please reinstall software.\n")) << vexa.log().toStdString();
+}
