@@ -7,45 +7,16 @@
 #include <memory>
 
 #include "deviceTable.h"
+#include "moduleExports.h"
 #include "moduleInterface.h"
 #include "moduleRegistry.h"
 
 namespace vexa {
 
 // One per module table index; filled only for enabled device and group modules.
-struct DeviceFunctions {
-    DEVICE_CREATE_fn create = nullptr;
-    DEVICE_DESTROY_fn destroy = nullptr;
-    DEVICE_POLL_fn poll = nullptr;
-    DEVICE_BUFFER_fn buffer = nullptr;
-    DEVICE_PUTXML_fn putXml = nullptr;
-    DEVICE_SAVE_fn save = nullptr;
-    DEVICE_LOAD_fn load = nullptr;
-    DEVICE_SHOW_fn show = nullptr;
-    DEVICE_SIGNAL_fn signal = nullptr;
-    DEVICE_SET_NAME_fn setName = nullptr;
-    DEVICE_GET_NAME_fn getName = nullptr;
-    PLUGIN_SET_VIEW_fn setView = nullptr;
-    DEVICE_UPDATE_fn update = nullptr;
-    DEVICE_LIST_UPDATE_fn listUpdate = nullptr;
-    DEVICE_GET_VERSION_fn getVersion = nullptr;
-    DEVICE_READBACK_fn readBack = nullptr;
-    DEVICE_GET_DEVICE_fn getDevice = nullptr;
-    DEVICE_GET_PRESETNAME_fn getPresetName = nullptr;
-    DEVICE_MAKE_VISIBLE_fn makeVisible = nullptr;
+struct DeviceFunctions : DeviceExports {
     bool group = false;
     bool bound = false;
-};
-
-struct CommunicationFunctions {
-    COMMUNICATION_INIT_fn init = nullptr;
-    COMMUNICATION_SEND_fn send = nullptr;
-    COMMUNICATION_SET_ACTIVE_fn setActive = nullptr;
-    COMMUNICATION_IS_ACTIVE_fn isActive = nullptr;
-    COMMUNICATION_GET_STATUS_fn getStatus = nullptr;
-    COMMUNICATION_CLEAR_fn clear = nullptr;
-    COMMUNICATION_CONFIGURE_fn configure = nullptr;
-    COMMUNICATION_FREE_fn free = nullptr;
 };
 
 class DeviceInstances {
@@ -69,7 +40,7 @@ public:
     const DeviceFunctions &moduleFunctions(int moduleIndex) const;
     // The functions of the module that holds the ID.
     const DeviceFunctions &functionsOf(int id) const { return moduleFunctions(ids_.moduleOf(id)); }
-    const CommunicationFunctions &communication() const { return comm_; }
+    const CommunicationExports &communication() const { return comm_; }
 
     // DEVICE_CREATE of the module the ID is allocated to; a result below 0 is reported.
     int createInstance(void *workspace, int id, int dataFlag);
@@ -82,7 +53,7 @@ private:
     std::unique_ptr<ModuleRegistry> modules_;
     DeviceTable ids_;
     std::array<DeviceFunctions, ModuleRegistry::kEntries> functions_{};
-    CommunicationFunctions comm_;
+    CommunicationExports comm_;
 };
 
 } // namespace vexa

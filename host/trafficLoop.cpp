@@ -130,7 +130,7 @@ void TrafficLoop::reportCommunicationStatus()
 void TrafficLoop::traffic()
 {
     DeviceInstances &d = devices_;
-    const CommunicationFunctions &comm = d.communication();
+    const CommunicationExports &comm = d.communication();
     for (int id = 0; id < DeviceTable::kRows; ++id) {
         if (!d.ids().inUse(id))
             continue;

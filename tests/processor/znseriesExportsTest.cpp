@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "library.h"
+#include "moduleExports.h"
 #include "moduleInterface.h"
 
 using namespace vexa;
@@ -27,31 +28,11 @@ void VEXA_CALL recordSignal(int32_t id, int32_t code)
     g_signals.emplace_back(id, code);
 }
 
-struct Znseries {
+struct Znseries : DeviceExports {
     platform::Library lib;
     MODULE_INFO_fn info = nullptr;
     GET_DEVICE_SUPPORT_fn support = nullptr;
     PLUGIN_INIT_fn init = nullptr;
-    DEVICE_SET_CALLBACK_fn setCallback = nullptr;
-    PLUGIN_SET_VIEW_fn setView = nullptr;
-    DEVICE_CREATE_fn create = nullptr;
-    DEVICE_DESTROY_fn destroy = nullptr;
-    DEVICE_CHANGE_ID_fn changeId = nullptr;
-    DEVICE_POLL_fn poll = nullptr;
-    DEVICE_BUFFER_fn buffer = nullptr;
-    DEVICE_PUTXML_fn putXml = nullptr;
-    DEVICE_SAVE_fn save = nullptr;
-    DEVICE_LOAD_fn load = nullptr;
-    DEVICE_SHOW_fn show = nullptr;
-    DEVICE_MAKE_VISIBLE_fn makeVisible = nullptr;
-    DEVICE_SIGNAL_fn signal = nullptr;
-    DEVICE_SET_NAME_fn setName = nullptr;
-    DEVICE_GET_NAME_fn getName = nullptr;
-    DEVICE_UPDATE_fn update = nullptr;
-    DEVICE_GET_VERSION_fn getVersion = nullptr;
-    DEVICE_GET_DEVICE_fn getDevice = nullptr;
-    DEVICE_READBACK_fn readBack = nullptr;
-    DEVICE_GET_PRESETNAME_fn presetName = nullptr;
 
     Znseries()
     {
@@ -60,26 +41,7 @@ struct Znseries {
         info = lib.function<MODULE_INFO_fn>("MODULE_INFO");
         support = lib.function<GET_DEVICE_SUPPORT_fn>("GET_DEVICE_SUPPORT");
         init = lib.function<PLUGIN_INIT_fn>("PLUGIN_INIT");
-        setCallback = lib.function<DEVICE_SET_CALLBACK_fn>("DEVICE_SET_CALLBACK");
-        setView = lib.function<PLUGIN_SET_VIEW_fn>("PLUGIN_SET_VIEW");
-        create = lib.function<DEVICE_CREATE_fn>("DEVICE_CREATE");
-        destroy = lib.function<DEVICE_DESTROY_fn>("DEVICE_DESTROY");
-        changeId = lib.function<DEVICE_CHANGE_ID_fn>("DEVICE_CHANGE_ID");
-        poll = lib.function<DEVICE_POLL_fn>("DEVICE_POLL");
-        buffer = lib.function<DEVICE_BUFFER_fn>("DEVICE_BUFFER");
-        putXml = lib.function<DEVICE_PUTXML_fn>("DEVICE_PUTXML");
-        save = lib.function<DEVICE_SAVE_fn>("DEVICE_SAVE");
-        load = lib.function<DEVICE_LOAD_fn>("DEVICE_LOAD");
-        show = lib.function<DEVICE_SHOW_fn>("DEVICE_SHOW");
-        makeVisible = lib.function<DEVICE_MAKE_VISIBLE_fn>("DEVICE_MAKE_VISIBLE");
-        signal = lib.function<DEVICE_SIGNAL_fn>("DEVICE_SIGNAL");
-        setName = lib.function<DEVICE_SET_NAME_fn>("DEVICE_SET_NAME");
-        getName = lib.function<DEVICE_GET_NAME_fn>("DEVICE_GET_NAME");
-        update = lib.function<DEVICE_UPDATE_fn>("DEVICE_UPDATE");
-        getVersion = lib.function<DEVICE_GET_VERSION_fn>("DEVICE_GET_VERSION");
-        getDevice = lib.function<DEVICE_GET_DEVICE_fn>("DEVICE_GET_DEVICE");
-        readBack = lib.function<DEVICE_READBACK_fn>("DEVICE_READBACK");
-        presetName = lib.function<DEVICE_GET_PRESETNAME_fn>("DEVICE_GET_PRESETNAME");
+        static_cast<DeviceExports &>(*this) = bindDeviceExports(lib);
     }
 
     std::string name(int id)
@@ -217,7 +179,7 @@ TEST_F(ZnseriesExports, UnknownIdsChangeNothing)
     EXPECT_EQ(z.readBack(4), -1);
     EXPECT_EQ(z.getName(text, 4), -1);
     EXPECT_STREQ(text, "");
-    EXPECT_EQ(z.presetName(text, 4), -1);
+    EXPECT_EQ(z.getPresetName(text, 4), -1);
     EXPECT_TRUE(g_signals.empty());
     EXPECT_EQ(z.name(3), "ZN Series");
 }
@@ -311,14 +273,14 @@ TEST_F(ZnseriesExports, ReadBackIsRequestedAndAdopted)
     EXPECT_EQ(z.putXml(readBackReply(10, 1, 7, "  Live").c_str(), 10), 1);
     EXPECT_EQ(z.name(10), "Hall");
     char label[kPresetNameBufferSize];
-    EXPECT_EQ(z.presetName(label, 10), 0);
+    EXPECT_EQ(z.getPresetName(label, 10), 0);
     EXPECT_STREQ(label, "Hall 007 Live");
 
     z.putXml(readBackReply(10, 1, 120, "Live").c_str(), 10);
-    z.presetName(label, 10);
+    z.getPresetName(label, 10);
     EXPECT_STREQ(label, "Hall 120 Live");
     z.putXml(readBackReply(10, 1, 42, "").c_str(), 10);
-    z.presetName(label, 10);
+    z.getPresetName(label, 10);
     EXPECT_STREQ(label, "Hall 042 ");
 }
 
