@@ -143,8 +143,10 @@ void BusLink::attempt()
             state_ = "bad address";   // retrying would not help; the user must correct it
         return;
     }
-    // An adapter that came back under another number is found through its stable name.
-    if (!QFileInfo::exists(target) && !followedName_.isEmpty() && QFileInfo::exists(followedName_))
+    // A fixed port follows the adapter opened before, wherever it is now: one that comes back
+    // under another number is found through its stable name, and another device that took its
+    // old number is left alone. "Automatic" looks afresh each time.
+    if (!port_.isEmpty() && !followedName_.isEmpty())
         target = followedName_;
     resolved_ = target;
     openSerial(target);
