@@ -5,7 +5,7 @@
 // in-process host through their windows. At the end every simulated device holds exactly what
 // the host shows, and neither the host's nor znsim's memory has grown.
 //
-// VEXA_SOAK_SECONDS sets the length of the edit phase (20 s by default; bench/busSoak.sh runs
+// VEXA_SOAK_SECONDS sets the length of the edit phase (20 s by default; bench/bus_soak.sh runs
 // it for 10 minutes), VEXA_SOAK_SEED the seed of the edits and faults.
 #include <gtest/gtest.h>
 
