@@ -1,7 +1,9 @@
 // What the bus carries against its physical limit: rs485 (loaded as the host loads it) talks
-// to znsim, which gives every byte its wire time at the chosen baud rate (10 bits a byte) and
-// every reply a device turnaround. The limit of an exchange is the wire time of its request
-// and reply plus the turnaround; efficiency is that sum over the elapsed time.
+// to znsim, which gives every byte its wire time at the chosen baud rate (10 bits a byte),
+// every reply a device turnaround, and passes replies on as a USB adapter does: in bursts when
+// its latency timer (1 or 16 ms) expires or 62 bytes wait. The limit of an exchange is the
+// wire time of its request and reply plus the turnaround; efficiency is that sum over the
+// elapsed time. Arguments: baud rate, latency timer in ms.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -37,6 +39,7 @@ struct Bus {
     QTemporaryDir home;
     test::SimProcess sim;
     int baud = 0;
+    int latency = -1;
 
     static Bus &get()
     {
@@ -71,15 +74,17 @@ struct Bus {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 
-    // znsim with devices 1 to 64 at this baud rate, and the module at the same speed.
-    bool useBaud(int newBaud)
+    // znsim with devices 1 to 64 at this baud rate and latency timer, and the module at the
+    // same speed.
+    bool useLine(int newBaud, int newLatency)
     {
-        if (baud == newBaud && sim.running())
+        if (baud == newBaud && latency == newLatency && sim.running())
             return true;
         setActive(0);
         baud = newBaud;
+        latency = newLatency;
         if (!sim.start({"--devices", "1-64", "--baud", QString::number(baud), "--turnaround",
-                        QString::number(kTurnaroundMs)}))
+                        QString::number(kTurnaroundMs), "--latency", QString::number(latency)}))
             return false;
         const QString dir = home.path() + "/Kalvo Audio AG/Orbita Soft";
         QDir().mkpath(dir);
@@ -144,7 +149,7 @@ std::vector<std::string> parameterBurst()
 void run(benchmark::State &state, const std::vector<std::string> &requests)
 {
     Bus &bus = Bus::get();
-    if (!bus.useBaud(int(state.range(0)))) {
+    if (!bus.useLine(int(state.range(0)), int(state.range(1)))) {
         state.SkipWithError("znsim or the link did not come up");
         return;
     }
@@ -169,7 +174,16 @@ void run(benchmark::State &state, const std::vector<std::string> &requests)
 void BM_Scan(benchmark::State &state) { run(state, scanRequests()); }
 void BM_ParameterBurst(benchmark::State &state) { run(state, parameterBurst()); }
 
-BENCHMARK(BM_Scan)->Arg(115200)->Arg(38400)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_ParameterBurst)->Arg(115200)->Arg(38400)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+void lines(benchmark::internal::Benchmark *b)
+{
+    b->ArgNames({"baud", "latency_ms"});
+    for (int baud : {115200, 38400})
+        for (int latency : {1, 16})
+            b->Args({baud, latency});
+    b->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+}
+
+BENCHMARK(BM_Scan)->Apply(lines);
+BENCHMARK(BM_ParameterBurst)->Apply(lines);
 
 } // namespace

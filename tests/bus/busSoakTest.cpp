@@ -227,6 +227,7 @@ TEST_F(BusSoak, EveryDeviceEndsWithTheHostsValuesAndMemoryStaysFlat)
         if (n % (60000 / kEditIntervalMs) == 0 && n > 0) {
             std::printf("soak: %d s, host %.1f MB, znsim %.1f MB\n", n * kEditIntervalMs / 1000,
                         residentMb(QCoreApplication::applicationPid()), residentMb(simPid));
+            std::fflush(stdout);
         }
     }
 

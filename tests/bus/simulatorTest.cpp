@@ -222,6 +222,12 @@ TEST(SimWire, ReplyTakesRequestWireTimeTurnaroundAndItsOwnWireTime)
     const double expected = 10.0 + (double(request.size()) + double(reply.size())) * 10.0 / 38400 + 0.002;
     EXPECT_NEAR(due, expected, 1e-9);
     EXPECT_TRUE(bus.takeDue(due - 1e-6).empty());
+    // When the request was on the wire, for measurements.
+    EXPECT_NEAR(*bus.lastRequestEnd(1, 0x20), 10.0 + double(request.size()) * 10.0 / 38400, 1e-9);
+    EXPECT_FALSE(bus.lastRequestEnd(1, 0x87));
+    bool quit = false;
+    EXPECT_EQ(SimControl(bus).execute("heard 1 20 0", 0, quit).substr(0, 6), "ok 10.");
+    EXPECT_EQ(SimControl(bus).execute("heard 1 87", 0, quit), "error nothing heard");
 }
 
 TEST_F(SimBusTest, FaultsOnDemandSpoilRepliesAsRealLinesDo)

@@ -95,12 +95,16 @@ std::vector<int> SimBus::ids() const
 }
 
 
-std::optional<double> SimBus::lastRequestEnd(int id, int command) const
+std::optional<double> SimBus::lastRequestEnd(int id, int command, int adrh) const
 {
-    auto it = lastRequestEnd_.find({id, command});
-    if (it == lastRequestEnd_.end())
-        return std::nullopt;
-    return it->second;
+    std::optional<double> last;
+    for (auto it = lastRequestEnd_.lower_bound({id, command, 0}); it != lastRequestEnd_.end(); ++it) {
+        if (it->first[0] != id || it->first[1] != command)
+            break;
+        if ((adrh < 0 || it->first[2] == adrh) && (!last || it->second > *last))
+            last = it->second;
+    }
+    return last;
 }
 
 // ---- the master's side ----
@@ -214,7 +218,7 @@ void SimBus::handleLine(const std::string &line, double start, double end)
         if (slot->faults.silent)
             continue;
         if (slot->device)
-            lastRequestEnd_[{slot->device->id(), r.command}] = end;
+            lastRequestEnd_[{slot->device->id(), r.command, r.adrh}] = end;
         std::string reply;
         for (SimDevice *d : {slot->device.get(), slot->twin.get()}) {
             if (!d)

@@ -95,9 +95,9 @@ public:
     void resetStats() { stats_ = {}; }
     int baud() const { return baud_; }
     double turnaroundMs() const { return turnaroundMs_; }
-    // When the master's last request line ended on the wire, per device ID and command
-    // (seconds); for measuring how soon an edit reaches the wire.
-    std::optional<double> lastRequestEnd(int id, int command) const;
+    // When the master's last request line of this command (and address high part, -1 for any)
+    // to the device ended on the wire, in seconds; for measuring how soon an edit gets there.
+    std::optional<double> lastRequestEnd(int id, int command, int adrh = -1) const;
 
 private:
     struct Slot {
@@ -145,7 +145,7 @@ private:
     std::string adapterBuffer_;
     double nextTick_ = 0;
     std::deque<std::pair<double, std::string>> passedOn_;
-    std::map<std::pair<int, int>, double> lastRequestEnd_;
+    std::map<std::array<int, 3>, double> lastRequestEnd_;   // by ID, command, adrh
     BusStats stats_;
 };
 

@@ -80,8 +80,9 @@ const char *controlHelp()
            "  hangup [MS]                  the cable is pulled: the port goes away and comes back\n"
            "                               after MS (default 1000) as a new pseudo-terminal behind\n"
            "                               the same link; a TCP master is disconnected\n"
-           "  heard ID COMMAND             when the last request of that command (hex) to the\n"
-           "                               device ended on the wire (seconds, monotonic clock)\n"
+           "  heard ID COMMAND [ADRH]      when the last request of that command (and adrh, both\n"
+           "                               hex) to the device ended on the wire (seconds of the\n"
+           "                               monotonic clock)\n"
            "  stats                        requests, replies, ignored, lost, garbled, collisions,\n"
            "                               wire time\n"
            "  reset-stats\n"
@@ -324,12 +325,14 @@ std::string SimControl::execute(const std::string &line, double now, bool &quit)
         return "ok " + std::to_string(device->requestCount(c));
     }
     if (command == "heard") {
-        std::string code;
-        int c;
-        in >> code;
+        std::string code, address;
+        int c, adrh = -1;
+        in >> code >> address;
         if (!toInt(code, c, 16))
             return "error bad command code " + code;
-        const std::optional<double> at = bus_.lastRequestEnd(id, c);
+        if (!address.empty() && !toInt(address, adrh, 16))
+            return "error bad adrh " + address;
+        const std::optional<double> at = bus_.lastRequestEnd(id, c, adrh);
         if (!at)
             return "error nothing heard";
         char text[40];

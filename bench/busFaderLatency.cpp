@@ -1,0 +1,189 @@
+// From a fader move to the record's last byte on the wire: the host runs its own timers (the
+// 75 ms poll), the znseries instance of a processor on znsim has its channel-controls window
+// open (so meter requests share the bus, as they do for a user), and the fader of channel 1 is
+// dragged with the mouse. znsim tells when the gain record for channel 1 ended on the wire; both
+// sides read the same monotonic clock. Reported: median and 99th percentile in milliseconds,
+// against the goal of one poll period plus the record's wire time.
+// Arguments: baud rate, the adapter's latency timer in ms.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "mainWindow.h"
+#include "simProcess.h"
+
+namespace {
+
+constexpr int kId = 1;
+constexpr int kSamples = 60;
+constexpr double kPollMs = 75.0;
+// A gain record of channel 1 with CR LF, "<set device = ... >FF3801</set>": the bytes whose
+// wire time the goal adds.
+constexpr int kRecordBytes = 99;
+
+double monotonicSeconds()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void runEvents(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+struct Setup {
+    QTemporaryDir home;
+    vexa::test::SimProcess sim;
+    std::unique_ptr<vexa::MainWindow> host;
+    int baud = 0;
+    int latency = -1;
+
+    static inline Setup *instance = nullptr;
+
+    void writeSettings()
+    {
+        const QString dir = home.path() + "/Kalvo Audio AG/Orbita Soft";
+        QDir().mkpath(dir);
+        QFile f(dir + "/rs485.conf");
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(QString("[General]\nspeed=%1\ntimeout=100\n").arg(baud).toUtf8());
+    }
+
+    QWidget *controlsWindow() const
+    {
+        auto *box = host->workspace()->findChild<QLineEdit *>("editField_ch1");
+        return box && box->isVisible() ? box->parentWidget() : nullptr;
+    }
+
+    double gain() const
+    {
+        return host->workspace()->findChild<QLineEdit *>("editField_ch1")->text().replace(',', '.').toDouble();
+    }
+
+    bool useLine(int newBaud, int newLatency)
+    {
+        if (baud == newBaud && latency == newLatency)
+            return true;
+        baud = newBaud;
+        latency = newLatency;
+        if (!sim.start({"--devices", QString::number(kId), "--baud", QString::number(baud), "--latency",
+                        QString::number(latency)}))
+            return false;
+        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+        qputenv("VEXA_RS485_PORT", sim.port().toUtf8());
+        writeSettings();
+        if (!host) {
+            vexa::MainWindowOptions options;
+            options.programFolder = QStringLiteral(VEXA_DIST_DIR);
+            host = std::make_unique<vexa::MainWindow>(options);
+            host->resize(900, 700);
+            host->show();
+            host->setFormsCreated();
+        } else {
+            auto setActive = host->devices().communication().setActive;
+            setActive(0);
+            setActive(1);
+        }
+        // Online again on the new line, its window open, the initial read-back done.
+        return QTest::qWaitFor([this] {
+            return host->devices().ids().inUse(kId) && host->devices().ids().status(kId) == "online"
+                && controlsWindow() && sim.command(QStringLiteral("count %1 94").arg(kId)).toInt() >= 2;
+        }, 30000);
+    }
+};
+
+// Where the cap of channel 1's fader is for a gain (the volume curve, travel 39 to 130).
+QPoint capOf(double gain)
+{
+    const double g = gain >= -12 ? (gain - 56.396 + 80) / (92 * 0.387) : (gain + 80) / (92 * 2.27);
+    return {25, int(std::nearbyint(g * (39 - 130) + 130)) + 10};
+}
+
+double percentile(std::vector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    const size_t at = std::min(v.size() - 1, size_t(std::ceil(p * double(v.size()))) - 1);
+    return v[at];
+}
+
+void BM_FaderToWire(benchmark::State &state)
+{
+    Setup &s = *Setup::instance;
+    if (!s.useLine(int(state.range(0)), int(state.range(1)))) {
+        state.SkipWithError("znsim, the link or the device did not come up");
+        return;
+    }
+    std::vector<double> latencies;
+    int missed = 0;
+    for (auto _ : state) {
+        QWidget *window = s.controlsWindow();
+        const QPoint grab = capOf(s.gain());
+        QTest::mousePress(window, Qt::LeftButton, {}, grab);
+        runEvents(200);   // the press alone changes nothing
+        double heard = s.sim.command(QStringLiteral("heard %1 87 1").arg(kId)).toDouble();
+        for (int n = 0; n < kSamples; ++n) {
+            const QPoint to = grab - QPoint(0, n % 2 == 0 ? 12 : 0);
+            const double moved = monotonicSeconds();
+            QTest::mouseMove(window, to);
+            runEvents(int(kPollMs) * 3);
+            const double now = s.sim.command(QStringLiteral("heard %1 87 1").arg(kId)).toDouble();
+            if (now > heard && now > moved)
+                latencies.push_back((now - moved) * 1000.0);
+            else
+                ++missed;
+            heard = now;
+        }
+        QTest::mouseRelease(window, Qt::LeftButton, {}, grab);
+    }
+    if (latencies.empty()) {
+        state.SkipWithError("no record reached the wire");
+        return;
+    }
+    const double recordMs = kRecordBytes * 10.0 * 1000.0 / double(s.baud);
+    state.counters["median_ms"] = percentile(latencies, 0.5);
+    state.counters["p99_ms"] = percentile(latencies, 0.99);
+    state.counters["max_ms"] = percentile(latencies, 1.0);
+    state.counters["goal_ms"] = kPollMs + recordMs;
+    state.counters["samples"] = double(latencies.size());
+    state.counters["missed"] = missed;
+}
+
+BENCHMARK(BM_FaderToWire)
+    ->ArgNames({"baud", "latency_ms"})
+    ->Args({115200, 1})
+    ->Args({115200, 16})
+    ->Args({38400, 1})
+    ->Args({38400, 16})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    Setup::instance = new Setup;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete Setup::instance;   // the host closes as the program does, then znsim stops
+    return 0;
+}
