@@ -8,11 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -22,7 +19,7 @@
 #include <vector>
 
 #include "mainWindow.h"
-#include "simProcess.h"
+#include "simulatedLine.h"
 
 namespace {
 
@@ -48,22 +45,10 @@ void runEvents(int ms)
 }
 
 struct Setup {
-    QTemporaryDir home;
-    vexa::test::SimProcess sim;
+    vexa::bench::SimulatedLine line;
     std::unique_ptr<vexa::MainWindow> host;
-    int baud = 0;
-    int latency = -1;
 
     static inline Setup *instance = nullptr;
-
-    void writeSettings()
-    {
-        const QString dir = home.path() + "/Kalvo Audio AG/Orbita Soft";
-        QDir().mkpath(dir);
-        QFile f(dir + "/rs485.conf");
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(QString("[General]\nspeed=%1\ntimeout=100\n").arg(baud).toUtf8());
-    }
 
     QWidget *controlsWindow() const
     {
@@ -76,18 +61,11 @@ struct Setup {
         return host->workspace()->findChild<QLineEdit *>("editField_ch1")->text().replace(',', '.').toDouble();
     }
 
-    bool useLine(int newBaud, int newLatency)
+    bool useLine(int baud, int latency)
     {
-        if (baud == newBaud && latency == newLatency)
-            return true;
-        baud = newBaud;
-        latency = newLatency;
-        if (!sim.start({"--devices", QString::number(kId), "--baud", QString::number(baud), "--latency",
-                        QString::number(latency)}))
+        bool changed = false;
+        if (!line.use(QString::number(kId), baud, latency, &changed))
             return false;
-        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-        qputenv("VEXA_RS485_PORT", sim.port().toUtf8());
-        writeSettings();
         if (!host) {
             vexa::MainWindowOptions options;
             options.programFolder = QStringLiteral(VEXA_DIST_DIR);
@@ -95,15 +73,15 @@ struct Setup {
             host->resize(900, 700);
             host->show();
             host->setFormsCreated();
-        } else {
+        } else if (changed) {
             auto setActive = host->devices().communication().setActive;
             setActive(0);
             setActive(1);
         }
-        // Online again on the new line, its window open, the initial read-back done.
+        // Online on this line, its window open, the initial read-back done.
         return QTest::qWaitFor([this] {
             return host->devices().ids().inUse(kId) && host->devices().ids().status(kId) == "online"
-                && controlsWindow() && sim.command(QStringLiteral("count %1 94").arg(kId)).toInt() >= 2;
+                && controlsWindow() && line.sim.command(QStringLiteral("count %1 94").arg(kId)).toInt() >= 2;
         }, 30000);
     }
 };
@@ -136,13 +114,13 @@ void BM_FaderToWire(benchmark::State &state)
         const QPoint grab = capOf(s.gain());
         QTest::mousePress(window, Qt::LeftButton, {}, grab);
         runEvents(200);   // the press alone changes nothing
-        double heard = s.sim.command(QStringLiteral("heard %1 87 1").arg(kId)).toDouble();
+        double heard = s.line.sim.command(QStringLiteral("heard %1 87 1").arg(kId)).toDouble();
         for (int n = 0; n < kSamples; ++n) {
             const QPoint to = grab - QPoint(0, n % 2 == 0 ? 12 : 0);
             const double moved = monotonicSeconds();
             QTest::mouseMove(window, to);
             runEvents(int(kPollMs) * 3);
-            const double now = s.sim.command(QStringLiteral("heard %1 87 1").arg(kId)).toDouble();
+            const double now = s.line.sim.command(QStringLiteral("heard %1 87 1").arg(kId)).toDouble();
             if (now > heard && now > moved)
                 latencies.push_back((now - moved) * 1000.0);
             else
@@ -155,7 +133,7 @@ void BM_FaderToWire(benchmark::State &state)
         state.SkipWithError("no record reached the wire");
         return;
     }
-    const double recordMs = kRecordBytes * 10.0 * 1000.0 / double(s.baud);
+    const double recordMs = s.line.wireSeconds(kRecordBytes) * 1000.0;
     state.counters["median_ms"] = percentile(latencies, 0.5);
     state.counters["p99_ms"] = percentile(latencies, 0.99);
     state.counters["max_ms"] = percentile(latencies, 1.0);
@@ -176,14 +154,5 @@ BENCHMARK(BM_FaderToWire)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    Setup::instance = new Setup;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    delete Setup::instance;   // the host closes as the program does, then znsim stops
-    return 0;
-}
+// The host closes as the program does, then znsim stops.
+int main(int argc, char **argv) { return vexa::bench::runWithApplication<Setup>(argc, argv); }

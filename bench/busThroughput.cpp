@@ -7,10 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -20,13 +17,11 @@
 
 #include "library.h"
 #include "moduleInterface.h"
-#include "simProcess.h"
+#include "simulatedLine.h"
 
 using namespace vexa;
 
 namespace {
-
-constexpr double kTurnaroundMs = 2.0;
 
 std::vector<std::string> g_replies;
 void VEXA_CALL receive(const char *message) { g_replies.emplace_back(message); }
@@ -36,10 +31,7 @@ struct Bus {
     COMMUNICATION_SEND_fn send = nullptr;
     COMMUNICATION_SET_ACTIVE_fn setActive = nullptr;
     COMMUNICATION_IS_ACTIVE_fn isActive = nullptr;
-    QTemporaryDir home;
-    test::SimProcess sim;
-    int baud = 0;
-    int latency = -1;
+    bench::SimulatedLine line;
 
     static Bus &get()
     {
@@ -53,7 +45,7 @@ struct Bus {
 
     Bus()
     {
-        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", line.home.path().toUtf8());
         if (!library.load(VEXA_MODULE_DIR "/rs485.so"))
             std::abort();
         send = library.function<COMMUNICATION_SEND_fn>("COMMUNICATION_SEND");
@@ -74,26 +66,16 @@ struct Bus {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 
-    // znsim with devices 1 to 64 at this baud rate and latency timer, and the module at the
-    // same speed.
-    bool useLine(int newBaud, int newLatency)
+    // znsim with devices 1 to 64 on this line, and the module at the same speed.
+    bool useLine(int baud, int latency)
     {
-        if (baud == newBaud && latency == newLatency && sim.running())
-            return true;
-        setActive(0);
-        baud = newBaud;
-        latency = newLatency;
-        if (!sim.start({"--devices", "1-64", "--baud", QString::number(baud), "--turnaround",
-                        QString::number(kTurnaroundMs), "--latency", QString::number(latency)}))
+        bool changed = false;
+        if (!line.use("1-64", baud, latency, &changed))
             return false;
-        const QString dir = home.path() + "/Kalvo Audio AG/Orbita Soft";
-        QDir().mkpath(dir);
-        QFile f(dir + "/rs485.conf");
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(QString("[General]\nspeed=%1\ntimeout=100\n").arg(baud).toUtf8());
-        f.close();
-        qputenv("VEXA_RS485_PORT", sim.port().toUtf8());
-        setActive(1);
+        if (changed) {   // the module takes the new port and speed
+            setActive(0);
+            setActive(1);
+        }
         waitFor([this] { return isActive() == 1; }, 5000);
         return isActive();
     }
@@ -111,7 +93,7 @@ struct Bus {
             bytes += double(r.size());   // each ends in CR LF already
         for (const std::string &r : g_replies)
             bytes += double(r.size() + 2);
-        return bytes * 10.0 / baud + double(g_replies.size()) * kTurnaroundMs / 1000.0;
+        return line.wireSeconds(bytes) + double(g_replies.size()) * bench::SimulatedLine::kTurnaroundMs / 1000.0;
     }
 };
 
