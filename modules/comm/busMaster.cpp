@@ -295,6 +295,8 @@ bool BusMaster::takeUnanswered(const MessageLine &reply, double now, uint32_t &g
 
 void BusMaster::handleLine(std::string line, double now)
 {
+    // The host gets the element alone, without what a line may carry after it.
+    line.erase(line.find_last_not_of(" \t\r") + 1);
     if (line == lastWritten_) {
         ++counters_.echoes;
         if (!echoReported_) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 
 #include "busMaster.h"
 
@@ -347,6 +348,40 @@ TEST_F(BusMasterTest, AFullQueueHoldsTheInstancesBackAndRefusesBeyondItsCap)
     EXPECT_EQ(master.counters().refused, 1u);
     master.clear(1);
     EXPECT_FALSE(master.backedUp());
+}
+
+TEST_F(BusMasterTest, BytesOfAnyKindAtAnyRateNeitherBreakNorPileUp)
+{
+    std::mt19937 random(7);
+    const std::string reply = ack(1, 0x64) + "\r\n";
+    for (int round = 0; round < 200; ++round) {
+        send(setLine(1, 100) + "\r\n");
+        // A burst of up to 64 KB: noise, pieces of replies, line ends, in chunks of any size.
+        std::string burst;
+        const size_t size = random() % 65536;
+        while (burst.size() < size) {
+            switch (random() % 4) {
+            case 0: burst += char(random() % 256); break;
+            case 1: burst += reply.substr(0, random() % reply.size()); break;
+            case 2: burst += "\r\n"; break;
+            default: burst += std::string(random() % 2000, char('<' + random() % 3)); break;
+            }
+        }
+        for (size_t at = 0; at < burst.size();) {
+            const size_t chunk = std::min(burst.size() - at, size_t(1 + random() % 5000));
+            master.received(burst.data() + at, chunk, now);
+            at += chunk;
+            now += 0.5;
+        }
+        now += 1;
+        arrive(reply);   // the real reply still ends the request
+        while (master.queuedCount() > 0)
+            wakeUp();
+    }
+    // Whatever came, the host heard only whole elements of IDs that were asked.
+    for (const std::string &m : delivered)
+        EXPECT_EQ(m, ack(1, 0x64));
+    EXPECT_LE(master.queuedCount(), 1u);
 }
 
 } // namespace
