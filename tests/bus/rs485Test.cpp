@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSettings>
@@ -495,6 +496,29 @@ TEST_F(Rs485Core, AGatewayThatStaysSilentIsConnectedAgain)
     EXPECT_TRUE(QTest::qWaitFor([&] { return accepted.size() >= 2; }, 10000)) << bus->statusText();
     traffic.stop();
     EXPECT_TRUE(waitActive(1)) << bus->statusText();
+}
+
+TEST(Rs485SettingsDialog, KeepsAPortThatIsAwayAndTheTransmitSwitchingAcrossARefresh)
+{
+    rs485::Rs485Settings settings;
+    settings.port = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_GONE-if00-port0";
+    settings.speed = 38400;
+    settings.direction = rs485::TransmitDirection::Rts;
+    rs485::Rs485SettingsDialog dialog(settings, false);
+    auto *ports = dialog.findChild<QComboBox *>("port");
+    ASSERT_TRUE(ports);
+    EXPECT_EQ(ports->currentText(), settings.port + " (not present)");
+    EXPECT_EQ(ports->itemText(0), "automatic (first FTDI adapter)");
+    QTest::mouseClick(dialog.findChild<QPushButton *>("refresh"), Qt::LeftButton);
+    EXPECT_EQ(ports->currentData().toString(), settings.port);
+    const rs485::Rs485Settings chosen = dialog.settings();
+    EXPECT_EQ(chosen.port, settings.port);
+    EXPECT_EQ(chosen.speed, 38400);
+    EXPECT_EQ(chosen.direction, rs485::TransmitDirection::Rts);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(chosen.save(dir.filePath("rs485.conf")));
+    EXPECT_EQ(rs485::Rs485Settings::load(dir.filePath("rs485.conf")).direction, rs485::TransmitDirection::Rts);
 }
 
 TEST(BusLink, OpenFailuresAreToldApartFromTheFileSystemFirst)
