@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
 
@@ -16,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "mainWindow.h"
@@ -34,14 +34,6 @@ double monotonicSeconds()
 {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-void runEvents(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 struct Setup {
@@ -66,7 +58,8 @@ struct Setup {
         bool changed = false;
         if (!line.use(QString::number(kId), baud, latency, &changed))
             return false;
-        if (!host) {
+        const bool newHost = !host;
+        if (newHost) {
             vexa::MainWindowOptions options;
             options.programFolder = QStringLiteral(VEXA_DIST_DIR);
             host = std::make_unique<vexa::MainWindow>(options);
@@ -78,10 +71,12 @@ struct Setup {
             setActive(0);
             setActive(1);
         }
-        // Online on this line, its window open, the initial read-back done.
-        return QTest::qWaitFor([this] {
+        // Online on this line and its window open: a new host has done its initial read-back
+        // (the channel names are asked last), an old one has asked the new device about itself.
+        const QString heardFirst = newHost ? "94" : "20";
+        return QTest::qWaitFor([&] {
             return host->devices().ids().inUse(kId) && host->devices().ids().status(kId) == "online"
-                && controlsWindow() && line.sim.command(QStringLiteral("count %1 94").arg(kId)).toInt() >= 2;
+                && controlsWindow() && line.sim.command(QStringLiteral("count %1 %2").arg(kId).arg(heardFirst)).toInt() >= 1;
         }, 30000);
     }
 };
@@ -109,23 +104,26 @@ void BM_FaderToWire(benchmark::State &state)
     }
     std::vector<double> latencies;
     int missed = 0;
+    std::mt19937 random(5);
+    auto heard = [&] { return s.line.sim.command(QStringLiteral("heard %1 87 1").arg(kId)).toDouble(); };
     for (auto _ : state) {
         QWidget *window = s.controlsWindow();
         const QPoint grab = capOf(s.gain());
         QTest::mousePress(window, Qt::LeftButton, {}, grab);
-        runEvents(200);   // the press alone changes nothing
-        double heard = s.line.sim.command(QStringLiteral("heard %1 87 1").arg(kId)).toDouble();
+        QTest::qWait(200);   // the press alone changes nothing
+        double last = heard();
         for (int n = 0; n < kSamples; ++n) {
+            // Moves at any point of the poll period, not locked to it.
+            QTest::qWait(50 + int(random() % int(kPollMs)));
             const QPoint to = grab - QPoint(0, n % 2 == 0 ? 12 : 0);
             const double moved = monotonicSeconds();
             QTest::mouseMove(window, to);
-            runEvents(int(kPollMs) * 3);
-            const double now = s.line.sim.command(QStringLiteral("heard %1 87 1").arg(kId)).toDouble();
-            if (now > heard && now > moved)
+            double now = last;
+            if (QTest::qWaitFor([&] { return (now = heard()) > last; }, 2000))
                 latencies.push_back((now - moved) * 1000.0);
             else
                 ++missed;
-            heard = now;
+            last = now;
         }
         QTest::mouseRelease(window, Qt::LeftButton, {}, grab);
     }

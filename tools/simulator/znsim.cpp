@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <termios.h>
@@ -298,6 +299,9 @@ void linkTo(const std::string &link, const std::string &target)
 int main(int argc, char **argv)
 {
     const Options o = parse(argc, argv);
+    // Wake-ups at the wire's times, not up to 50 µs later: the paced adapter ticks every
+    // millisecond.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
     signal(SIGPIPE, SIG_IGN);
     signal(SIGINT, [](int) { g_stop = 1; });
     signal(SIGTERM, [](int) { g_stop = 1; });
