@@ -1,24 +1,21 @@
 // A scan as the user starts it from the scan window, carried by the host and rs485 to znsim
-// (48 processors on IDs 17 to 64): elapsed time from the requests to the last ID allocated,
-// against the wire time of every request and reply byte (10 bits a byte) plus the turnaround.
+// (48 processors on IDs 17 to 64, an adapter with a 1 ms latency timer): elapsed time from the
+// requests to the last ID allocated, against the wire time of every request and reply byte
+// (10 bits a byte) plus the turnaround.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
 #include <memory>
 
-#include "simProcess.h"
 #include "mainWindow.h"
+#include "simulatedLine.h"
 
 namespace {
 
-constexpr double kTurnaroundMs = 2.0;
 constexpr int kFirst = 17;
 constexpr int kLast = 64;
 
@@ -36,35 +33,18 @@ template <typename Done> void waitFor(Done done, int ms, vexa::MainWindow *host 
 }
 
 struct Setup {
-    QTemporaryDir home;
-    vexa::test::SimProcess sim;
+    vexa::bench::SimulatedLine line;
     std::unique_ptr<vexa::MainWindow> host;
-    int baud = 0;
 
     // Created by main() after the application object and deleted before it.
     static inline Setup *instance = nullptr;
     static Setup &get() { return *instance; }
 
-    void writeSettings()
+    bool useLine(int baud, int latency)
     {
-        const QString dir = home.path() + "/Kalvo Audio AG/Orbita Soft";
-        QDir().mkpath(dir);
-        QFile f(dir + "/rs485.conf");
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(QString("[General]\nspeed=%1\ntimeout=100\n").arg(baud).toUtf8());
-    }
-
-    bool useBaud(int newBaud)
-    {
-        if (baud == newBaud)
-            return true;
-        baud = newBaud;
-        if (!sim.start({"--devices", QString("%1-%2").arg(kFirst).arg(kLast), "--baud", QString::number(baud),
-                        "--turnaround", QString::number(kTurnaroundMs)}))
+        bool changed = false;
+        if (!line.use(QString("%1-%2").arg(kFirst).arg(kLast), baud, latency, &changed))
             return false;
-        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-        qputenv("VEXA_RS485_PORT", sim.port().toUtf8());
-        writeSettings();
         if (!host) {
             vexa::MainWindowOptions options;
             options.programFolder = QStringLiteral(VEXA_DIST_DIR);
@@ -73,7 +53,7 @@ struct Setup {
             host->setFormsCreated();
             host->pollTick();   // start-up: scans 1 to 16, where nobody answers
             waitFor([] { return false; }, 2500);   // ...and lets those requests time out
-        } else {
+        } else if (changed) {
             // The same host on the new bus: the module takes the new port and speed.
             auto setActive = host->devices().communication().setActive;
             setActive(0);
@@ -100,7 +80,7 @@ struct Setup {
     }
 };
 
-double wireLimitSeconds(int baud)
+double wireLimitSeconds(const vexa::bench::SimulatedLine &line)
 {
     double bytes = 0;
     char request[100], reply[120];
@@ -110,13 +90,13 @@ double wireLimitSeconds(int baud)
         bytes += std::snprintf(reply, sizeof reply,
                                "<scan device = \"%02X\" command = \"20\" priority = \"FF\" id = \"FF\">1010020500</scan>\r\n", id);
     }
-    return bytes * 10.0 / baud + (kLast - kFirst + 1) * kTurnaroundMs / 1000.0;
+    return line.wireSeconds(bytes) + (kLast - kFirst + 1) * vexa::bench::SimulatedLine::kTurnaroundMs / 1000.0;
 }
 
 void BM_HostScan(benchmark::State &state)
 {
     Setup &s = Setup::get();
-    if (!s.useBaud(int(state.range(0)))) {
+    if (!s.useLine(int(state.range(0)), int(state.range(1)))) {
         state.SkipWithError("znsim or the link did not come up");
         return;
     }
@@ -138,24 +118,21 @@ void BM_HostScan(benchmark::State &state)
         }
     }
     const double messages = double(scans) * (kLast - kFirst + 1);
-    const double limit = double(scans) * wireLimitSeconds(s.baud);
+    const double limit = double(scans) * wireLimitSeconds(s.line);
     state.counters["msgs_per_s"] = messages / elapsed;
     state.counters["limit_msgs_per_s"] = messages / limit;
     state.counters["efficiency_pct"] = 100.0 * limit / elapsed;
 }
 
-BENCHMARK(BM_HostScan)->Arg(115200)->Arg(38400)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_HostScan)
+    ->ArgNames({"baud", "latency_ms"})
+    ->Args({115200, 1})
+    ->Args({38400, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    Setup::instance = new Setup;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    delete Setup::instance;   // the host closes as the program does, then znsim stops
-    return 0;
-}
+// The host closes as the program does, then znsim stops.
+int main(int argc, char **argv) { return vexa::bench::runWithApplication<Setup>(argc, argv); }

@@ -1,14 +1,13 @@
 // What the bus carries against its physical limit: rs485 (loaded as the host loads it) talks
-// to znsim, which gives every byte its wire time at the chosen baud rate (10 bits a byte) and
-// every reply a device turnaround. The limit of an exchange is the wire time of its request
-// and reply plus the turnaround; efficiency is that sum over the elapsed time.
+// to znsim, which gives every byte its wire time at the chosen baud rate (10 bits a byte),
+// every reply a device turnaround, and passes replies on as a USB adapter does: in bursts when
+// its latency timer (1 or 16 ms) expires or 62 bytes wait. The limit of an exchange is the
+// wire time of its request and reply plus the turnaround; efficiency is that sum over the
+// elapsed time. Arguments: baud rate, latency timer in ms.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -18,13 +17,11 @@
 
 #include "library.h"
 #include "moduleInterface.h"
-#include "simProcess.h"
+#include "simulatedLine.h"
 
 using namespace vexa;
 
 namespace {
-
-constexpr double kTurnaroundMs = 2.0;
 
 std::vector<std::string> g_replies;
 void VEXA_CALL receive(const char *message) { g_replies.emplace_back(message); }
@@ -34,9 +31,7 @@ struct Bus {
     COMMUNICATION_SEND_fn send = nullptr;
     COMMUNICATION_SET_ACTIVE_fn setActive = nullptr;
     COMMUNICATION_IS_ACTIVE_fn isActive = nullptr;
-    QTemporaryDir home;
-    test::SimProcess sim;
-    int baud = 0;
+    bench::SimulatedLine line;
 
     static Bus &get()
     {
@@ -50,7 +45,7 @@ struct Bus {
 
     Bus()
     {
-        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", line.home.path().toUtf8());
         if (!library.load(VEXA_MODULE_DIR "/rs485.so"))
             std::abort();
         send = library.function<COMMUNICATION_SEND_fn>("COMMUNICATION_SEND");
@@ -71,24 +66,16 @@ struct Bus {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 
-    // znsim with devices 1 to 64 at this baud rate, and the module at the same speed.
-    bool useBaud(int newBaud)
+    // znsim with devices 1 to 64 on this line, and the module at the same speed.
+    bool useLine(int baud, int latency)
     {
-        if (baud == newBaud && sim.running())
-            return true;
-        setActive(0);
-        baud = newBaud;
-        if (!sim.start({"--devices", "1-64", "--baud", QString::number(baud), "--turnaround",
-                        QString::number(kTurnaroundMs)}))
+        bool changed = false;
+        if (!line.use("1-64", baud, latency, &changed))
             return false;
-        const QString dir = home.path() + "/Kalvo Audio AG/Orbita Soft";
-        QDir().mkpath(dir);
-        QFile f(dir + "/rs485.conf");
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(QString("[General]\nspeed=%1\ntimeout=100\n").arg(baud).toUtf8());
-        f.close();
-        qputenv("VEXA_RS485_PORT", sim.port().toUtf8());
-        setActive(1);
+        if (changed) {   // the module takes the new port and speed
+            setActive(0);
+            setActive(1);
+        }
         waitFor([this] { return isActive() == 1; }, 5000);
         return isActive();
     }
@@ -106,7 +93,7 @@ struct Bus {
             bytes += double(r.size());   // each ends in CR LF already
         for (const std::string &r : g_replies)
             bytes += double(r.size() + 2);
-        return bytes * 10.0 / baud + double(g_replies.size()) * kTurnaroundMs / 1000.0;
+        return line.wireSeconds(bytes) + double(g_replies.size()) * bench::SimulatedLine::kTurnaroundMs / 1000.0;
     }
 };
 
@@ -144,7 +131,7 @@ std::vector<std::string> parameterBurst()
 void run(benchmark::State &state, const std::vector<std::string> &requests)
 {
     Bus &bus = Bus::get();
-    if (!bus.useBaud(int(state.range(0)))) {
+    if (!bus.useLine(int(state.range(0)), int(state.range(1)))) {
         state.SkipWithError("znsim or the link did not come up");
         return;
     }
@@ -169,7 +156,16 @@ void run(benchmark::State &state, const std::vector<std::string> &requests)
 void BM_Scan(benchmark::State &state) { run(state, scanRequests()); }
 void BM_ParameterBurst(benchmark::State &state) { run(state, parameterBurst()); }
 
-BENCHMARK(BM_Scan)->Arg(115200)->Arg(38400)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_ParameterBurst)->Arg(115200)->Arg(38400)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+void lines(benchmark::internal::Benchmark *b)
+{
+    b->ArgNames({"baud", "latency_ms"});
+    for (int baud : {115200, 38400})
+        for (int latency : {1, 16})
+            b->Args({baud, latency});
+    b->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+}
+
+BENCHMARK(BM_Scan)->Apply(lines);
+BENCHMARK(BM_ParameterBurst)->Apply(lines);
 
 } // namespace

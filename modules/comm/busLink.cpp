@@ -1,20 +1,37 @@
 #include "busLink.h"
 
-#include <QSerialPort>
+#include <QFileInfo>
 #include <QTcpSocket>
 
-#include <algorithm>
+#if defined(__linux__)
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 
 #include "diagnosticLog.h"
 #include "latencyTimer.h"
+#include "rs485Settings.h"
 
 namespace vexa::rs485 {
 namespace {
 
-constexpr quint16 kFtdiVendor = 0x0403;
+// Bytes read per event-loop turn; a flood from a fast link cannot hold the user interface.
+constexpr qint64 kReadChunk = 16384;
 constexpr qint64 kReadBufferSize = 65536;
 
 void debug(const QString &text) { platform::debugOutput("rs485: " + text.toStdString()); }
+
+bool mayOpen(const QString &path)
+{
+#if defined(__linux__)
+    return ::access(QFile::encodeName(path).constData(), R_OK | W_OK) == 0;
+#else
+    Q_UNUSED(path);
+    return true;
+#endif
+}
 
 } // namespace
 
@@ -22,37 +39,34 @@ BusLink::BusLink(QObject *parent) : QObject(parent)
 {
     retry_.setSingleShot(true);
     connect(&retry_, &QTimer::timeout, this, &BusLink::attempt);
+    connectTimer_.setSingleShot(true);
+    connect(&connectTimer_, &QTimer::timeout, this, [this] {
+        debug(resolved_ + ": no connection within " + QString::number(connectTimeoutMs_) + " ms");
+        lost("no gateway");
+    });
 }
 
 BusLink::~BusLink() { release(); }
 
-QList<QSerialPortInfo> BusLink::portsFtdiFirst()
+QString BusLink::openFailureState(bool exists, bool mayOpen, QSerialPort::SerialPortError error)
 {
-    QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
-    auto rank = [](const QSerialPortInfo &p) {
-        if (p.hasVendorIdentifier() && p.vendorIdentifier() == kFtdiVendor)
-            return 0;
-        return p.hasVendorIdentifier() ? 1 : 2;
-    };
-    std::stable_sort(ports.begin(), ports.end(), [&](const QSerialPortInfo &a, const QSerialPortInfo &b) {
-        return rank(a) != rank(b) ? rank(a) < rank(b) : a.portName() < b.portName();
-    });
-    return ports;
+    if (!exists || error == QSerialPort::DeviceNotFoundError)
+        return exists ? "cannot open" : "not found";
+    if (!mayOpen)
+        return "no access: dialout or portprep";
+    // The user may open it, yet it did not open: its lock or its exclusive flag is held.
+    if (error == QSerialPort::PermissionError)
+        return "held by another program";
+    return "cannot open";
 }
 
-QString BusLink::automaticPort()
-{
-    for (const QSerialPortInfo &p : portsFtdiFirst())
-        if (p.hasVendorIdentifier())   // a USB adapter, not a built-in port
-            return p.systemLocation();
-    return {};
-}
-
-void BusLink::open(const QString &port, int speed)
+void BusLink::open(const QString &port, int speed, TransmitDirection direction)
 {
     close();
     port_ = port;
     speed_ = speed;
+    direction_ = direction;
+    followedName_.clear();
     wanted_ = true;
     attempt();
 }
@@ -61,12 +75,21 @@ void BusLink::close()
 {
     wanted_ = false;
     retry_.stop();
+    connectTimer_.stop();
     if (up_) {
         up_ = false;
         emit linkDown();   // while the device still exists
     }
     release();
     state_ = "closed";
+}
+
+void BusLink::reconnect(const QString &state)
+{
+    if (!wanted_)
+        return;
+    debug(resolved_ + ": " + state);
+    lost(state);
 }
 
 void BusLink::release()
@@ -90,6 +113,8 @@ QString BusLink::portLabel() const
     QString name = resolved_.isEmpty() ? port_ : resolved_;
     if (name.startsWith("tcp://", Qt::CaseInsensitive))
         return name.mid(6);
+    if (!tcp_ && name.startsWith(stableFolder_ + "/"))
+        name = devicePathOf(name);   // "ttyUSB0" says more in a status bar than a long link
     if (name.startsWith("/dev/"))
         name = name.mid(5);
     return name;
@@ -100,47 +125,65 @@ void BusLink::attempt()
     if (!wanted_)
         return;
     release();
-    resolved_ = port_.isEmpty() ? automaticPort() : port_;
-    if (resolved_.isEmpty()) {
-        state_ = "no adapter";
+    tcp_ = port_.startsWith("tcp://", Qt::CaseInsensitive);
+    QString target = port_.isEmpty() ? automaticPort(listSerialPorts(stableFolder_)) : port_;
+    if (target.isEmpty()) {
+        resolved_.clear();
+        state_ = "no FTDI adapter";
         retry_.start(kReopenMs);
         return;
     }
-    QString host;
-    quint16 tcpPort = 0;
-    if (parseTcpAddress(resolved_, &host, &tcpPort))
-        openTcp(host, tcpPort);
-    else if (resolved_.startsWith("tcp://", Qt::CaseInsensitive)) {
-        state_ = "bad address";   // retrying would not help; the user must correct it
-    } else
-        openSerial(resolved_);
+    if (tcp_) {
+        resolved_ = target;
+        QString host;
+        quint16 tcpPort = 0;
+        if (parseTcpAddress(target, &host, &tcpPort))
+            openTcp(host, tcpPort);
+        else
+            state_ = "bad address";   // retrying would not help; the user must correct it
+        return;
+    }
+    // A fixed port follows the adapter opened before, wherever it is now: one that comes back
+    // under another number is found through its stable name, and another device that took its
+    // old number is left alone. "Automatic" looks afresh each time.
+    if (!port_.isEmpty() && !followedName_.isEmpty())
+        target = followedName_;
+    resolved_ = target;
+    openSerial(target);
+}
+
+void BusLink::failSerial(const QString &state, const QString &why)
+{
+    if (state_ != state)
+        debug(resolved_ + ": " + why);
+    serial_.reset();
+    state_ = state;
+    retry_.start(kReopenMs);
 }
 
 void BusLink::openSerial(const QString &path)
 {
+    if (!QFileInfo::exists(path)) {
+        failSerial("not found", "the port does not exist");
+        return;
+    }
     serial_ = std::make_unique<QSerialPort>();
     serial_->setPortName(path);
     serial_->setReadBufferSize(kReadBufferSize);
     if (!serial_->open(QIODevice::ReadWrite)) {
-        const QString reason = serial_->error() == QSerialPort::DeviceNotFoundError ? "not found"
-            : serial_->error() == QSerialPort::PermissionError                 ? "no access"
-                                                                               : "cannot open";
-        if (state_ != reason)
-            debug(path + ": " + serial_->errorString());
-        serial_.reset();
-        state_ = reason;
-        retry_.start(kReopenMs);
+        const bool allowed = mayOpen(path);
+        const QString state = openFailureState(true, allowed, serial_->error());
+        QString why = serial_->errorString();
+        if (!allowed)
+            why += ". Add the user to the dialout group (sudo usermod -aG dialout $USER, then log in "
+                   "again) or run portprep.";
+        else if (state == "held by another program")
+            why += ". Another program has the port open; close it.";
+        failSerial(state, why);
         return;
     }
-    const bool configured = serial_->setBaudRate(speed_) && serial_->setDataBits(QSerialPort::Data8)
-        && serial_->setParity(QSerialPort::NoParity) && serial_->setStopBits(QSerialPort::OneStop)
-        && serial_->setFlowControl(QSerialPort::NoFlowControl);
-    if (!configured)
-        debug(path + ": port settings not accepted: " + serial_->errorString());
-    serial_->clear();
-    const std::string latency = lowerLatencyTimer(path.toStdString(), int(serial_->handle()));
-    if (!latency.empty())
-        debug(QString::fromStdString(latency));
+    if (!configureSerial(path))
+        return;
     connect(serial_.get(), &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
         if (e == QSerialPort::NoError || e == QSerialPort::TimeoutError)
             return;
@@ -149,8 +192,38 @@ void BusLink::openSerial(const QString &path)
             || e == QSerialPort::PermissionError || e == QSerialPort::DeviceNotFoundError)
             lost(e == QSerialPort::ResourceError ? "unplugged" : "port error");
     });
+    connect(serial_.get(), &QSerialPort::readyRead, this, &BusLink::readAvailable);
+    const QString stable = path.startsWith(stableFolder_ + "/") ? path : stableNameOf(path, stableFolder_);
+    if (!stable.isEmpty())
+        followedName_ = stable;
     device_ = serial_.get();
     setUp();
+}
+
+bool BusLink::configureSerial(const QString &path)
+{
+    const bool accepted = serial_->setBaudRate(speed_) && serial_->setDataBits(QSerialPort::Data8)
+        && serial_->setParity(QSerialPort::NoParity) && serial_->setStopBits(QSerialPort::OneStop)
+        && serial_->setFlowControl(QSerialPort::NoFlowControl);
+    if (!accepted) {
+        const QString why = "port settings (" + QString::number(speed_) + " bit/s 8N1) refused: " + serial_->errorString();
+        serial_->close();
+        failSerial("settings refused", why);
+        return false;
+    }
+    if (direction_ == TransmitDirection::Rts) {
+        const std::string refused = enableRtsOnSend(int(serial_->handle()));
+        if (!refused.empty()) {
+            serial_->close();
+            failSerial("no RS-485 mode", "RTS transmit switching: " + QString::fromStdString(refused));
+            return false;
+        }
+    }
+    serial_->clear();
+    const std::string latency = lowerLatencyTimer(path.toStdString(), int(serial_->handle()));
+    if (!latency.empty())
+        debug(QString::fromStdString(latency));
+    return true;
 }
 
 void BusLink::openTcp(const QString &host, quint16 port)
@@ -159,15 +232,34 @@ void BusLink::openTcp(const QString &host, quint16 port)
     socket_->setReadBufferSize(kReadBufferSize);
     state_ = "connecting";
     connect(socket_.get(), &QTcpSocket::connected, this, [this] {
-        socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        connectTimer_.stop();
+        configureTcp();
         device_ = socket_.get();
         setUp();
     });
     connect(socket_.get(), &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
+        connectTimer_.stop();
         debug(resolved_ + ": " + socket_->errorString());
         lost(up_ ? "connection lost" : "no gateway");
     });
+    connect(socket_.get(), &QTcpSocket::readyRead, this, &BusLink::readAvailable);
+    connectTimer_.start(connectTimeoutMs_);
     socket_->connectToHost(host, port);
+}
+
+void BusLink::configureTcp()
+{
+    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    socket_->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+#if defined(__linux__)
+    const int fd = int(socket_->socketDescriptor());
+    const int idle = kKeepAliveIdleS, interval = kKeepAliveIntervalS, probes = kKeepAliveProbes;
+    const unsigned unacknowledged = kUnacknowledgedMs;
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+    setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &unacknowledged, sizeof unacknowledged);
+#endif
 }
 
 void BusLink::setUp()
@@ -175,7 +267,35 @@ void BusLink::setUp()
     up_ = true;
     state_ = "ok";
     debug("bus open on " + resolved_ + " at " + QString::number(speed_) + " bit/s");
-    emit linkUp(device_);
+    emit linkUp();
+}
+
+bool BusLink::write(std::string_view bytes)
+{
+    if (!up_ || !device_)
+        return false;
+    if (device_->write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
+        return false;
+    if (serial_)
+        serial_->flush();
+    else if (socket_)
+        socket_->flush();
+    return true;
+}
+
+void BusLink::readAvailable()
+{
+    readScheduled_ = false;
+    if (!device_)
+        return;
+    const QByteArray bytes = device_->read(kReadChunk);
+    if (!bytes.isEmpty())
+        emit bytesArrived(bytes);
+    // More than one chunk waits: the rest on the next turn of the event loop.
+    if (device_ && device_->bytesAvailable() > 0 && !readScheduled_) {
+        readScheduled_ = true;
+        QMetaObject::invokeMethod(this, &BusLink::readAvailable, Qt::QueuedConnection);
+    }
 }
 
 void BusLink::lost(const QString &state)

@@ -1,36 +1,21 @@
 #include "busMaster.h"
 
-#include <QAbstractSocket>
-#include <QIODevice>
-#include <QSerialPort>
-
 #include <algorithm>
 #include <cstring>
 
 #include "diagnosticLog.h"
-#include "messageLine.h"
 #include "moduleInterface.h"
 
 namespace vexa::rs485 {
 namespace {
 
-// Bytes read per event-loop turn; a flood from a fast link cannot hold the user interface.
-constexpr qint64 kReadChunk = 16384;
-constexpr size_t kMaxUndelivered = 1024;
-// Silence after the wire time of a broadcast, so devices can take it in.
-constexpr double kBroadcastGapMs = 2.0;
+constexpr int kBroadcastId = 255;
+constexpr double kDebugWindowMs = 1000.0;
+constexpr int kDebugLinesPerWindow = 20;
 
-void debug(const std::string &text) { platform::debugOutput("rs485: " + text); }
+bool isDeviceId(int id) { return id >= 1 && id < kBroadcastId; }
 
 } // namespace
-
-BusMaster::BusMaster(QObject *parent) : QObject(parent)
-{
-    clock_.start();
-    deadlineTimer_.setSingleShot(true);
-    deadlineTimer_.setTimerType(Qt::PreciseTimer);
-    connect(&deadlineTimer_, &QTimer::timeout, this, &BusMaster::onDeadline);
-}
 
 void BusMaster::setTiming(int speed, int timeoutMs)
 {
@@ -38,77 +23,95 @@ void BusMaster::setTiming(int speed, int timeoutMs)
     timeoutMs_ = std::max(timeoutMs, 1);
 }
 
-double BusMaster::wireMs(size_t bytes) const { return double(bytes) * 10.0 * 1000.0 / speed_; }
+double BusMaster::longestWaitMs(size_t requestBytes) const
+{
+    return wireMs(requestBytes) + timeoutMs_ + wireMs(kMaxLineLength + 2);
+}
 
-void BusMaster::attach(QIODevice *device)
+void BusMaster::debug(const std::string &text, double now)
+{
+    if (now - debugWindowStart_ >= kDebugWindowMs) {
+        if (debugLinesSuppressed_ > 0)
+            platform::debugOutput("rs485: " + std::to_string(debugLinesSuppressed_) + " more bus messages not logged");
+        debugWindowStart_ = now;
+        debugLinesInWindow_ = 0;
+        debugLinesSuppressed_ = 0;
+    }
+    if (debugLinesInWindow_++ < kDebugLinesPerWindow)
+        platform::debugOutput("rs485: " + text);
+    else
+        ++debugLinesSuppressed_;
+}
+
+void BusMaster::attach(Write write, double now)
 {
     detach();
-    device_ = device;
-    if (auto *serial = qobject_cast<QSerialPort *>(device))
-        flush_ = [serial] { serial->flush(); };
-    else if (auto *socket = qobject_cast<QAbstractSocket *>(device))
-        flush_ = [socket] { socket->flush(); };
-    connect(device, &QIODevice::readyRead, this, &BusMaster::readAvailable);
-    pump();
+    write_ = std::move(write);
+    lastDataAt_ = now;
+    requestsSinceData_ = 0;
+    echoReported_ = false;
+    pump(now);
 }
 
 void BusMaster::detach()
 {
-    if (device_)
-        disconnect(device_, nullptr, this, nullptr);
-    device_ = nullptr;
-    flush_ = nullptr;
-    deadlineTimer_.stop();
-    if (onWire_ && !onWire_->scan && onWire_->device != kBroadcastId)
-        traffic_.push_front(std::move(*onWire_));
+    write_ = nullptr;
+    writeRetryAt_.reset();
+    if (onWire_ && onWire_->request.device != kBroadcastId && onWire_->generation == generation_[size_t(onWire_->request.device)]) {
+        if (onWire_->request.kind == Kind::Scan)
+            scans_.push_front(std::move(onWire_->request));
+        else
+            traffic_.push_front(std::move(onWire_->request));
+    }
     onWire_.reset();
     reader_.dropPartial();
-    reader_.takeOverlongCount();
+    reader_.takeDropped();
 }
 
-void BusMaster::send(const char *text)
+void BusMaster::send(const char *text, double now)
 {
     if (!text)
         return;
     // The host's buffers hold at most 100000 characters; never run past that.
     std::string_view all(text, strnlen(text, kGroupBufferSize));
     while (!all.empty()) {
-        size_t end = all.find_first_of("\r\n");
-        std::string_view line = all.substr(0, end);
+        const size_t end = all.find_first_of("\r\n");
+        const std::string_view line = all.substr(0, end);
         all.remove_prefix(end == std::string_view::npos ? all.size() : end + 1);
         if (line.find_first_not_of(" \t") != std::string_view::npos)
             queueLine(line);
     }
-    pump();
+    pump(now);
 }
 
 void BusMaster::queueLine(std::string_view line)
 {
     if (line.size() > kMaxLineLength) {
         ++counters_.refused;
-        debug("message longer than " + std::to_string(kMaxLineLength) + " characters not sent: "
-              + printableExcerpt(line));
+        platform::debugOutput("rs485: message longer than " + std::to_string(kMaxLineLength)
+                              + " characters not sent: " + printableExcerpt(line));
         return;
     }
     const MessageLine info = inspectMessage(line);
     if (info.device < 0 || info.device > kBroadcastId) {
         ++counters_.refused;
-        debug("message without a device address not sent: " + printableExcerpt(line));
+        platform::debugOutput("rs485: message without a device address not sent: " + printableExcerpt(line));
         return;
     }
-    Request request{std::string(line), info.device, info.name == "scan"};
-    if (request.scan) {
+    Request request{std::string(line), info.device, Kind::Other, info.name, info.id};
+    request.kind = info.name == "scan" ? Kind::Scan : info.name == "set" ? Kind::Set : Kind::Other;
+    if (request.kind == Kind::Scan) {
         // The host repeats scans; a second copy for an ID already waiting would only delay
         // the traffic, so this queue never holds more than one per ID.
-        bool waiting = std::any_of(scans_.begin(), scans_.end(),
-                                   [&](const Request &r) { return r.device == request.device; });
+        const bool waiting = std::any_of(scans_.begin(), scans_.end(),
+                                         [&](const Request &r) { return r.device == request.device; });
         if (!waiting)
             scans_.push_back(std::move(request));
         return;
     }
     if (traffic_.size() >= kMaxTraffic) {
         ++counters_.refused;
-        debug("send queue full, message dropped: " + printableExcerpt(line));
+        platform::debugOutput("rs485: send queue full, message dropped: " + printableExcerpt(line));
         return;
     }
     traffic_.push_back(std::move(request));
@@ -118,17 +121,22 @@ void BusMaster::clear(int id)
 {
     if (id < 0 || id > 255)
         return;
-    auto forId = [id](const Request &r) { return r.device == id; };
+    auto forId = [id](const auto &r) { return r.device == id; };
     traffic_.erase(std::remove_if(traffic_.begin(), traffic_.end(), forId), traffic_.end());
     scans_.erase(std::remove_if(scans_.begin(), scans_.end(), forId), scans_.end());
-    asked_[size_t(id)] = false;
+    unanswered_.erase(std::remove_if(unanswered_.begin(), unanswered_.end(), forId), unanswered_.end());
     ++generation_[size_t(id)];
 }
 
-void BusMaster::pump()
+void BusMaster::pump(double now)
 {
-    if (!device_ || onWire_)
+    if (!write_ || onWire_)
         return;
+    if (writeRetryAt_) {
+        if (now < *writeRetryAt_)
+            return;
+        writeRetryAt_.reset();
+    }
     std::deque<Request> *from = nullptr;
     if (!scans_.empty() && (traffic_.empty() || trafficSinceScan_ >= kTrafficPerScan)) {
         from = &scans_;
@@ -139,122 +147,219 @@ void BusMaster::pump()
     } else {
         return;
     }
-    onWire_ = std::move(from->front());
+    Request request = std::move(from->front());
     from->pop_front();
 
-    std::string bytes = onWire_->line + "\r\n";
-    if (device_->write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
-        debug("write failed: " + device_->errorString().toStdString());
-        // The link reports the failure and detaches; keep the request for the reopened link.
-        deadlineMs_ = clock_.nsecsElapsed() / 1e6 + 1000.0;
-        armDeadline(1000.0);
+    const std::string bytes = request.line + "\r\n";
+    if (!write_(bytes)) {
+        // The link reports the failure and goes down; until then try again now and then.
+        debug("write failed, message kept for later", now);
+        from->push_front(std::move(request));
+        writeRetryAt_ = now + kWriteRetryMs;
         return;
     }
-    if (flush_)
-        flush_();
     ++counters_.requests;
-    const int device = onWire_->device;
-    if (device != kBroadcastId)
-        asked_[size_t(device)] = true;
-    const double wait = wireMs(bytes.size()) + (device == kBroadcastId ? kBroadcastGapMs : timeoutMs_);
-    deadlineMs_ = clock_.nsecsElapsed() / 1e6 + wait;
-    armDeadline(wait);
+    ++requestsSinceData_;
+    // Bytes that came before the request cannot begin its reply.
+    counters_.strayBytes += reader_.dropPartial().size();
+    const LineReader::Dropped dropped = reader_.takeDropped();
+    counters_.dropped += uint64_t(dropped.overlongLines);
+    counters_.strayBytes += uint64_t(dropped.strayBytes);
+    lastWritten_ = request.line;
+    Wait wait;
+    wait.sentAt = now;
+    wait.generation = generation_[size_t(request.device)];
+    const double wire = wireMs(bytes.size());
+    if (request.device == kBroadcastId) {
+        wait.replyBy = wait.giveUpAt = now + wire + kBroadcastGapMs;
+    } else {
+        wait.replyBy = now + wire + timeoutMs_;
+        wait.giveUpAt = now + longestWaitMs(bytes.size());
+    }
+    wait.request = std::move(request);
+    onWire_ = std::move(wait);
 }
 
-void BusMaster::armDeadline(double ms)
+std::optional<double> BusMaster::wakeAt() const
 {
-    deadlineTimer_.start(std::max(0, int(ms + 0.999)));
+    if (onWire_) {
+        if (!reader_.hasPartial())
+            return onWire_->replyBy;
+        return std::min(onWire_->giveUpAt, std::max(onWire_->replyBy, lastByteAt_ + kByteGapMs));
+    }
+    if (writeRetryAt_ && write_ && (!traffic_.empty() || !scans_.empty()))
+        return writeRetryAt_;
+    return std::nullopt;
 }
 
-void BusMaster::onDeadline()
+void BusMaster::tick(double now)
 {
-    if (!onWire_)
-        return;
-    const double now = clock_.nsecsElapsed() / 1e6;
-    if (now < deadlineMs_) {   // a reply is still coming in
-        armDeadline(deadlineMs_ - now);
-        return;
+    if (onWire_ && now >= onWire_->replyBy) {
+        // A reply coming in keeps the wire until its bytes stop or the bound is reached.
+        const bool replyArriving = reader_.hasPartial() && now < lastByteAt_ + kByteGapMs;
+        if (now >= onWire_->giveUpAt || !replyArriving)
+            endWait(now);
     }
-    if (onWire_->device != kBroadcastId) {
-        ++counters_.timeouts;
-        ++consecutiveTimeouts_;
-        std::string partial = reader_.dropPartial();
-        if (!partial.empty()) {
-            ++counters_.dropped;
-            debug("unfinished reply dropped: " + printableExcerpt(partial));
-        }
-    }
-    finishRequest();
-}
-
-void BusMaster::finishRequest()
-{
-    deadlineTimer_.stop();
-    onWire_.reset();
-    pump();
-}
-
-void BusMaster::readAvailable()
-{
-    readScheduled_ = false;
-    if (!device_)
-        return;
-    char buffer[kReadChunk];
-    const qint64 n = device_->read(buffer, kReadChunk);
-    if (n <= 0)
-        return;
-    std::vector<std::string> lines;
-    reader_.feed(buffer, size_t(n), lines);
-    if (int overlong = reader_.takeOverlongCount()) {
-        counters_.dropped += uint64_t(overlong);
-        debug(std::to_string(overlong) + " overlong line(s) from the bus dropped");
-    }
-    if (onWire_ && reader_.hasPartial()) {
-        // Bytes of a reply are arriving: wait while they keep coming (USB adapters deliver
-        // them in chunks up to their latency timer apart).
-        const double gap = wireMs(64) + 20.0;
-        deadlineMs_ = std::max(deadlineMs_, clock_.nsecsElapsed() / 1e6 + gap);
-    }
-    for (std::string &line : lines)
-        handleLine(std::move(line));
-    if (device_ && device_->bytesAvailable() > 0 && !readScheduled_) {
-        readScheduled_ = true;
-        QMetaObject::invokeMethod(this, &BusMaster::readAvailable, Qt::QueuedConnection);
-    }
+    pump(now);
     deliverAll();
 }
 
-void BusMaster::handleLine(std::string line)
+void BusMaster::endWait(double now)
 {
-    const MessageLine info = inspectMessage(line);
+    Wait wait = std::move(*onWire_);
+    onWire_.reset();
+    if (reader_.hasPartial()) {
+        const std::string partial = reader_.dropPartial();
+        reader_.takeDropped();
+        ++counters_.dropped;
+        wait.garbage = true;
+        debug("unfinished reply dropped: " + printableExcerpt(partial), now);
+    }
+    const Request &r = wait.request;
+    if (r.device == kBroadcastId)
+        return;
+    ++counters_.timeouts;
+    if (r.kind != Kind::Scan)
+        ++consecutiveTimeouts_;
+    if (unanswered_.size() >= kMaxUnanswered)
+        unanswered_.pop_front();
+    unanswered_.push_back({r.device, r.kind, r.element, r.id, wait.sentAt, wait.generation});
+    // Garbage in the wait means two talked at once, and the request may never have reached
+    // its device. Requests carry settings, so sending one twice does no harm; once is enough.
+    if (wait.garbage && r.kind == Kind::Set && !r.retried && wait.generation == generation_[size_t(r.device)]) {
+        ++counters_.retries;
+        Request again = r;
+        again.retried = true;
+        traffic_.push_front(std::move(again));
+    }
+}
+
+void BusMaster::noteGarbage()
+{
+    if (onWire_)
+        onWire_->garbage = true;
+}
+
+void BusMaster::received(const char *data, size_t size, double now)
+{
+    if (size == 0)
+        return;
+    lastDataAt_ = now;
+    lastByteAt_ = now;
+    requestsSinceData_ = 0;
+    std::vector<std::string> lines;
+    reader_.feed(data, size, lines);
+    const LineReader::Dropped dropped = reader_.takeDropped();
+    if (dropped.overlongLines > 0) {
+        counters_.dropped += uint64_t(dropped.overlongLines);
+        noteGarbage();
+        debug(std::to_string(dropped.overlongLines) + " line(s) longer than " + std::to_string(kMaxLineLength)
+                  + " characters from the bus dropped",
+              now);
+    }
+    if (dropped.strayBytes > 0) {
+        counters_.strayBytes += uint64_t(dropped.strayBytes);
+        noteGarbage();
+    }
+    // Lines that came with these bytes were on the wire before any request written now, so
+    // the next request goes out only after all of them are handled.
+    for (std::string &line : lines)
+        handleLine(std::move(line), now);
+    pump(now);
+    deliverAll();
+}
+
+bool BusMaster::answers(const Request &request, const MessageLine &reply) const
+{
+    if (reply.device != request.device || reply.name != request.element)
+        return false;
+    if (request.kind == Kind::Scan)
+        return true;
+    return reply.id == request.id;
+}
+
+bool BusMaster::takeUnanswered(const MessageLine &reply, double now, uint32_t &generation)
+{
+    while (!unanswered_.empty() && now - unanswered_.front().sentAt > kLateReplyWindowMs)
+        unanswered_.pop_front();
+    for (auto it = unanswered_.begin(); it != unanswered_.end(); ++it) {
+        const Request asked{{}, it->device, it->kind, it->element, it->id};
+        if (answers(asked, reply)) {
+            generation = it->generation;
+            unanswered_.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void BusMaster::handleLine(std::string line, double now)
+{
+    // The host gets the element alone, without what a line may carry after it.
+    line.erase(line.find_last_not_of(" \t\r") + 1);
+    if (line == lastWritten_) {
+        ++counters_.echoes;
+        if (!echoReported_) {
+            echoReported_ = true;
+            debug("the adapter echoes what is sent; echoes are skipped", now);
+        }
+        return;
+    }
+    MessageLine info = line.size() <= kMaxLineLength ? inspectMessage(line) : MessageLine{};
     if (!info.complete) {
+        // The rest of a reply cut short, then a whole one: keep the whole one.
+        const std::string_view last = lastElement(line);
+        const MessageLine lastInfo = last.empty() ? MessageLine{} : inspectMessage(last);
+        if (!lastInfo.complete) {
+            ++counters_.dropped;
+            noteGarbage();
+            debug("garbled line from the bus dropped: " + printableExcerpt(line), now);
+            return;
+        }
+        counters_.strayBytes += line.size() - last.size();
+        line = std::string(last);
+        info = lastInfo;
+    }
+    if (!isDeviceId(info.device)) {
         ++counters_.dropped;
-        debug("garbled line from the bus dropped: " + printableExcerpt(line));
+        debug("reply without a device ID from 1 to 254 dropped: " + printableExcerpt(line), now);
         return;
     }
-    const int device = info.device;
-    if (device < 0 || device >= kBroadcastId) {
+    if (line.size() > size_t(kReceiveLimit)) {
         ++counters_.dropped;
-        debug("reply without a valid device address dropped: " + printableExcerpt(line));
+        debug("reply longer than the " + std::to_string(kReceiveLimit) + " characters the host reads dropped: "
+                  + printableExcerpt(line),
+              now);
         return;
     }
-    const bool answersWire = onWire_ && onWire_->device == device;
-    if (!asked_[size_t(device)]) {
-        ++counters_.dropped;
-        debug("reply from an ID that was not asked dropped: " + printableExcerpt(line));
-    } else if (toDeliver_.size() >= kMaxUndelivered) {
-        ++counters_.dropped;
-        debug("receiver busy, reply dropped: " + printableExcerpt(line));
-    } else {
-        toDeliver_.push_back({std::move(line), device, generation_[size_t(device)]});
-        if (!answersWire)
-            ++counters_.lateReplies;
-    }
-    if (answersWire) {
+    if (onWire_ && answers(onWire_->request, info)) {
         ++counters_.replies;
         consecutiveTimeouts_ = 0;
-        finishRequest();
+        const uint32_t generation = onWire_->generation;
+        onWire_.reset();
+        queueDelivery(std::move(line), info.device, generation);
+        return;
     }
+    uint32_t generation = 0;
+    if (takeUnanswered(info, now, generation)) {
+        ++counters_.lateReplies;
+        queueDelivery(std::move(line), info.device, generation);
+        return;
+    }
+    ++counters_.dropped;
+    debug("reply to no request sent dropped: " + printableExcerpt(line), now);
+}
+
+void BusMaster::queueDelivery(std::string line, int device, uint32_t generation)
+{
+    if (generation != generation_[size_t(device)])
+        return;   // cleared since it was asked
+    if (toDeliver_.size() >= kMaxUndelivered) {
+        ++counters_.dropped;
+        platform::debugOutput("rs485: receiver busy, reply dropped: " + printableExcerpt(line));
+        return;
+    }
+    toDeliver_.push_back({std::move(line), device, generation});
 }
 
 void BusMaster::deliverAll()

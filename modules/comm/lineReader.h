@@ -1,5 +1,8 @@
 // Cuts the byte stream from the bus into lines (LF, with an optional CR before it). A line
-// that grows beyond the limit is dropped up to its end, so noise never grows the buffer.
+// starts at `<`: bytes before it are what transceivers and noise leave on a line (0x00, 0xFF,
+// a lone CR or LF) and are skipped, and a `<` after a byte that no message holds starts the
+// line afresh. A line that grows beyond the limit is dropped up to its end, so noise never
+// grows the buffer.
 #pragma once
 
 #include <string>
@@ -19,19 +22,22 @@ public:
     // Forgets an unfinished line; returns its bytes for the log.
     std::string dropPartial();
 
-    // Number of overlong lines dropped since the last call.
-    int takeOverlongCount()
-    {
-        int n = overlong_;
-        overlong_ = 0;
-        return n;
-    }
+    // What was thrown away since the last call.
+    struct Dropped {
+        int overlongLines = 0;   // lines beyond the limit
+        int strayBytes = 0;      // bytes outside any line, and lines cut short by noise
+    };
+    Dropped takeDropped();
 
 private:
+    void restartAt(char c);
+
     size_t maxLine_;
     std::string partial_;
     bool discarding_ = false;
-    int overlong_ = 0;
+    bool noisy_ = false;        // the line holds a byte no message has
+    bool carriageReturn_ = false;   // the last byte was a CR
+    Dropped dropped_;
 };
 
 } // namespace vexa::rs485

@@ -22,6 +22,8 @@ MessageLine inspectMessage(std::string_view line)
             info.name = scanner.name();
             if (const std::string *device = scanner.attribute("device", 6))
                 info.device = platform::parseHex(*device);
+            if (const std::string *id = scanner.attribute("id", 6))
+                info.id = platform::parseHex(*id);
             if (part == platform::XmlPart::EmptyTag)
                 return info;
             depth = 1;
@@ -44,6 +46,17 @@ MessageLine inspectMessage(std::string_view line)
     }
     info.complete = closed && !scanner.malformed();
     return info;
+}
+
+std::string_view lastElement(std::string_view line)
+{
+    // The start tag of the last element: its `<` is followed by a letter, not by `/`.
+    for (size_t at = line.size(); at-- > 1;) {
+        const char next = line[at];
+        if (line[at - 1] == '<' && ((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z')))
+            return at - 1 == 0 ? std::string_view() : line.substr(at - 1);
+    }
+    return {};
 }
 
 std::string printableExcerpt(std::string_view bytes, size_t maxChars)

@@ -1,5 +1,7 @@
 #include "rs485.h"
 
+#include <cmath>
+
 #include "diagnosticLog.h"
 #include "rs485SettingsDialog.h"
 
@@ -7,8 +9,45 @@ namespace vexa::rs485 {
 
 Rs485::Rs485()
 {
-    connect(&link_, &BusLink::linkUp, &master_, &BusMaster::attach);
-    connect(&link_, &BusLink::linkDown, &master_, &BusMaster::detach);
+    clock_.start();
+    wake_.setSingleShot(true);
+    wake_.setTimerType(Qt::PreciseTimer);
+    connect(&wake_, &QTimer::timeout, this, [this] {
+        master_.tick(now());
+        afterMaster();
+    });
+    connect(&link_, &BusLink::linkUp, this, [this] {
+        master_.attach([this](std::string_view bytes) { return link_.write(bytes); }, now());
+        afterMaster();
+    });
+    connect(&link_, &BusLink::linkDown, this, [this] {
+        master_.detach();
+        afterMaster();
+    });
+    connect(&link_, &BusLink::bytesArrived, this, [this](const QByteArray &bytes) {
+        master_.received(bytes.constData(), size_t(bytes.size()), now());
+        afterMaster();
+    });
+}
+
+void Rs485::send(const char *text)
+{
+    master_.send(text, now());
+    afterMaster();
+}
+
+void Rs485::afterMaster()
+{
+    const double t = now();
+    if (link_.isUp() && link_.isTcp() && master_.requestsSinceData() >= kSilentGatewayRequests
+        && t - master_.lastDataAt() >= silentGatewayMs_) {
+        link_.reconnect("reconnecting");
+        return;   // linkDown has detached the master
+    }
+    if (const std::optional<double> at = master_.wakeAt())
+        wake_.start(std::max(0, int(std::ceil(*at - t))));
+    else
+        wake_.stop();
 }
 
 void Rs485::init(ReceiveFunction receive)
@@ -31,7 +70,7 @@ QString Rs485::effectivePort() const
 void Rs485::applySettings()
 {
     master_.setTiming(settings_.speed, settings_.timeoutMs);
-    link_.open(effectivePort(), settings_.speed);
+    link_.open(effectivePort(), settings_.speed, settings_.direction);
 }
 
 void Rs485::setActive(bool active)
@@ -51,13 +90,14 @@ std::string Rs485::statusText() const
         state = "busy";
     else if (link_.isUp() && master_.unanswered())
         state = "no reply";
+    // The port name gives way to the state where both do not fit.
     const int room = kStatusBufferSize - 1 - int(state.size()) - 1;
     QString label = link_.portLabel();
     if (label.isEmpty())
         label = "auto";
     if (label.size() > room)
         label = label.right(std::max(room, 0));
-    std::string text = (label + " " + state).toStdString();
+    std::string text = (label.isEmpty() ? state : label + " " + state).toStdString();
     if (text.size() > size_t(kStatusBufferSize - 1))
         text.resize(size_t(kStatusBufferSize - 1));
     return text;

@@ -1,8 +1,10 @@
 // The communication module as the host sees it: settings, the link to the bus and the bus
-// master, and the short status text.
+// master, the clock and timer that drive the master, and the short status text.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QTimer>
 
 #include "busLink.h"
 #include "busMaster.h"
@@ -14,10 +16,15 @@ namespace vexa::rs485 {
 class Rs485 : public QObject {
     Q_OBJECT
 public:
+    // A gateway connection that carries nothing back although requests keep going out is
+    // dropped and opened again: the gateway may have restarted without closing it.
+    static constexpr int kSilentGatewayMs = 10000;
+    static constexpr int kSilentGatewayRequests = 10;
+
     Rs485();
 
     void init(ReceiveFunction receive);
-    void send(const char *text) { master_.send(text); }
+    void send(const char *text);
     void clear(int id) { master_.clear(id); }
     // 1 while the link is open and the queue takes more traffic.
     int isActive() const { return link_.isUp() && !master_.backedUp() ? 1 : 0; }
@@ -31,13 +38,21 @@ public:
     // The port in use: the environment's override or the configured one.
     QString effectivePort() const;
     const BusMaster &master() const { return master_; }
+    BusLink &link() { return link_; }
+    void setSilentGatewayLimit(int ms) { silentGatewayMs_ = ms; }
 
 private:
     void applySettings();
+    double now() const { return double(clock_.nsecsElapsed()) / 1e6; }
+    // After every call into the master: wake it when it asks, and watch for a silent gateway.
+    void afterMaster();
 
     Rs485Settings settings_;
     BusLink link_;
     BusMaster master_;
+    QElapsedTimer clock_;
+    QTimer wake_;
+    int silentGatewayMs_ = kSilentGatewayMs;
 };
 
 } // namespace vexa::rs485

@@ -34,6 +34,9 @@ Rs485Settings Rs485Settings::load(const QString &path)
     if (speeds().contains(speed))
         s.speed = speed;
     s.timeoutMs = std::clamp(file.value("timeout", s.timeoutMs).toInt(), kMinTimeoutMs, kMaxTimeoutMs);
+    s.direction = file.value("direction").toString().trimmed().compare("rts", Qt::CaseInsensitive) == 0
+        ? TransmitDirection::Rts
+        : TransmitDirection::Automatic;
     return s;
 }
 
@@ -44,6 +47,7 @@ bool Rs485Settings::save(const QString &path) const
     file.setValue("port", port);
     file.setValue("speed", speed);
     file.setValue("timeout", timeoutMs);
+    file.setValue("direction", direction == TransmitDirection::Rts ? "rts" : "auto");
     file.sync();
     return file.status() == QSettings::NoError;
 }

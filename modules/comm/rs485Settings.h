@@ -1,9 +1,12 @@
-// The module's own settings: port, bus speed and reply timeout, kept in "rs485.conf" in the
-// settings folder. VEXA_RS485_PORT (a device path or tcp://host:port) overrides the port.
+// The module's own settings: port, bus speed, reply timeout and who switches the transceiver,
+// kept in "rs485.conf" in the settings folder. VEXA_RS485_PORT (a device path or
+// tcp://host:port) overrides the port.
 #pragma once
 
 #include <QList>
 #include <QString>
+
+#include "transmitDirection.h"
 
 namespace vexa::rs485 {
 
@@ -11,6 +14,7 @@ struct Rs485Settings {
     QString port;          // device path or tcp://host:port; empty: the first FTDI adapter
     int speed = 115200;    // bits per second
     int timeoutMs = 100;   // reply timeout after the request's wire time
+    TransmitDirection direction = TransmitDirection::Automatic;
 
     static const QList<int> &speeds();
     static constexpr int kMinTimeoutMs = 10;

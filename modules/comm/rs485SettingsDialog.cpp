@@ -3,27 +3,56 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "busLink.h"
 #include "dialogs.h"
 
 namespace vexa::rs485 {
-QList<QPair<QString, QString>> Rs485SettingsDialog::portEntries()
+namespace {
+
+constexpr int kDeviceRole = Qt::UserRole + 1;
+
+} // namespace
+
+QList<QPair<QString, QString>> Rs485SettingsDialog::portEntries(const QList<SerialPortEntry> &ports)
 {
     QList<QPair<QString, QString>> entries;
-    for (const QSerialPortInfo &p : BusLink::portsFtdiFirst()) {
-        QString text = p.portName();
-        const QString about = (p.manufacturer() + " " + p.description()).trimmed();
-        if (!about.isEmpty())
-            text += " (" + about + ")";
-        entries.append({text, p.systemLocation()});
+    for (const SerialPortEntry &p : ports) {
+        QString text = p.path.startsWith("/dev/") ? p.path.mid(5) : p.path;
+        if (!p.description.isEmpty())
+            text += " (" + p.description + ")";
+        entries.append({text, p.settingName()});
     }
     return entries;
+}
+
+void Rs485SettingsDialog::refreshPorts()
+{
+    const QString chosen = ports_->count() > 0 ? ports_->currentData().toString() : configuredPort_;
+    ports_->clear();
+    ports_->addItem("automatic (first FTDI adapter)", QString());
+    const QList<SerialPortEntry> ports = listSerialPorts();
+    const auto entries = portEntries(ports);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        ports_->addItem(entries[i].first, entries[i].second);
+        ports_->setItemData(ports_->count() - 1, ports[i].path, kDeviceRole);
+    }
+    if (chosen.isEmpty())
+        return;
+    int index = ports_->findData(chosen);
+    if (index < 0)   // kept under its number: the entry of that device, with its stable name
+        index = ports_->findData(devicePathOf(chosen), kDeviceRole);
+    if (index < 0) {   // chosen but not present now: keep it selectable
+        ports_->addItem(chosen + " (not present)", chosen);
+        index = ports_->count() - 1;
+    }
+    ports_->setCurrentIndex(index);
 }
 
 Rs485SettingsDialog::Rs485SettingsDialog(const Rs485Settings &settings, bool portOverridden, QWidget *parent)
@@ -36,9 +65,9 @@ Rs485SettingsDialog::Rs485SettingsDialog(const Rs485Settings &settings, bool por
     tcpChoice_ = new QRadioButton("Network gateway");
     ports_ = new QComboBox;
     ports_->setObjectName("port");
-    ports_->addItem("automatic (first FTDI adapter)", QString());
-    for (const auto &[text, path] : portEntries())
-        ports_->addItem(text, path);
+    auto *refresh = new QPushButton("Refresh");
+    refresh->setObjectName("refresh");
+    connect(refresh, &QPushButton::clicked, this, &Rs485SettingsDialog::refreshPorts);
     gateway_ = new QLineEdit;
     gateway_->setObjectName("gateway");
     gateway_->setPlaceholderText("tcp://192.168.1.50:4001");
@@ -50,24 +79,26 @@ Rs485SettingsDialog::Rs485SettingsDialog(const Rs485Settings &settings, bool por
     timeout_->setObjectName("timeout");
     timeout_->setRange(Rs485Settings::kMinTimeoutMs, Rs485Settings::kMaxTimeoutMs);
     timeout_->setSuffix(" ms");
+    direction_ = new QComboBox;
+    direction_->setObjectName("direction");
+    direction_->addItem("automatic (the adapter switches)", int(TransmitDirection::Automatic));
+    direction_->addItem("RTS (kernel RS-485 mode)", int(TransmitDirection::Rts));
 
     const bool tcp = settings.port.startsWith("tcp://", Qt::CaseInsensitive);
     (tcp ? tcpChoice_ : serialChoice_)->setChecked(true);
-    if (tcp) {
+    if (tcp)
         gateway_->setText(settings.port);
-    } else if (!settings.port.isEmpty()) {
-        int index = ports_->findData(settings.port);
-        if (index < 0) {   // configured but not present now: keep it selectable
-            ports_->addItem(settings.port + " (not present)", settings.port);
-            index = ports_->count() - 1;
-        }
-        ports_->setCurrentIndex(index);
-    }
+    else
+        configuredPort_ = settings.port;
+    refreshPorts();
     speed_->setCurrentIndex(std::max(0, speed_->findData(settings.speed)));
     timeout_->setValue(settings.timeoutMs);
+    direction_->setCurrentIndex(std::max(0, direction_->findData(int(settings.direction))));
 
-    auto syncEnabled = [this] {
+    auto syncEnabled = [this, refresh] {
         ports_->setEnabled(serialChoice_->isChecked());
+        refresh->setEnabled(serialChoice_->isChecked());
+        direction_->setEnabled(serialChoice_->isChecked());
         gateway_->setEnabled(tcpChoice_->isChecked());
     };
     connect(serialChoice_, &QRadioButton::toggled, this, syncEnabled);
@@ -75,11 +106,15 @@ Rs485SettingsDialog::Rs485SettingsDialog(const Rs485Settings &settings, bool por
 
     auto *form = new QFormLayout;
     form->addRow(serialChoice_);
-    form->addRow("Port", ports_);
+    auto *portRow = new QHBoxLayout;
+    portRow->addWidget(ports_, 1);
+    portRow->addWidget(refresh);
+    form->addRow("Port", portRow);
     form->addRow(tcpChoice_);
     form->addRow("Address", gateway_);
     form->addRow("Speed", speed_);
     form->addRow("Reply timeout", timeout_);
+    form->addRow("Transmit switching", direction_);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     if (portOverridden) {
@@ -99,6 +134,7 @@ Rs485Settings Rs485SettingsDialog::settings() const
     s.port = tcpChoice_->isChecked() ? gateway_->text().trimmed() : ports_->currentData().toString();
     s.speed = speed_->currentData().toInt();
     s.timeoutMs = timeout_->value();
+    s.direction = TransmitDirection(direction_->currentData().toInt());
     return s;
 }
 

@@ -1,10 +1,12 @@
-// The settings dialog of the module: the port (serial adapters, FTDI first, or a network
-// gateway), the bus speed and the reply timeout.
+// The settings dialog of the module: the port (serial adapters, FTDI first, by their stable
+// names, with a refresh; or a network gateway), the bus speed, the reply timeout and who
+// switches the transceiver's direction.
 #pragma once
 
 #include <QDialog>
 
 #include "rs485Settings.h"
+#include "serialPorts.h"
 
 class QComboBox;
 class QLineEdit;
@@ -20,8 +22,11 @@ public:
 
     Rs485Settings settings() const;
 
-    // Serial ports as shown in the list (FTDI adapters first): text and path.
-    static QList<QPair<QString, QString>> portEntries();
+    // Serial ports as shown in the list (FTDI adapters first): text and the name kept in the
+    // settings (the stable name where there is one).
+    static QList<QPair<QString, QString>> portEntries(const QList<SerialPortEntry> &ports);
+    // Fills the port list afresh (adapters plugged in meanwhile), keeping the choice.
+    void refreshPorts();
 
     void accept() override;
 
@@ -32,6 +37,8 @@ private:
     QLineEdit *gateway_;
     QComboBox *speed_;
     QSpinBox *timeout_;
+    QComboBox *direction_;
+    QString configuredPort_;
 };
 
 } // namespace vexa::rs485

@@ -16,6 +16,7 @@ public:
     bool start(const QStringList &arguments);
     void stop();
     bool running() const { return process_.state() == QProcess::Running; }
+    qint64 processId() const { return process_.processId(); }
 
     // "pty /dev/pts/3" gives "/dev/pts/3"; "tcp 127.0.0.1:4000" gives "tcp://127.0.0.1:4000".
     QString port() const { return port_; }

@@ -1,6 +1,9 @@
 // The simulated devices answer as the instances expect; checked without any input or output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "simBus.h"
 #include "simControl.h"
 #include "xmlScanner.h"
@@ -186,11 +189,11 @@ TEST_F(SimBusTest, FaultsLoseGarbleSilenceAndCollide)
 {
     bus.addDevice(4, 0x1010, {2, 5, 0}, true);
     Faults &f = *bus.faults(4);
-    f.lose = 1;
+    f.lose = {1, 0};
     EXPECT_TRUE(exchange(scanLine(4)).empty());
     EXPECT_EQ(exchange(scanLine(4)).size(), 1u);
 
-    f.garble = 1;
+    f.garble = {1, 0};
     bus.receive(scanLine(4).data(), scanLine(4).size(), t);
     const std::string garbled = bus.takeDue(t + 1);
     EXPECT_NE(garbled.find("\r\n"), std::string::npos);
@@ -219,6 +222,144 @@ TEST(SimWire, ReplyTakesRequestWireTimeTurnaroundAndItsOwnWireTime)
     const double expected = 10.0 + (double(request.size()) + double(reply.size())) * 10.0 / 38400 + 0.002;
     EXPECT_NEAR(due, expected, 1e-9);
     EXPECT_TRUE(bus.takeDue(due - 1e-6).empty());
+    // When the request was on the wire, for measurements.
+    EXPECT_NEAR(*bus.lastRequestEnd(1, 0x20), 10.0 + double(request.size()) * 10.0 / 38400, 1e-9);
+    EXPECT_FALSE(bus.lastRequestEnd(1, 0x87));
+    bool quit = false;
+    EXPECT_EQ(SimControl(bus).execute("heard 1 20 0", 0, quit).substr(0, 6), "ok 10.");
+    EXPECT_EQ(SimControl(bus).execute("heard 1 87", 0, quit), "error nothing heard");
+}
+
+TEST_F(SimBusTest, FaultsOnDemandSpoilRepliesAsRealLinesDo)
+{
+    bus.addDevice(4, 0x1010, {2, 5, 0}, true);
+    SimControl control(bus);
+    bool quit = false;
+    const std::string clean = "<scan device = \"04\" command = \"20\" priority = \"FF\" id = \"FF\">1010020500</scan>\r\n";
+    struct Case {
+        const char *fault;
+        std::function<bool(const std::string &)> spoilt;
+    } cases[] = {
+        {"stray 1", [&](const std::string &r) {
+             const size_t at = r.find('<');
+             return at >= 1 && at <= 3 && r.substr(at) == clean;
+         }},
+        {"truncate 1", [&](const std::string &r) {
+             return !r.empty() && r.size() < clean.size() && clean.compare(0, r.size(), r) == 0 && r.back() != '\n';
+         }},
+        {"dropbyte 1", [&](const std::string &r) { return r.size() == clean.size() - 1; }},
+        {"corrupt 1", [&](const std::string &r) {
+             // Still one whole element, with other data.
+             const auto parsed = parseReplies(r);
+             return r.size() == clean.size() && parsed.size() == 1 && parsed[0].device == "04"
+                 && parsed[0].data != "1010020500";
+         }},
+        {"garble 1", [&](const std::string &r) { return r.size() == clean.size() && r != clean; }},
+        {"lose 100%", [&](const std::string &r) { return r.empty(); }},
+    };
+    for (const Case &c : cases) {
+        ASSERT_EQ(control.execute("fault 4 " + std::string(c.fault), t, quit), "ok") << c.fault;
+        bus.receive(scanLine(4).data(), scanLine(4).size(), t);
+        t += 1.0;
+        const std::string reply = bus.takeDue(t);
+        EXPECT_TRUE(c.spoilt(reply)) << c.fault << ": " << reply;
+        ASSERT_EQ(control.execute("fault 4 none", t, quit), "ok");
+        bus.receive(scanLine(4).data(), scanLine(4).size(), t);
+        t += 1.0;
+        EXPECT_EQ(bus.takeDue(t), clean) << "after " << c.fault;
+    }
+}
+
+TEST(SimWire, ALateReplyMeetsTheNextRequestAndBothAreDestroyed)
+{
+    SimBus bus(115200, 2.0, 1);
+    bus.addDevice(1, 0x1010, {2, 5, 0}, true);
+    bus.addDevice(2, 0x1010, {2, 5, 0}, true);
+    SimControl control(bus);
+    bool quit = false;
+    ASSERT_EQ(control.execute("fault 1 late 30", 0, quit), "ok");
+    const std::string first = setLine(1, 0x87, 1, 1, 100, "FF3801");
+    const std::string second = setLine(2, 0x87, 1, 1, 100, "FF3801");
+    bus.receive(first.data(), first.size(), 10.0);
+    // The master gave up early and talks while the late reply is on the wire.
+    const double lateStart = 10.0 + double(first.size()) * 10 / 115200 + 0.002 + 0.030;
+    bus.receive(second.data(), second.size(), lateStart + 0.001);
+    const std::string heard = bus.takeDue(11.0);
+    EXPECT_EQ(bus.device(1)->get("ch1.gain"), "-20.0");
+    EXPECT_EQ(bus.device(2)->get("ch1.gain"), "0.0");   // its request was destroyed
+    EXPECT_EQ(bus.stats().collisions, 1);
+    EXPECT_TRUE(parseReplies(heard).empty() || parseReplies(heard)[0].id != "64") << heard;
+    EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), [](char c) { return uint8_t(c) >= 0x80; })) << heard;
+
+    // After the late reply has left the wire, requests go through again.
+    bus.receive(second.data(), second.size(), 12.0);
+    EXPECT_EQ(bus.device(2)->get("ch1.gain"), "-20.0");
+}
+
+TEST(SimWire, TheAdapterPassesRepliesOnInBurstsPacedByItsLatencyTimer)
+{
+    struct Burst {
+        double at;
+        size_t bytes;
+    };
+    auto bursts = [](double latencyMs) {
+        SimBus bus(115200, 0.0, 1);
+        bus.setLatency(latencyMs);
+        bus.addDevice(1, 0x1010, {2, 5, 0}, true);
+        const std::string request = scanLine(1);
+        bus.receive(request.data(), request.size(), 100.0);
+        std::vector<Burst> out;
+        while (auto next = bus.nextDue()) {
+            const std::string bytes = bus.takeDue(*next);
+            if (!bytes.empty())
+                out.push_back({*next, bytes.size()});
+        }
+        return out;
+    };
+    const double perByte = 10.0 / 115200;
+    const double replyStart = 100.0 + double(scanLine(1).size()) * perByte;
+    const size_t replySize = std::string("<scan device = \"01\" command = \"20\" priority = \"FF\" id = \"FF\">1010020500</scan>\r\n").size();
+    const double replyEnd = replyStart + double(replySize) * perByte;
+
+    const std::vector<Burst> whole = bursts(0);
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_EQ(whole[0].bytes, replySize);
+    EXPECT_NEAR(whole[0].at, replyEnd, 1e-9);
+
+    // 16 ms: a full packet as soon as 62 bytes wait, the rest when the timer expires.
+    const std::vector<Burst> slow = bursts(16);
+    ASSERT_EQ(slow.size(), 2u);
+    EXPECT_EQ(slow[0].bytes, SimBus::kAdapterPacket);
+    EXPECT_NEAR(slow[0].at, replyStart + 62 * perByte, 1e-9);
+    EXPECT_EQ(slow[1].bytes, replySize - SimBus::kAdapterPacket);
+    EXPECT_GT(slow[1].at, replyEnd);
+    EXPECT_LE(slow[1].at, replyEnd + 0.016);
+
+    // 1 ms: a burst every millisecond while bytes come in, the last within a millisecond.
+    const std::vector<Burst> fast = bursts(1);
+    ASSERT_GE(fast.size(), 7u);
+    size_t total = 0;
+    for (size_t i = 0; i < fast.size(); ++i) {
+        total += fast[i].bytes;
+        EXPECT_LE(fast[i].bytes, 12u);
+        if (i > 0) {
+            EXPECT_NEAR(fast[i].at - fast[i - 1].at, 0.001, 1e-9);
+        }
+    }
+    EXPECT_EQ(total, replySize);
+    EXPECT_LE(fast.back().at, replyEnd + 0.001);
+}
+
+TEST(SimWire, AnAdapterWithoutEchoSuppressionLetsTheMasterHearItself)
+{
+    SimBus bus(115200, 2.0, 1);
+    bus.addDevice(3, 0x1010, {2, 5, 0}, true);
+    bus.setEcho(true);
+    const std::string request = scanLine(3);
+    bus.receive(request.data(), request.size(), 5.0);
+    const std::string heard = bus.takeDue(6.0);
+    ASSERT_EQ(heard.substr(0, request.size()), request);
+    EXPECT_EQ(parseReplies(heard.substr(request.size())).size(), 1u);
 }
 
 TEST(SimControl, CommandsReadAndChangeDevicesAndRejectNonsense)
@@ -245,6 +386,16 @@ TEST(SimControl, CommandsReadAndChangeDevicesAndRejectNonsense)
         {"get 8 name", "error no device 8"},
         {"fault 7 late 300", "ok"},
         {"fault 7 late", "error fault late needs a number"},
+        {"fault 7 late 300 5%", "ok"},
+        {"fault 7 stray 10%", "ok"},
+        {"fault 7 stray lots", "error fault stray needs a count or a percentage"},
+        {"fault all lose 150%", "error fault lose needs a count or a percentage"},
+        {"fault all truncate 2", "ok"},
+        {"fault 8 lose 1", "error no device 8"},
+        {"echo on", "ok"},
+        {"echo maybe", "error echo needs on or off"},
+        {"latency 16", "ok"},
+        {"latency -1", "error latency needs milliseconds from 0 to 255"},
         {"fault 7 none", "ok"},
         {"count 7 87", "ok 0"},
         {"frobnicate 3", "error unknown command frobnicate"},

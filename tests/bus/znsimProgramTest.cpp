@@ -17,13 +17,17 @@ TEST(ZnsimProgram, HelpDocumentsOptionsAndControlCommandsAndBadOptionsFail)
     EXPECT_EQ(help.exitCode(), 0);
     const QString text = QString::fromUtf8(help.readAllStandardOutput());
     for (const char *word : {"--pty", "--serial", "--tcp", "--baud", "--turnaround", "--devices",
-                             "--firmware-loader", "--control", "fault ID twin", "get ID KEY"})
+                             "--firmware-loader", "--control", "--latency", "--echo", "--fault", "fault ID|all",
+                             "twin [CLASS]", "stray N|P%", "truncate N|P%", "dropbyte N|P%", "corrupt N|P%",
+                             "late MS [N|P%]", "hangup", "get ID KEY"})
         EXPECT_TRUE(text.contains(word)) << word;
 
-    QProcess bad;
-    bad.start(SimProcess::program(), {"--devices", "0-300"});
-    ASSERT_TRUE(bad.waitForFinished(5000));
-    EXPECT_EQ(bad.exitCode(), 2);
+    for (const QStringList &arguments : {QStringList{"--devices", "0-300"}, QStringList{"--fault", "1 stray many"}}) {
+        QProcess bad;
+        bad.start(SimProcess::program(), arguments);
+        ASSERT_TRUE(bad.waitForFinished(5000));
+        EXPECT_EQ(bad.exitCode(), 2) << arguments.join(' ').toStdString();
+    }
 }
 
 TEST(ZnsimProgram, FirmwareLoaderModeAnswersTheBinaryProtocol)

@@ -1,6 +1,7 @@
 #include "simBus.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "hexNumber.h"
@@ -30,13 +31,13 @@ std::string hex2(int v)
     return text;
 }
 
-// Two devices talking at once: where their bytes differ the wire carries neither.
-std::string collide(const std::string &a, const std::string &b)
+// Two devices answering at once: where their bytes differ the wire carries neither.
+std::string mixed(const std::string &a, const std::string &b)
 {
     std::string out = a.size() >= b.size() ? a : b;
     for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
         if (a[i] != b[i])
-            out[i] = char(uint8_t(a[i]) & uint8_t(b[i]) & 0xF7);   // never a line feed
+            out[i] = char(0x80 | ((uint8_t(a[i]) ^ uint8_t(b[i])) & 0x7F));   // never a message byte
     return out;
 }
 
@@ -93,12 +94,30 @@ std::vector<int> SimBus::ids() const
     return list;
 }
 
+
+std::optional<double> SimBus::lastRequestEnd(int id, int command, int adrh) const
+{
+    std::optional<double> last;
+    for (auto it = lastRequestEnd_.lower_bound({id, command, 0}); it != lastRequestEnd_.end(); ++it) {
+        if (it->first[0] != id || it->first[1] != command)
+            break;
+        if ((adrh < 0 || it->first[2] == adrh) && (!last || it->second > *last))
+            last = it->second;
+    }
+    return last;
+}
+
+// ---- the master's side ----
+
 void SimBus::receive(const char *data, size_t size, double now)
 {
-    double t = std::max(now, wireFree_);
-    const double perByte = wireSeconds(1);
+    const double pb = perByte();
+    const double first = std::max(now, masterFree_);
+    double t = first;
     for (size_t i = 0; i < size; ++i) {
-        t += perByte;
+        if (partial_.empty() && !discarding_)
+            partialStart_ = t;
+        t += pb;
         const char c = data[i];
         if (c != '\n') {
             if (partial_.size() >= kMaxRequestLine)
@@ -109,21 +128,48 @@ void SimBus::receive(const char *data, size_t size, double now)
         }
         if (!partial_.empty() && partial_.back() == '\r')
             partial_.pop_back();
-        wireFree_ = t;
         if (discarding_)
             ++stats_.ignored;
         else if (!partial_.empty())
-            handleLine(partial_, t);
+            handleLine(partial_, partialStart_, t);
         partial_.clear();
         discarding_ = false;
     }
-    wireFree_ = std::max(wireFree_, t);
-    stats_.wireSeconds += perByte * double(size);
+    masterFree_ = t;
+    stats_.wireSeconds += pb * double(size);
+    if (echo_) {
+        Transmission heard;
+        heard.start = first;
+        heard.bytes.assign(data, size);
+        heard.fromMaster = true;
+        wire_.insert(std::upper_bound(wire_.begin(), wire_.end(), first,
+                                      [](double at, const Transmission &x) { return at < x.start; }),
+                     std::move(heard));
+    }
 }
 
-void SimBus::handleLine(const std::string &line, double end)
+double SimBus::carry(size_t size, double now)
+{
+    masterFree_ = std::max(now, masterFree_) + wireSeconds(size);
+    stats_.wireSeconds += wireSeconds(size);
+    return masterFree_;
+}
+
+void SimBus::answer(std::string bytes, double requestEnd)
+{
+    ++stats_.replies;
+    schedule(std::move(bytes), requestEnd + turnaroundMs_ / 1000.0);
+}
+
+void SimBus::handleLine(const std::string &line, double start, double end)
 {
     ++stats_.requests;
+    if (collide(start, end, nullptr)) {
+        // Someone talked while the master did: no device understood the request.
+        ++stats_.collisions;
+        ++stats_.ignored;
+        return;
+    }
     vexa::platform::XmlScanner scanner;
     scanner.load(line);
     if (!scanner.scan() || scanner.part() != vexa::platform::XmlPart::StartTag) {
@@ -171,6 +217,8 @@ void SimBus::handleLine(const std::string &line, double end)
     for (Slot *slot : addressed) {
         if (slot->faults.silent)
             continue;
+        if (slot->device)
+            lastRequestEnd_[{slot->device->id(), r.command, r.adrh}] = end;
         std::string reply;
         for (SimDevice *d : {slot->device.get(), slot->twin.get()}) {
             if (!d)
@@ -183,22 +231,19 @@ void SimBus::handleLine(const std::string &line, double end)
             } else {
                 own = replyLine(element, target, r, d->handle(r, end));
             }
-            reply = reply.empty() ? own : collide(reply, own);
+            reply = reply.empty() ? own : mixed(reply, own);
         }
         if (target == 255)
             continue;   // nobody answers the broadcast
         Faults &f = slot->faults;
-        if (f.lose > 0 || (f.lossPercent > 0 && int(random_() % 100) < f.lossPercent)) {
-            if (f.lose > 0)
-                --f.lose;
+        if (strikes(f.lose)) {
             ++stats_.lost;
             continue;
         }
-        if (f.garble > 0) {
-            --f.garble;
-            garble(reply);
-        }
-        schedule(std::move(reply), end + turnaroundMs_ / 1000.0, f.lateMs);
+        double delay = 0;
+        applyFaults(f, reply, delay);
+        ++stats_.replies;
+        schedule(std::move(reply), end + turnaroundMs_ / 1000.0 + delay);
     }
 }
 
@@ -215,6 +260,39 @@ std::string SimBus::replyLine(const std::string &element, int device, const Requ
     return line + "</" + element + ">\r\n";
 }
 
+// ---- faults ----
+
+bool SimBus::strikes(FaultRate &rate)
+{
+    if (rate.count > 0) {
+        --rate.count;
+        return true;
+    }
+    return rate.percent > 0 && int(random_() % 100) < rate.percent;
+}
+
+void SimBus::applyFaults(Faults &f, std::string &reply, double &delay)
+{
+    if (strikes(f.truncate) && reply.size() > 3)
+        reply.resize(1 + random_() % (reply.size() - 3));   // the line end is lost with the rest
+    if (strikes(f.dropByte) && !reply.empty())
+        reply.erase(random_() % reply.size(), 1);
+    if (strikes(f.garble))
+        garble(reply);
+    if (strikes(f.corrupt))
+        corrupt(reply);
+    if (strikes(f.stray)) {
+        // What a transceiver leaves when it switches direction, and noise.
+        static const char kStray[] = {'\0', '\xFF', '\xFE', '\x80', '\r', '\n'};
+        std::string before;
+        for (int n = 1 + int(random_() % 3); n > 0; --n)
+            before += kStray[random_() % sizeof kStray];
+        reply.insert(0, before);
+    }
+    if (strikes(f.late))
+        delay = f.lateMs / 1000.0;
+}
+
 void SimBus::garble(std::string &line)
 {
     ++stats_.garbled;
@@ -229,50 +307,185 @@ void SimBus::garble(std::string &line)
     }
 }
 
-void SimBus::schedule(std::string bytes, double earliest, int extraMs)
+void SimBus::corrupt(std::string &line)
 {
-    ++stats_.replies;
-    const double start = std::max(earliest, wireFree_);
-    const double end = start + wireSeconds(bytes.size());
-    stats_.wireSeconds += wireSeconds(bytes.size());
-    if (extraMs > 0) {
-        // A late reply leaves the wire to the master, who has given up on it by then.
-        due_.emplace(end + extraMs / 1000.0, std::move(bytes));
+    // Only the data between the start tag and the end tag: the element stays well formed.
+    const size_t from = line.find('>');
+    const size_t to = line.rfind("</");
+    if (from == std::string::npos || to == std::string::npos || to <= from + 1)
         return;
+    std::vector<size_t> digits;
+    for (size_t i = from + 1; i < to; ++i)
+        if (vexa::platform::hexDigitValue(line[i]) >= 0)
+            digits.push_back(i);
+    if (digits.empty())
+        return;
+    ++stats_.garbled;
+    static const char kHex[] = "0123456789ABCDEF";
+    for (int n = 0; n < 2; ++n) {
+        const size_t at = digits[random_() % digits.size()];
+        const char was = line[at];
+        do
+            line[at] = kHex[random_() % 16];
+        while (line[at] == was);
     }
-    wireFree_ = end;
-    due_.emplace(end, std::move(bytes));
 }
 
-double SimBus::carry(size_t size, double now)
+// ---- the wire ----
+
+void SimBus::schedule(std::string bytes, double start)
 {
-    wireFree_ = std::max(now, wireFree_) + wireSeconds(size);
-    stats_.wireSeconds += wireSeconds(size);
-    return wireFree_;
+    stats_.wireSeconds += wireSeconds(bytes.size());
+    Transmission t;
+    t.start = start;
+    t.bytes = std::move(bytes);
+    if (collide(start, t.end(perByte()), &t))
+        ++stats_.collisions;
+    wire_.insert(std::upper_bound(wire_.begin(), wire_.end(), start,
+                                  [](double at, const Transmission &x) { return at < x.start; }),
+                 std::move(t));
 }
 
 void SimBus::inject(const std::string &bytes, double now)
 {
-    const double start = std::max(now, wireFree_);
-    wireFree_ = start + wireSeconds(bytes.size());
-    due_.emplace(wireFree_, bytes);
+    schedule(bytes, now);
+}
+
+bool SimBus::collide(double start, double end, Transmission *own)
+{
+    const double pb = perByte();
+    auto destroy = [pb](Transmission &t, double from, double to) {
+        for (size_t k = t.taken; k < t.bytes.size(); ++k) {
+            const double a = t.start + pb * double(k);
+            if (a + pb > from && a < to)
+                t.bytes[k] = char(0x80 | (uint8_t(t.bytes[k]) ^ 0x5A));   // never a message byte
+        }
+    };
+    bool hit = false;
+    for (Transmission &other : wire_) {
+        if (other.fromMaster)
+            continue;
+        const double otherEnd = other.end(pb);
+        if (otherEnd <= start || other.start >= end)
+            continue;
+        hit = true;
+        destroy(other, start, end);
+        if (own)
+            destroy(*own, other.start, otherEnd);
+    }
+    return hit;
+}
+
+void SimBus::flushTicks(double upTo)
+{
+    const double period = latencyMs_ / 1000.0;
+    while (nextTick_ <= upTo) {
+        if (!adapterBuffer_.empty()) {
+            passedOn_.emplace_back(nextTick_, std::move(adapterBuffer_));
+            adapterBuffer_.clear();
+            nextTick_ += period;
+            continue;
+        }
+        nextTick_ += (std::floor((upTo - nextTick_) / period) + 1) * period;
+    }
+}
+
+void SimBus::advance(double now)
+{
+    const double pb = perByte();
+    for (Transmission &t : wire_)
+        if (t.fromMaster && !echo_)
+            t.taken = t.bytes.size();   // an adapter that suppresses its echo
+    if (latencyMs_ <= 0) {
+        for (Transmission &t : wire_) {
+            const double end = t.end(pb);
+            if (t.taken < t.bytes.size() && end <= now) {
+                passedOn_.emplace_back(end, t.bytes.substr(t.taken));
+                t.taken = t.bytes.size();
+            }
+        }
+    } else {
+        for (;;) {
+            // The next byte to leave the wire, over every transmission.
+            Transmission *next = nullptr;
+            double nextEnd = 0;
+            for (Transmission &t : wire_) {
+                if (t.taken >= t.bytes.size())
+                    continue;
+                const double end = t.start + pb * double(t.taken + 1);
+                if (end <= now && (!next || end < nextEnd)) {
+                    next = &t;
+                    nextEnd = end;
+                }
+            }
+            if (!next)
+                break;
+            flushTicks(nextEnd);
+            adapterBuffer_ += next->bytes[next->taken++];
+            if (adapterBuffer_.size() >= kAdapterPacket) {
+                passedOn_.emplace_back(nextEnd, std::move(adapterBuffer_));
+                adapterBuffer_.clear();
+                nextTick_ = nextEnd + latencyMs_ / 1000.0;
+            }
+        }
+        flushTicks(now);
+    }
+    prune(now);
+}
+
+void SimBus::prune(double now)
+{
+    const double pb = perByte();
+    wire_.erase(std::remove_if(wire_.begin(), wire_.end(),
+                               [&](const Transmission &t) { return t.taken >= t.bytes.size() && t.end(pb) <= now; }),
+                wire_.end());
 }
 
 std::string SimBus::takeDue(double now)
 {
+    advance(now);
     std::string out;
-    while (!due_.empty() && due_.begin()->first <= now) {
-        out += due_.begin()->second;
-        due_.erase(due_.begin());
+    while (!passedOn_.empty() && passedOn_.front().first <= now) {
+        out += passedOn_.front().second;
+        passedOn_.pop_front();
     }
     return out;
 }
 
 std::optional<double> SimBus::nextDue() const
 {
-    if (due_.empty())
-        return std::nullopt;
-    return due_.begin()->first;
+    if (!passedOn_.empty())
+        return passedOn_.front().first;
+    const double pb = perByte();
+    std::optional<double> nextByte;   // the end of the next byte to leave the wire
+    std::optional<double> nextWhole;  // the end of the next whole transmission
+    for (const Transmission &t : wire_) {
+        if (t.taken >= t.bytes.size() || (t.fromMaster && !echo_))
+            continue;
+        const double byteEnd = t.start + pb * double(t.taken + 1);
+        if (!nextByte || byteEnd < *nextByte)
+            nextByte = byteEnd;
+        if (!nextWhole || t.end(pb) < *nextWhole)
+            nextWhole = t.end(pb);
+    }
+    if (latencyMs_ <= 0)
+        return nextWhole;
+    if (adapterBuffer_.empty())
+        return nextByte;
+    // The timer, or the byte that fills a packet if that comes first.
+    double due = nextTick_;
+    if (nextByte)
+        due = std::min(due, *nextByte + pb * double(kAdapterPacket - adapterBuffer_.size() - 1));
+    return due;
+}
+
+void SimBus::clearWire()
+{
+    wire_.clear();
+    adapterBuffer_.clear();
+    passedOn_.clear();
+    partial_.clear();
+    discarding_ = false;
 }
 
 } // namespace znsim

@@ -1,6 +1,8 @@
 #include "simControl.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -56,16 +58,33 @@ const char *controlHelp()
            "  keys ID                      the keys of a device\n"
            "  count ID COMMAND|scan        requests of that command (hex), or scan requests, the\n"
            "                               device received\n"
-           "  fault ID silent|answer       stop / resume answering\n"
-           "  fault ID lose N              lose the next N replies\n"
-           "  fault ID loss PERCENT        lose replies at random\n"
-           "  fault ID late MS             delay every reply by MS (0 ends it)\n"
-           "  fault ID garble N            garble the next N replies\n"
-           "  fault ID twin [CLASS]        a second device on the same ID (answers collide)\n"
-           "  fault ID none                end every fault of the device\n"
+           "  fault ID|all KIND [ARG]      switch a fault on for one device or every device:\n"
+           "    silent | answer            stop / resume answering (a silent device takes nothing in)\n"
+           "    lose N|P%                  lose the next N replies, or P percent of them\n"
+           "    loss P                     lose P percent of the replies\n"
+           "    garble N|P%                replace random bytes of replies with noise\n"
+           "    corrupt N|P%               change hex digits of the data; the element stays whole\n"
+           "    stray N|P%                 stray bytes (0x00, 0xFF, a lone CR or LF) before replies\n"
+           "    truncate N|P%              replies end early, without their line end\n"
+           "    dropbyte N|P%              one byte of a reply is lost\n"
+           "    late MS [N|P%]             replies come MS later and take the wire then, so they\n"
+           "                               collide with what the master sends meanwhile (every\n"
+           "                               reply without N or P; late 0 ends it)\n"
+           "    twin [CLASS]               a second device on the same ID (answers collide)\n"
+           "    none                       end every fault of the device\n"
+           "  echo on|off                  the adapter echoes the master's bytes back\n"
+           "  latency MS                   the adapter's latency timer: replies reach the master in\n"
+           "                               bursts, every MS or per 62 bytes (0: whole replies)\n"
            "  noise N                      put N bytes of binary noise on the wire\n"
            "  inject TEXT                  put TEXT on the wire as is (\\xNN, \\r, \\n escapes)\n"
-           "  stats                        requests, replies, ignored, lost, garbled, wire time\n"
+           "  hangup [MS]                  the cable is pulled: the port goes away and comes back\n"
+           "                               after MS (default 1000) as a new pseudo-terminal behind\n"
+           "                               the same link; a TCP master is disconnected\n"
+           "  heard ID COMMAND [ADRH]      when the last request of that command (and adrh, both\n"
+           "                               hex) to the device ended on the wire (seconds of the\n"
+           "                               monotonic clock)\n"
+           "  stats                        requests, replies, ignored, lost, garbled, collisions,\n"
+           "                               wire time\n"
            "  reset-stats\n"
            "  help\n"
            "  quit\n"
@@ -93,6 +112,66 @@ bool parseFirmware(const std::string &text, std::array<int, 3> &firmware, bool &
     firmware = {parts[0], parts[1], parts.size() == 3 ? parts[2] : 0};
     hasBuild = parts.size() == 3;
     return true;
+}
+
+std::string SimControl::fault(int id, const std::string &spec)
+{
+    std::istringstream in(spec);
+    std::string kind, arg, share;
+    in >> kind >> arg >> share;
+    Faults &f = *bus_.faults(id);
+    SimDevice &device = *bus_.device(id);
+    // "N" for the next N replies, "P%" for a share of them.
+    auto rate = [](const std::string &text, FaultRate &out) {
+        int n;
+        if (!text.empty() && text.back() == '%') {
+            if (!toInt(text.substr(0, text.size() - 1), n) || n < 0 || n > 100)
+                return false;
+            out = {0, n};
+            return true;
+        }
+        if (!toInt(text, n) || n < 0)
+            return false;
+        out = {n, 0};
+        return true;
+    };
+    const std::map<std::string, FaultRate Faults::*> rates{
+        {"lose", &Faults::lose},         {"garble", &Faults::garble},     {"corrupt", &Faults::corrupt},
+        {"stray", &Faults::stray},       {"truncate", &Faults::truncate}, {"dropbyte", &Faults::dropByte},
+    };
+    if (kind == "silent")
+        f.silent = true;
+    else if (kind == "answer")
+        f.silent = false;
+    else if (kind == "none") {
+        f = {};
+        bus_.setTwin(id, std::nullopt);
+    } else if (kind == "twin") {
+        int classCode = (device.classCode() ^ 0x0001);
+        if (!arg.empty() && !toInt(arg, classCode, 16))
+            return "error bad class code " + arg;
+        bus_.setTwin(id, classCode);
+    } else if (auto it = rates.find(kind); it != rates.end()) {
+        if (!rate(arg, f.*(it->second)))
+            return "error fault " + kind + " needs a count or a percentage";
+    } else if (kind == "loss") {
+        int percent;
+        if (!toInt(arg, percent) || percent < 0 || percent > 100)
+            return "error fault loss needs a percentage";
+        f.lose = {0, percent};
+    } else if (kind == "late") {
+        int ms;
+        if (!toInt(arg, ms) || ms < 0)
+            return "error fault late needs a number";
+        f.lateMs = ms;
+        if (share.empty())
+            f.late = {0, ms > 0 ? 100 : 0};
+        else if (!rate(share, f.late))
+            return "error fault late needs a count or a percentage after the delay";
+    } else {
+        return "error unknown fault " + kind;
+    }
+    return "ok";
 }
 
 std::string SimControl::execute(const std::string &line, double now, bool &quit)
@@ -123,7 +202,8 @@ std::string SimControl::execute(const std::string &line, double now, bool &quit)
         const BusStats &s = bus_.stats();
         return "ok requests=" + std::to_string(s.requests) + " replies=" + std::to_string(s.replies)
             + " ignored=" + std::to_string(s.ignored) + " lost=" + std::to_string(s.lost)
-            + " garbled=" + std::to_string(s.garbled) + " wire_ms=" + std::to_string(long(s.wireSeconds * 1000));
+            + " garbled=" + std::to_string(s.garbled) + " collisions=" + std::to_string(s.collisions)
+            + " wire_ms=" + std::to_string(long(s.wireSeconds * 1000));
     }
     if (command == "reset-stats") {
         bus_.resetStats();
@@ -150,7 +230,46 @@ std::string SimControl::execute(const std::string &line, double now, bool &quit)
         return "ok";
     }
 
-    static const std::set<std::string> deviceCommands{"add", "remove", "get", "set", "keys", "count", "fault"};
+    if (command == "echo") {
+        std::string onOff;
+        in >> onOff;
+        if (onOff != "on" && onOff != "off")
+            return "error echo needs on or off";
+        bus_.setEcho(onOff == "on");
+        return "ok";
+    }
+    if (command == "latency") {
+        std::string arg;
+        int ms;
+        in >> arg;
+        if (!toInt(arg, ms) || ms < 0 || ms > 255)
+            return "error latency needs milliseconds from 0 to 255";
+        bus_.setLatency(ms);
+        return "ok";
+    }
+    if (command == "fault") {
+        std::string idText, rest;
+        in >> idText;
+        std::getline(in >> std::ws, rest);
+        std::vector<int> ids;
+        int id;
+        if (idText == "all")
+            ids = bus_.ids();
+        else if (toInt(idText, id) && id >= 1 && id <= 254)
+            ids = {id};
+        else
+            return "error fault needs a device ID from 1 to 254 or all";
+        for (int target : ids) {
+            if (!bus_.device(target))
+                return "error no device " + std::to_string(target);
+            const std::string answer = fault(target, rest);
+            if (answer != "ok")
+                return answer;
+        }
+        return "ok";
+    }
+
+    static const std::set<std::string> deviceCommands{"add", "remove", "get", "set", "keys", "count", "heard"};
     if (!deviceCommands.count(command))
         return "error unknown command " + command;
     std::string idText;
@@ -205,37 +324,20 @@ std::string SimControl::execute(const std::string &line, double now, bool &quit)
             return "error bad command code " + code;
         return "ok " + std::to_string(device->requestCount(c));
     }
-    if (command == "fault") {
-        std::string kind, arg;
-        in >> kind >> arg;
-        Faults &f = *bus_.faults(id);
-        int n = 0;
-        const bool hasNumber = toInt(arg, n) && n >= 0;
-        if (kind == "silent")
-            f.silent = true;
-        else if (kind == "answer")
-            f.silent = false;
-        else if (kind == "none") {
-            f = {};
-            bus_.setTwin(id, std::nullopt);
-        } else if (kind == "twin") {
-            int classCode = (device->classCode() ^ 0x0001);
-            if (!arg.empty() && !toInt(arg, classCode, 16))
-                return "error bad class code " + arg;
-            bus_.setTwin(id, classCode);
-        } else if (!hasNumber)
-            return "error fault " + kind + " needs a number";
-        else if (kind == "lose")
-            f.lose = n;
-        else if (kind == "loss")
-            f.lossPercent = std::min(n, 100);
-        else if (kind == "late")
-            f.lateMs = n;
-        else if (kind == "garble")
-            f.garble = n;
-        else
-            return "error unknown fault " + kind;
-        return "ok";
+    if (command == "heard") {
+        std::string code, address;
+        int c, adrh = -1;
+        in >> code >> address;
+        if (!toInt(code, c, 16))
+            return "error bad command code " + code;
+        if (!address.empty() && !toInt(address, adrh, 16))
+            return "error bad adrh " + address;
+        const std::optional<double> at = bus_.lastRequestEnd(id, c, adrh);
+        if (!at)
+            return "error nothing heard";
+        char text[40];
+        std::snprintf(text, sizeof text, "ok %.6f", *at);
+        return text;
     }
     return "error unknown command " + command;
 }

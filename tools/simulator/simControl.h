@@ -21,6 +21,9 @@ public:
     std::string execute(const std::string &line, double now, bool &quit);
 
 private:
+    // One device's fault: "lose 3", "late 300 5%", "none", ...
+    std::string fault(int id, const std::string &spec);
+
     SimBus &bus_;
 };
 

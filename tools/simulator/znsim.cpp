@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <termios.h>
@@ -58,6 +59,11 @@ const char *kUsage =
     "                        8-digit scan reply)\n"
     "  --device ID:CLASS[:VERSION]  one more device of its own class (repeatable)\n"
     "  --seed N              seed of the random faults\n"
+    "  --latency MS          the adapter's latency timer: replies reach the master in bursts\n"
+    "                        (1 and 16 are usual; default 0: every reply whole)\n"
+    "  --echo                the adapter echoes the master's bytes back\n"
+    "  --fault 'ID KIND ARG' a fault from the start, as the fault command takes it, e.g.\n"
+    "                        --fault 'all lose 10%' (repeatable)\n"
     "  --firmware-loader [ID]  be one device's firmware loader instead (binary protocol)\n"
     "\n"
     "Control:\n"
@@ -83,6 +89,9 @@ struct Options {
     bool firmwareHasBuild = true;
     std::vector<std::string> extraDevices;
     unsigned seed = 1;
+    int latencyMs = 0;
+    bool echo = false;
+    std::vector<std::string> faults;
     std::optional<int> loaderId;
     std::string controlPath;
     bool readStdin = true;
@@ -177,6 +186,14 @@ Options parse(int argc, char **argv)
             o.extraDevices.push_back(value(i));
         } else if (a == "--seed") {
             o.seed = unsigned(toInt(value(i), "seed"));
+        } else if (a == "--latency") {
+            o.latencyMs = toInt(value(i), "latency");
+            if (o.latencyMs > 255)
+                fail("bad latency");
+        } else if (a == "--echo") {
+            o.echo = true;
+        } else if (a == "--fault") {
+            o.faults.push_back(value(i));
         } else if (a == "--firmware-loader") {
             const std::string id = optionalValue(i);
             o.loaderId = id.empty() ? 1 : toInt(id, "device ID");
@@ -241,11 +258,54 @@ struct Client {
     bool closed = false;
 };
 
+// A pseudo-terminal: the master side is the wire, the slave side is the port the master
+// program opens. Holding the slave open too keeps the wire from seeing a hang-up between
+// master programs.
+struct Pty {
+    int wire = -1;
+    int keepSlave = -1;
+    std::string slave;
+};
+
+Pty openPty(int baud)
+{
+    Pty p;
+    p.wire = posix_openpt(O_RDWR | O_NOCTTY);
+    if (p.wire < 0 || grantpt(p.wire) != 0 || unlockpt(p.wire) != 0)
+        fail(std::string("no pseudo-terminal: ") + std::strerror(errno));
+    p.slave = ptsname(p.wire);
+    p.keepSlave = open(p.slave.c_str(), O_RDWR | O_NOCTTY);
+    if (p.keepSlave >= 0)
+        makeRaw(p.keepSlave, baud);
+    return p;
+}
+
+void closePty(Pty &p)
+{
+    if (p.keepSlave >= 0)
+        close(p.keepSlave);
+    if (p.wire >= 0)
+        close(p.wire);
+    p = {};
+}
+
+void linkTo(const std::string &link, const std::string &target)
+{
+    if (link.empty())
+        return;
+    unlink(link.c_str());
+    if (symlink(target.c_str(), link.c_str()) != 0)
+        fail("cannot link " + link + ": " + std::strerror(errno));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     const Options o = parse(argc, argv);
+    // Wake-ups at the wire's times, not up to 50 µs later: the paced adapter ticks every
+    // millisecond.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
     signal(SIGPIPE, SIG_IGN);
     signal(SIGINT, [](int) { g_stop = 1; });
     signal(SIGTERM, [](int) { g_stop = 1; });
@@ -272,26 +332,25 @@ int main(int argc, char **argv)
                 fail("bad device " + deviceText);
         }
     }
+    bus.setLatency(o.latencyMs);
+    bus.setEcho(o.echo);
     SimControl control(bus);
+    for (const std::string &spec : o.faults) {
+        bool ignored = false;
+        const std::string answer = control.execute("fault " + spec, now(), ignored);
+        if (answer != "ok")
+            fail("--fault " + spec + ": " + answer);
+    }
 
     // The wire.
-    int wire = -1, keepSlave = -1, listener = -1;
+    int wire = -1, listener = -1;
+    Pty pty;
     std::string where;
     if (o.where == Options::Where::Pty) {
-        wire = posix_openpt(O_RDWR | O_NOCTTY);
-        if (wire < 0 || grantpt(wire) != 0 || unlockpt(wire) != 0)
-            fail(std::string("no pseudo-terminal: ") + std::strerror(errno));
-        const std::string slave = ptsname(wire);
-        // Holding the slave open keeps the master from seeing a hang-up between masters.
-        keepSlave = open(slave.c_str(), O_RDWR | O_NOCTTY);
-        if (keepSlave >= 0)
-            makeRaw(keepSlave, o.baud);
-        if (!o.path.empty()) {
-            unlink(o.path.c_str());
-            if (symlink(slave.c_str(), o.path.c_str()) != 0)
-                fail("cannot link " + o.path + ": " + std::strerror(errno));
-        }
-        where = "pty " + slave;
+        pty = openPty(o.baud);
+        wire = pty.wire;
+        linkTo(o.path, pty.slave);
+        where = "pty " + pty.slave;
     } else if (o.where == Options::Where::Serial) {
         wire = open(o.path.c_str(), O_RDWR | O_NOCTTY);
         if (wire < 0)
@@ -339,6 +398,52 @@ int main(int argc, char **argv)
     std::string pendingOut;     // reply bytes the wire has not taken yet
     constexpr size_t kMaxPendingOut = 1 << 20;
     bool quit = false;
+    // A pulled cable: the wire comes back at this time (a new pseudo-terminal, or accepting a
+    // TCP master again).
+    std::optional<double> comebackAt;
+    Pty comingBack;
+
+    auto hangup = [&](const std::string &argument) -> std::string {
+        int ms = 1000;
+        if (!argument.empty()) {
+            char *end = nullptr;
+            const long v = std::strtol(argument.c_str(), &end, 10);
+            if (*end != '\0' || v < 0 || v > 600000)
+                return "error hangup needs milliseconds";
+            ms = int(v);
+        }
+        if (loader || o.where == Options::Where::Serial)
+            return "error hangup needs --pty or --tcp";
+        if (comebackAt)
+            return "error the cable is already pulled";
+        bus.clearWire();
+        pendingOut.clear();
+        std::string answer = "ok";
+        if (o.where == Options::Where::Pty) {
+            // The new one is taken before the old one goes, so it gets another number, as an
+            // adapter plugged in again does.
+            comingBack = openPty(o.baud);
+            closePty(pty);
+            if (!o.path.empty())
+                unlink(o.path.c_str());
+            answer += " " + comingBack.slave;
+        } else if (wire >= 0) {
+            close(wire);
+        }
+        wire = -1;
+        comebackAt = now() + ms / 1000.0;
+        return answer;
+    };
+    auto comeBack = [&] {
+        comebackAt.reset();
+        if (o.where != Options::Where::Pty)
+            return;
+        pty = comingBack;
+        comingBack = {};
+        wire = pty.wire;
+        setNonBlocking(wire);
+        linkTo(o.path, pty.slave);
+    };
 
     auto answer = [&](Client &c, const std::string &line) {
         bool q = false;
@@ -356,6 +461,8 @@ int main(int argc, char **argv)
                 reply = "ok";
             } else
                 reply = "error unknown loader command";
+        } else if (line == "hangup" || line.rfind("hangup ", 0) == 0) {
+            reply = hangup(line.size() > 7 ? line.substr(7) : std::string());
         } else {
             reply = control.execute(line, now(), q);
         }
@@ -366,6 +473,8 @@ int main(int argc, char **argv)
     };
 
     while (!quit && !g_stop) {
+        if (comebackAt && now() >= *comebackAt)
+            comeBack();
         const double t = now();
         std::string due = bus.takeDue(t);
         if (!due.empty()) {
@@ -385,7 +494,8 @@ int main(int argc, char **argv)
         std::vector<pollfd> fds;
         if (wire >= 0)
             fds.push_back({wire, short(POLLIN | (pendingOut.empty() ? 0 : POLLOUT)), 0});
-        if (listener >= 0)
+        const bool accepting = listener >= 0 && !comebackAt;
+        if (accepting)
             fds.push_back({listener, POLLIN, 0});
         if (controlListener >= 0)
             fds.push_back({controlListener, POLLIN, 0});
@@ -394,7 +504,10 @@ int main(int argc, char **argv)
             fds.push_back({c.in, POLLIN, 0});
 
         timespec timeout{1, 0};
-        if (auto next = bus.nextDue()) {
+        std::optional<double> next = bus.nextDue();
+        if (comebackAt)
+            next = next ? std::min(*next, *comebackAt) : *comebackAt;
+        if (next) {
             const double wait = std::max(0.0, *next - now());
             timeout.tv_sec = time_t(wait);
             timeout.tv_nsec = long((wait - double(timeout.tv_sec)) * 1e9);
@@ -433,7 +546,7 @@ int main(int argc, char **argv)
                 pendingOut.clear();
             }
         }
-        if (listener >= 0) {
+        if (accepting) {
             const pollfd &p = fds[k++];
             if (p.revents & POLLIN) {
                 const int s = accept(listener, nullptr, nullptr);
@@ -493,6 +606,7 @@ int main(int argc, char **argv)
         unlink(o.path.c_str());
     if (!o.controlPath.empty())
         unlink(o.controlPath.c_str());
-    (void)keepSlave;
+    closePty(pty);
+    closePty(comingBack);
     return 0;
 }

@@ -1,0 +1,387 @@
+// The bus master on a clock of the test's own, against a fake device: every request, reply
+// and wait happens at a time the test chooses, so nothing depends on how fast the machine is.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+
+#include "busMaster.h"
+
+using namespace vexa::rs485;
+
+namespace {
+
+std::string setLine(int device, int id, const std::string &data = "FF3801")
+{
+    char head[160];
+    std::snprintf(head, sizeof head,
+                  "<set device = \"%02X\" priority = \"00\" command = \"87\" adrh = \"01\" adrl = \"01\" id = \"%02X\" >",
+                  device, id);
+    return head + data + "</set>";
+}
+
+std::string ack(int device, int id)
+{
+    char text[120];
+    std::snprintf(text, sizeof text, "<set device = \"%02X\" id = \"%02X\" command = \"87\" adrh = \"01\" adrl = \"01\"> </set>",
+                  device, id);
+    return text;
+}
+
+std::string scanLine(int device)
+{
+    char text[100];
+    std::snprintf(text, sizeof text, "<scan device = \"%02X\" command = \"20\" priority = \"FF\" id = \"FF\">01</scan>", device);
+    return text;
+}
+
+std::string scanReply(int device)
+{
+    char text[100];
+    std::snprintf(text, sizeof text, "<scan device = \"%02X\" command = \"20\" priority = \"FF\" id = \"FF\">1010020500</scan>",
+                  device);
+    return text;
+}
+
+class BusMasterTest : public ::testing::Test {
+protected:
+    static constexpr int kTimeoutMs = 100;
+    BusMaster master;
+    std::vector<std::string> delivered;
+    struct Written {
+        std::string line;
+        double at;
+    };
+    std::vector<Written> written;
+    double now = 1000;
+
+    void SetUp() override
+    {
+        master.setTiming(115200, kTimeoutMs);
+        master.setDeliver([this](const char *m) { delivered.emplace_back(m); });
+        master.attach(
+            [this](std::string_view bytes) {
+                written.push_back({std::string(bytes.substr(0, bytes.size() - 2)), now});
+                return true;
+            },
+            now);
+    }
+
+    void send(const std::string &lines) { master.send(lines.c_str(), now); }
+    // The clock moves to t; the master does what is due by then.
+    void at(double t)
+    {
+        now = t;
+        master.tick(now);
+    }
+    void wakeUp()
+    {
+        ASSERT_TRUE(master.wakeAt());
+        at(*master.wakeAt());
+    }
+    void arrive(const std::string &bytes) { master.received(bytes.data(), bytes.size(), now); }
+    // When a request written at `sent` gives up waiting for a first reply byte.
+    double replyBy(const std::string &line, double sent) const { return sent + master.wireMs(line.size() + 2) + kTimeoutMs; }
+};
+
+TEST_F(BusMasterTest, ASetIsEndedOnlyByASetFromItsDeviceWithItsRequestId)
+{
+    send(setLine(1, 100) + "\r\n" + setLine(1, 101) + "\r\n");
+    ASSERT_EQ(written.size(), 1u);
+    now += 5;
+    for (const std::string &other : {ack(1, 0x65), ack(2, 0x64), scanReply(1)})
+        arrive(other + "\r\n");
+    EXPECT_EQ(written.size(), 1u);   // none of them answers the request on the wire
+    EXPECT_TRUE(delivered.empty());  // nobody asked for them
+    arrive(ack(1, 0x64) + "\r\n");
+    EXPECT_EQ(delivered, std::vector<std::string>{ack(1, 0x64)});
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[1].line, setLine(1, 101));
+    EXPECT_EQ(master.counters().replies, 1u);
+}
+
+TEST_F(BusMasterTest, ALateReplyIsDeliveredButNeverEndsANewerRequestToTheSameDevice)
+{
+    send(setLine(1, 100) + "\r\n" + setLine(1, 101) + "\r\n");
+    wakeUp();   // 100 times out
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[1].at, replyBy(setLine(1, 100), written[0].at));
+    now += 3;
+    arrive(ack(1, 0x64) + "\r\n");   // the late reply to 100
+    EXPECT_EQ(delivered, std::vector<std::string>{ack(1, 0x64)});
+    EXPECT_EQ(master.counters().lateReplies, 1u);
+    EXPECT_EQ(master.queuedCount(), 1u);   // 101 still waits for its own reply
+    EXPECT_EQ(master.wakeAt(), replyBy(setLine(1, 101), written[1].at));
+    arrive(ack(1, 0x65) + "\r\n");
+    EXPECT_EQ(master.queuedCount(), 0u);
+    // A second copy of the late reply answers nothing that is open any more.
+    arrive(ack(1, 0x64) + "\r\n");
+    EXPECT_EQ(delivered.size(), 2u);
+}
+
+TEST_F(BusMasterTest, AScanIsEndedByAScanFromItsDevice)
+{
+    send(scanLine(5) + "\r\n" + scanLine(6) + "\r\n");
+    now += 5;
+    arrive(scanReply(6) + "\r\n" + setLine(5, 0xFF) + "\r\n");
+    EXPECT_EQ(written.size(), 1u);
+    arrive(scanReply(5) + "\r\n");
+    EXPECT_EQ(delivered, std::vector<std::string>{scanReply(5)});
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[1].line, scanLine(6));
+}
+
+TEST_F(BusMasterTest, TheWaitIsBoundedHoweverManyBytesKeepArriving)
+{
+    const std::string request = setLine(3, 100);
+    const double bound = master.longestWaitMs(request.size() + 2);
+    struct Case {
+        const char *what;
+        std::string bytes;   // arriving every 5 ms from 10 ms after the request, without end
+        double endsAfter;    // when the next request goes out, after this one
+        bool sentAgain;      // and whether that is this one once more
+    } cases[] = {
+        {"nothing", "", replyBy(request, 0), false},
+        // The longest reply may follow the timeout in full, and no more.
+        {"a device that streams a line forever", "<set device = \"03\" id = \"64\">0123456789", bound, true},
+        // Noise is no reply; it is a sign that the request may have been destroyed.
+        {"a device that streams noise forever", "\x80\xFF\x01", replyBy(request, 0), true},
+    };
+    for (const Case &c : cases) {
+        written.clear();
+        send(request + "\r\n" + setLine(4, 100) + "\r\n");
+        const double sent = now;
+        ASSERT_EQ(written.size(), 1u) << c.what;
+        for (double t = sent + 10; written.size() == 1 && t < sent + 10 * bound; t += 5) {
+            at(t);
+            if (written.size() == 1 && !c.bytes.empty())
+                arrive(c.bytes);
+            if (master.wakeAt() && *master.wakeAt() < t + 5)
+                wakeUp();
+        }
+        ASSERT_EQ(written.size(), 2u) << c.what;
+        EXPECT_NEAR(written[1].at - sent, c.endsAfter, 1e-9) << c.what;
+        EXPECT_EQ(written[1].line, c.sentAgain ? request : setLine(4, 100)) << c.what;
+        master.clear(3);
+        master.clear(4);
+        while (master.queuedCount() > 0)
+            wakeUp();
+        now += 1000;
+    }
+}
+
+TEST_F(BusMasterTest, NoRequestGoesOutWhileTheAwaitedReplyIsStillComingIn)
+{
+    const std::string reply = ack(2, 0x64) + "\r\n";
+    send(setLine(2, 100) + "\r\n" + setLine(2, 101) + "\r\n");
+    const double by = replyBy(setLine(2, 100), now);
+    at(by - 1);
+    arrive(reply.substr(0, 20));   // the reply starts just before the timeout
+    at(by);
+    at(by + 15);
+    EXPECT_EQ(written.size(), 1u);
+    arrive(reply.substr(20));
+    EXPECT_EQ(delivered, std::vector<std::string>{ack(2, 0x64)});
+    ASSERT_EQ(written.size(), 2u);
+
+    // A reply that stops halfway gives the wire back when its bytes stop; the request goes
+    // once more, as its reply may have met another talker.
+    const double sent = now;
+    at(replyBy(setLine(2, 101), sent) - 2);
+    arrive(reply.substr(0, 20));
+    wakeUp();
+    EXPECT_EQ(now, replyBy(setLine(2, 101), sent) - 2 + BusMaster::kByteGapMs);
+    EXPECT_EQ(master.counters().timeouts, 1u);
+    ASSERT_EQ(written.size(), 3u);
+    EXPECT_EQ(written[2].line, setLine(2, 101));
+}
+
+TEST_F(BusMasterTest, WhatALineLeavesBeforeAReplyDoesNotLoseIt)
+{
+    struct Case {
+        const char *what;
+        std::string before;
+    } cases[] = {
+        {"zero and 0xFF bytes", std::string("\0\xFF", 2)},
+        {"a lone CR", "\r"},
+        {"a lone LF", "\n"},
+        {"noise with a <", "\xFE<\x80\x01"},
+        {"a reply cut short", "<set device = \"07\" id = \"6"},
+        {"the adapter's echo of the request", setLine(7, 100) + "\r\n"},
+    };
+    for (const Case &c : cases) {
+        delivered.clear();
+        send(setLine(7, 100) + "\r\n");
+        now += 2;
+        arrive(c.before);
+        now += 2;
+        arrive(ack(7, 0x64) + "\r\n");
+        EXPECT_EQ(delivered, std::vector<std::string>{ack(7, 0x64)}) << c.what;
+        EXPECT_EQ(master.queuedCount(), 0u) << c.what;
+    }
+    EXPECT_EQ(master.counters().echoes, 1u);
+    EXPECT_EQ(master.counters().timeouts, 0u);
+}
+
+TEST_F(BusMasterTest, ScanRequestsToEmptyIdsAreNotMissingReplies)
+{
+    for (int id = 1; id <= 16; ++id)
+        send(scanLine(id) + "\r\n");
+    while (master.queuedCount() > 0)
+        wakeUp();
+    EXPECT_EQ(master.counters().timeouts, 16u);
+    EXPECT_FALSE(master.unanswered());
+    for (int n = 0; n < BusMaster::kNoReplyAfter; ++n)
+        send(setLine(9, 100 + n) + "\r\n");
+    while (master.queuedCount() > 0)
+        wakeUp();
+    EXPECT_TRUE(master.unanswered());
+    send(setLine(9, 120) + "\r\n");
+    now += 3;
+    arrive(ack(9, 120) + "\r\n");
+    EXPECT_FALSE(master.unanswered());
+}
+
+TEST_F(BusMasterTest, GarbageDuringTheWaitSendsTheRequestOnceMore)
+{
+    // Two talked at once: the request may never have reached its device.
+    send(setLine(1, 100) + "\r\n");
+    now += 4;
+    arrive("<set devi\x85\x9A\xC3 = \"01\"> </set>\r\n");
+    wakeUp();
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[1].line, setLine(1, 100));
+    now += 4;
+    arrive("\x80\x80\x80<\x80\r\n");
+    wakeUp();
+    EXPECT_EQ(written.size(), 2u);   // once is enough
+    EXPECT_EQ(master.counters().retries, 1u);
+
+    // Plain silence is no reason: the device may have taken it and lost its reply.
+    send(setLine(1, 101) + "\r\n");
+    wakeUp();
+    EXPECT_EQ(written.size(), 3u);
+    EXPECT_EQ(master.queuedCount(), 0u);
+}
+
+TEST_F(BusMasterTest, BroadcastIsNotAwaitedAndNothingAnswersIt)
+{
+    send(setLine(255, 100) + "\r\n" + setLine(1, 101) + "\r\n");
+    ASSERT_EQ(master.wakeAt(), now + master.wireMs(setLine(255, 100).size() + 2) + BusMaster::kBroadcastGapMs);
+    arrive(ack(255, 100) + "\r\n");
+    wakeUp();
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_TRUE(delivered.empty());
+    EXPECT_EQ(master.counters().timeouts, 0u);
+}
+
+TEST_F(BusMasterTest, TheLongestMessageOfTheProtocolGoesOutAndLongerOnesAreRefused)
+{
+    const std::string longest = setLine(1, 100, std::string(kMaxDataCharacters, 'A'));
+    ASSERT_EQ(longest.size(), kMaxLineLength);
+    send(longest + "\r\n" + setLine(1, 101, std::string(kMaxDataCharacters + 1, 'A')) + "\r\n");
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].line, longest);
+    EXPECT_EQ(master.counters().refused, 1u);
+    // A reply of that length arrives whole, but the host reads no more than its limit.
+    now += 20;
+    arrive(setLine(1, 100, std::string(kMaxDataCharacters, 'B')) + "\r\n");
+    EXPECT_TRUE(delivered.empty());
+    EXPECT_EQ(master.counters().dropped, 1u);
+}
+
+TEST_F(BusMasterTest, RepliesFromNoOneAskedAreDropped)
+{
+    send(setLine(1, 100) + "\r\n");
+    now += 3;
+    for (const std::string &line : {ack(0, 0x64), ack(255, 0x64), ack(8, 0x64), std::string("<set id = \"64\"> </set>"),
+                                    std::string("<set device = \"01\" id = \"64\"/>")})
+        arrive(line + "\r\n");
+    EXPECT_TRUE(delivered.empty());
+    EXPECT_EQ(master.counters().dropped, 5u);
+    EXPECT_EQ(master.queuedCount(), 1u);
+}
+
+TEST_F(BusMasterTest, ClearDropsWhatIsQueuedAndWhatStillArrivesForTheId)
+{
+    send(setLine(1, 100) + "\r\n" + setLine(1, 101) + "\r\n" + setLine(2, 100) + "\r\n");
+    master.clear(1);
+    now += 3;
+    arrive(ack(1, 0x64) + "\r\n");   // ends the request on the wire, reaches nobody
+    EXPECT_TRUE(delivered.empty());
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[1].line, setLine(2, 100));
+    // Asked again, it is heard again.
+    now += 3;
+    arrive(ack(2, 0x64) + "\r\n");
+    send(setLine(1, 102) + "\r\n");
+    now += 3;
+    arrive(ack(1, 0x66) + "\r\n");
+    EXPECT_EQ(delivered, (std::vector<std::string>{ack(2, 0x64), ack(1, 0x66)}));
+}
+
+TEST_F(BusMasterTest, ARequestCutOffByTheLinkGoesFirstOnTheNextLink)
+{
+    send(setLine(1, 100) + "\r\n" + setLine(1, 101) + "\r\n");
+    master.detach();
+    EXPECT_FALSE(master.wakeAt());
+    written.clear();
+    master.attach(
+        [this](std::string_view bytes) {
+            written.push_back({std::string(bytes.substr(0, bytes.size() - 2)), now});
+            return true;
+        },
+        now);
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].line, setLine(1, 100));
+}
+
+TEST_F(BusMasterTest, AFullQueueHoldsTheInstancesBackAndRefusesBeyondItsCap)
+{
+    std::string many;
+    for (size_t n = 0; n <= BusMaster::kBackPressure; ++n)   // one of them goes on the wire
+        many += setLine(1, 100) + "\r\n";
+    send(many);
+    EXPECT_TRUE(master.backedUp());
+    for (size_t n = BusMaster::kBackPressure; n <= BusMaster::kMaxTraffic; ++n)
+        send(setLine(1, 100) + "\r\n");
+    EXPECT_EQ(master.counters().refused, 1u);
+    master.clear(1);
+    EXPECT_FALSE(master.backedUp());
+}
+
+TEST_F(BusMasterTest, BytesOfAnyKindAtAnyRateNeitherBreakNorPileUp)
+{
+    std::mt19937 random(7);
+    const std::string reply = ack(1, 0x64) + "\r\n";
+    for (int round = 0; round < 200; ++round) {
+        send(setLine(1, 100) + "\r\n");
+        // A burst of up to 64 KB: noise, pieces of replies, line ends, in chunks of any size.
+        std::string burst;
+        const size_t size = random() % 65536;
+        while (burst.size() < size) {
+            switch (random() % 4) {
+            case 0: burst += char(random() % 256); break;
+            case 1: burst += reply.substr(0, random() % reply.size()); break;
+            case 2: burst += "\r\n"; break;
+            default: burst += std::string(random() % 2000, char('<' + random() % 3)); break;
+            }
+        }
+        for (size_t at = 0; at < burst.size();) {
+            const size_t chunk = std::min(burst.size() - at, size_t(1 + random() % 5000));
+            master.received(burst.data() + at, chunk, now);
+            at += chunk;
+            now += 0.5;
+        }
+        now += 1;
+        arrive(reply);   // the real reply still ends the request
+        while (master.queuedCount() > 0)
+            wakeUp();
+    }
+    // Whatever came, the host heard only whole elements of IDs that were asked.
+    for (const std::string &m : delivered)
+        EXPECT_EQ(m, ack(1, 0x64));
+    EXPECT_LE(master.queuedCount(), 1u);
+}
+
+} // namespace
