@@ -99,8 +99,8 @@ void Processor::createBlocks()
         if (!controls_->blockOn(ChannelControls::SwitchEq))
             controls_->setBlockSwitch(ChannelControls::SwitchEq, true);
     };
-    equaliser_->onCopy = [this](Block *) { signal(SignalCopyFirst + 1); };    // 110
-    equaliser_->onPaste = [this](Block *) { signal(SignalPasteFirst + 1); };  // 120
+    equaliser_->onCopy = [this](Block *) { signal(EqualiserSettings::kCopyCode); };
+    equaliser_->onPaste = [this](Block *) { signal(EqualiserSettings::kPasteMode); };
     status_->onStatusChange = [this](DeviceStatus *) { applyStatusChange(); };
 }
 
@@ -109,8 +109,10 @@ void Processor::createSettingsParts()
     const auto backgroundSize = [this](int index) { return imageAt(skin_.backgrounds(), size_t(index)).size(); };
     settingsParts_.push_back(std::make_unique<ChannelNamesSettings>(*controls_));
     settingsParts_.push_back(std::make_unique<ControlsSettings>(*controls_));
-    // Seam: the parts of routing, equaliser, dynamics, delay and crossover, in this order.
-    settingsParts_.push_back(std::make_unique<GraphSettings>(graphPlacement_, *controls_, backgroundSize(skin::BgGraph)));
+    // Seam: the routing part.
+    settingsParts_.push_back(std::make_unique<EqualiserSettings>(*equaliser_, *controls_));
+    // Seam: the parts of dynamics, delay and crossover, in this order.
+    settingsParts_.push_back(std::make_unique<GraphSettings>(*filterGraph_, *controls_));
     settingsParts_.push_back(std::make_unique<StatusSettings>(*status_));
     settingsParts_.push_back(
         std::make_unique<PresetsSettings>(preset_, presetsPlacement_, *controls_, backgroundSize(skin::BgPresets)));
@@ -500,7 +502,6 @@ void Processor::resetWindowPositions()
     for (Block *block : blocks())
         if (block != controls_.get())
             block->resetPosition();
-    graphPlacement_.placed = false;
     presetsPlacement_.placed = false;
 }
 

@@ -138,7 +138,6 @@ public:
     widgets::FilterGraph &filterGraph() { return *filterGraph_; }
     DeviceStatus &status() { return *status_; }
     PresetSelection &preset() { return preset_; }
-    const WindowPlacement &graphPlacement() const { return graphPlacement_; }
     const WindowPlacement &presetsPlacement() const { return presetsPlacement_; }
 
     // The blocks' parts of the settings text, in the order of their elements.
@@ -198,11 +197,9 @@ private:
     bool deviceNameQueued_ = false;
     bool presetRecallQueued_ = false;
 
-    // Seams: the presets block (current preset, its window) and the filter graph (its window)
-    // take these over when they are built.
+    // Seam: the presets block (current preset, its window) takes these over when it is built.
     PresetSelection preset_;
     WindowPlacement presetsPlacement_;
-    WindowPlacement graphPlacement_;
 };
 
 } // namespace vexa::znseries

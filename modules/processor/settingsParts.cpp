@@ -17,6 +17,11 @@ constexpr int kPresetsAttributes = 7;
 // Gains: precision and decimals.
 constexpr int kGainPrecision = 3;
 constexpr int kGainDecimals = 1;
+constexpr int kFilterAttributes = 6;
+constexpr int kFreqPrecision = 5;
+constexpr int kFreqDecimals = 1;
+constexpr int kQPrecision = 3;
+constexpr int kQDecimals = 1;
 
 bool isChannel(int c)
 {
@@ -174,14 +179,120 @@ bool ControlsSettings::paste(int mode, const LoadedSettings &loaded) const
     return true;
 }
 
+// ---- equaliser ----
+
+void EqualiserSettings::writeFilters(SettingsWriter &out, int channel, int writtenAs) const
+{
+    const widgets::EqChannel &ch = equaliser_.channel(channel);
+    for (int b = 1; b <= widgets::eq::kBands; ++b) {
+        const widgets::EqBand &band = ch.bands[size_t(b - 1)];
+        out.open("filter", 1)
+            .integer("channel", writtenAs)
+            .integer("nr", b)
+            .decimal("gain", band.gain, kGainPrecision, kGainDecimals)
+            .decimal("freq", band.freq, kFreqPrecision, kFreqDecimals)
+            .decimal("q", band.q, kQPrecision, kQDecimals)
+            .flag("on", ch.on)
+            .endEmpty();
+    }
+}
+
+void EqualiserSettings::write(SettingsWriter &out) const
+{
+    out.open("equalizer").flag("enabled", controls_.blockOn(ChannelControls::SwitchEq));
+    if (!equaliser_.positionIsDefault()) {
+        // The active channel is always written as 1.
+        out.integer("activechannel", 1);
+        writePlace(out, equaliser_.left(), equaliser_.top(), controls_.windowOn(ChannelControls::WindowEq));
+    }
+    out.flag("link1", equaliser_.link(1)).endStart();
+    for (int c = 1; c <= 2; ++c)
+        writeFilters(out, c, c);
+    out.close("equalizer");
+    out.blankLine();
+}
+
+bool EqualiserSettings::writeCopy(int code, SettingsWriter &out) const
+{
+    if (code != kCopyCode)
+        return false;
+    out.open("equalizer").flag("enabled", controls_.blockOn(ChannelControls::SwitchEq)).flag("link", equaliser_.link(1));
+    out.endStart();
+    writeFilters(out, equaliser_.activeChannel(), 1);
+    out.close("equalizer");
+    out.blankLine();
+    return true;
+}
+
+void EqualiserSettings::read(const SettingsElement &element, LoadedSettings &loaded) const
+{
+    if (element.name() == "equalizer") {
+        const SettingsAttributes a = element.attributes(kHeaderAttributes);
+        WindowHeader &header = loaded.window(BlockKind::Equaliser);
+        readWindow(a, header);
+        a.flag("enabled", header.enabled);
+        a.flag("link", header.link);
+        a.flag("link1", header.link);
+        a.integer("activechannel", header.activeChannel);
+    } else if (element.name() == "filter") {
+        const SettingsAttributes a = element.attributes(kFilterAttributes);
+        SharedSlots &shared = loaded.shared;
+        LoadedEqualiser &eq = loaded.equaliser;
+        a.integer("channel", shared.channel);
+        a.integer("nr", shared.nr);
+        a.decimal("gain", shared.gain);
+        a.decimal("freq", shared.freq);
+        a.decimal("q", eq.q);
+        a.flag("on", eq.on);
+        if (shared.nr < 1 || shared.nr > widgets::eq::kBands)
+            return;
+        loaded.valuesGiven = true;
+        // The equaliser limits the values when it takes them.
+        const widgets::EqBand band{true, shared.freq, shared.gain, eq.q};
+        const auto take = [&](widgets::EqChannel &record) {
+            record.bands[size_t(shared.nr - 1)] = band;
+            record.on = eq.on;
+            record.dirty = true;
+        };
+        take(eq.single);
+        if (isChannel(shared.channel))
+            take(eq.channels[size_t(shared.channel - 1)]);
+    }
+}
+
+void EqualiserSettings::apply(const LoadedSettings &loaded, const LoadContext &context) const
+{
+    const WindowHeader &header = loaded.window(BlockKind::Equaliser);
+    if (!header.given)
+        return;
+    if (context.applyValues) {
+        equaliser_.applyAll(loaded.equaliser.channels);
+        controls_.setBlockSwitch(ChannelControls::SwitchEq, header.enabled);
+    }
+    if (context.positions && header.positionGiven) {
+        equaliser_.placeInWorkspace(header.left, header.top);
+        equaliser_.setActiveChannel(header.activeChannel);
+        equaliser_.setLink(1, header.link);
+    }
+}
+
+bool EqualiserSettings::paste(int mode, const LoadedSettings &loaded) const
+{
+    if (mode != kPasteMode)
+        return false;
+    equaliser_.applyToAffected(loaded.equaliser.single);
+    controls_.setBlockSwitch(ChannelControls::SwitchEq, loaded.window(BlockKind::Equaliser).enabled);
+    return true;
+}
+
 // ---- filter graph placement ----
 
 void GraphSettings::write(SettingsWriter &out) const
 {
-    if (!placement_.placed)
+    if (graph_.positionIsDefault())
         return;
     out.open("graph");
-    writePlace(out, placement_.left, placement_.top, controls_.windowOn(ChannelControls::WindowGraph));
+    writePlace(out, graph_.left(), graph_.top(), controls_.windowOn(ChannelControls::WindowGraph));
     out.endEmpty();
     out.blankLine();
 }
@@ -196,7 +307,7 @@ void GraphSettings::apply(const LoadedSettings &loaded, const LoadContext &conte
 {
     const WindowHeader &header = loaded.window(BlockKind::Graph);
     if (context.positions && header.positionGiven)
-        placement_.placeInWorkspace(header.left, header.top, windowSize_);
+        graph_.placeInWorkspace(header.left, header.top);
 }
 
 // ---- status ----

@@ -42,12 +42,36 @@ private:
     widgets::ChannelControls &controls_;
 };
 
-// <graph xpos ypos visible/> once the window was placed. Until the filter graph is built its
-// placement is kept for it, and its window button stands for its window.
+// <equalizer> with both channels' ten filter lines; its copy (the active channel) and paste.
+// Its switch is the EQ switch of the channel controls.
+class EqualiserSettings : public SettingsPart {
+public:
+    static constexpr int kCopyCode = ModeBlockCopyFirst;    // 110
+    static constexpr int kPasteMode = ModeBlockPasteFirst;  // 120
+
+    EqualiserSettings(widgets::Equaliser &equaliser, widgets::ChannelControls &controls)
+        : equaliser_(equaliser), controls_(controls)
+    {
+    }
+    std::string_view section() const override { return "equalizer"; }
+    void write(SettingsWriter &out) const override;
+    bool writeCopy(int code, SettingsWriter &out) const override;
+    void read(const SettingsElement &element, LoadedSettings &loaded) const override;
+    void apply(const LoadedSettings &loaded, const LoadContext &context) const override;
+    bool paste(int mode, const LoadedSettings &loaded) const override;
+
+private:
+    void writeFilters(SettingsWriter &out, int channel, int writtenAs) const;
+
+    widgets::Equaliser &equaliser_;
+    widgets::ChannelControls &controls_;
+};
+
+// <graph xpos ypos visible/> once the filter graph's window was placed; its window button
+// stands for its window, so a hidden device keeps it.
 class GraphSettings : public SettingsPart {
 public:
-    GraphSettings(WindowPlacement &placement, const widgets::ChannelControls &controls, QSize windowSize)
-        : placement_(placement), controls_(controls), windowSize_(windowSize)
+    GraphSettings(widgets::Block &graph, const widgets::ChannelControls &controls) : graph_(graph), controls_(controls)
     {
     }
     std::string_view section() const override { return "graph"; }
@@ -56,9 +80,8 @@ public:
     void apply(const LoadedSettings &loaded, const LoadContext &context) const override;
 
 private:
-    WindowPlacement &placement_;
+    widgets::Block &graph_;
     const widgets::ChannelControls &controls_;
-    QSize windowSize_;
 };
 
 // <status standby = "S"/>, with its window once placed.

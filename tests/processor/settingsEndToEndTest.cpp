@@ -43,7 +43,8 @@ protected:
         sim = new SimProcess;
         ASSERT_TRUE(sim->start({"--devices", "1-2"}));
         for (const char *setting : {"set 1 ch1.gain -14", "set 1 ch2.gain -15", "set 1 ch1.mute 1",
-                                    "set 2 ch1.gain -30", "set 2 ch2.gain -30"})
+                                    "set 2 ch1.gain -30", "set 2 ch2.gain -30", "set 1 ch1.eq.2.gain 4.5",
+                                    "set 1 ch1.eq.7.freq 2500"})
             ASSERT_EQ(sim->command(setting), "");
         qputenv("XDG_CONFIG_HOME", folder->filePath("config").toUtf8());
         qputenv("VEXA_RS485_PORT", sim->port().toUtf8());
@@ -79,6 +80,23 @@ protected:
                 return box->parentWidget();
         return nullptr;
     }
+    // The equaliser window whose band 2 shows that gain, its window button pressed on every
+    // controls window first.
+    static QWidget *equaliserShowing(const QString &gain)
+    {
+        const QPoint eqButton(206, 112);
+        if (host->workspace()->findChildren<QLineEdit *>("editField_Gain2").size() < 2)
+            for (QLineEdit *box : host->workspace()->findChildren<QLineEdit *>("editField_ch1"))
+                QTest::mouseClick(box->parentWidget(), Qt::LeftButton, {}, eqButton);
+        QWidget *found = nullptr;
+        QTest::qWaitFor([&] {
+            for (QLineEdit *box : host->workspace()->findChildren<QLineEdit *>("editField_Gain2"))
+                if (box->isVisible() && box->text().replace(',', '.') == gain)
+                    found = box->parentWidget();
+            return found != nullptr;
+        }, 5000);
+        return found;
+    }
     static void choose(QWidget *window, const QString &entry)
     {
         for (QAction *action : window->findChild<QMenu *>()->actions())
@@ -111,6 +129,24 @@ TEST_F(SettingsOnTheBus, ChannelControlsCopiedFromOneDeviceArePastedIntoTheOther
     EXPECT_TRUE(waitSim(2, "ch1.gain", "-14.0")) << simGet(2, "ch1.gain").toStdString();
     EXPECT_TRUE(waitSim(2, "ch2.gain", "-15.0")) << simGet(2, "ch2.gain").toStdString();
     EXPECT_EQ(simGet(2, "ch1.mute"), "1");
+}
+
+TEST_F(SettingsOnTheBus, AnEqualiserCopiedFromOneDeviceIsPastedIntoTheOther)
+{
+    ASSERT_TRUE(ready());
+    QWidget *from = equaliserShowing("4.5");
+    ASSERT_TRUE(from);
+    choose(from, "copy");
+    EXPECT_EQ(host->trafficLoop().clipboardType(), 110);
+    QWidget *to = equaliserShowing("0");
+    ASSERT_TRUE(to);
+    choose(to, "paste");
+    // Linked, both channels of device 2 take device 1's active channel.
+    for (const char *key : {"ch1.eq.2.gain", "ch2.eq.2.gain"})
+        EXPECT_TRUE(waitSim(2, key, "4.5")) << key << " " << simGet(2, key).toStdString();
+    for (const char *key : {"ch1.eq.7.freq", "ch2.eq.7.freq"})
+        EXPECT_TRUE(waitSim(2, key, "2500")) << key << " " << simGet(2, key).toStdString();
+    EXPECT_EQ(simGet(1, "ch2.eq.2.gain"), "0.0");
 }
 
 TEST_F(SettingsOnTheBus, GroupTrafficChangesOnlyTheDeviceItIsAddressedTo)
