@@ -16,6 +16,7 @@
 #include "readBack.h"
 #include "channelControls.h"
 #include "deviceStatus.h"
+#include "delay.h"
 #include "equaliser.h"
 #include "filterGraph.h"
 #include "moduleInterface.h"
@@ -136,6 +137,7 @@ public:
     widgets::ChannelControls &controls() { return *controls_; }
     widgets::Equaliser &equaliser() { return *equaliser_; }
     widgets::FilterGraph &filterGraph() { return *filterGraph_; }
+    widgets::Delay &delay() { return *delay_; }
     DeviceStatus &status() { return *status_; }
     PresetSelection &preset() { return preset_; }
     const WindowPlacement &presetsPlacement() const { return presetsPlacement_; }
@@ -157,6 +159,8 @@ private:
     void queueChanges();
     void applyStatusChange();
     void queueEqualiserBands();
+    void queueDelayChannels();
+    void connectDelay();
     void updateGraph();
     void openCloseBlockWindows();
     void showBlockWindow(widgets::Block &block, bool on);
@@ -179,7 +183,8 @@ private:
     // Blocks in the order they are created; their events call back into the device.
     std::unique_ptr<widgets::ChannelControls> controls_;
     std::unique_ptr<widgets::Equaliser> equaliser_;
-    // Seam: routing, crossover, dynamics and delay after the equaliser.
+    // Seam: routing, crossover and dynamics after the equaliser.
+    std::unique_ptr<widgets::Delay> delay_;
     std::unique_ptr<DeviceStatus> status_;
     std::unique_ptr<widgets::FilterGraph> filterGraph_;
     // Seam: presets after the filter graph.

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "channelControls.h"
+#include "delay.h"
 #include "eqBand.h"
 #include "settingsReader.h"
 #include "settingsWriter.h"
@@ -45,8 +46,8 @@ struct SharedSlots {
     int nr = 1;         // filter and channel
     double gain = 0;    // the controls' gain and filter
     double freq = 20;   // filter; seam: highpass and lowpass
-    // Seam: time (delaytime and the gate's time; from 0.02), enabled (levels, time, gain and
-    // gate) with their blocks.
+    double time = 0.02;     // delaytime; seam: the gate's time
+    bool enabled = false;   // the delay's time; seam: levels, gain and gate
 };
 
 struct LoadedChannelNames {
@@ -70,6 +71,12 @@ struct LoadedEqualiser {
     bool on = false;
 };
 
+struct LoadedDelay {
+    // changed marks a channel the text gave.
+    widgets::DelayChannels channels = widgets::DelayChannels(2);
+    widgets::DelayChannel single{};   // every time element whatever its channel, for pasting
+};
+
 struct LoadedStatus {
     bool standby = false;
     bool standbyGiven = false;
@@ -91,9 +98,10 @@ struct LoadedSettings {
     LoadedChannelNames channelNames;
     LoadedControls controls;
     LoadedEqualiser equaliser;
+    LoadedDelay delay;
     LoadedStatus status;
     LoadedPresets presets;
-    // Seam: the records of routing, dynamics, delay and crossover, each with its
+    // Seam: the records of routing, dynamics and crossover, each with its
     // single-channel record for pasting.
 
     WindowHeader &window(BlockKind kind) { return windows[kindIndex(kind)]; }

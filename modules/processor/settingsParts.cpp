@@ -22,6 +22,9 @@ constexpr int kFreqPrecision = 5;
 constexpr int kFreqDecimals = 1;
 constexpr int kQPrecision = 3;
 constexpr int kQDecimals = 1;
+constexpr int kTimeAttributes = 3;
+constexpr int kDelayPrecision = 4;
+constexpr int kDelayDecimals = 2;
 
 bool isChannel(int c)
 {
@@ -282,6 +285,95 @@ bool EqualiserSettings::paste(int mode, const LoadedSettings &loaded) const
         return false;
     equaliser_.applyToAffected(loaded.equaliser.single);
     controls_.setBlockSwitch(ChannelControls::SwitchEq, loaded.window(BlockKind::Equaliser).enabled);
+    return true;
+}
+
+// ---- delay ----
+
+void DelaySettings::writeTime(SettingsWriter &out, int channel, int writtenAs) const
+{
+    const widgets::DelayChannel &c = delay_.channel(channel);
+    out.open("time", 1)
+        .integer("channel", writtenAs)
+        .decimal("delaytime", c.time, kDelayPrecision, kDelayDecimals)
+        .flag("enabled", c.on)
+        .endEmpty();
+}
+
+void DelaySettings::write(SettingsWriter &out) const
+{
+    // Unlike the equaliser, the delay writes its link as link.
+    out.open("delay").flag("enabled", controls_.blockOn(ChannelControls::SwitchDelay));
+    if (!delay_.positionIsDefault()) {
+        out.integer("activechannel", 1);
+        writePlace(out, delay_.left(), delay_.top(), controls_.windowOn(ChannelControls::WindowDelay));
+    }
+    out.flag("link", delay_.link(1)).endStart();
+    for (int c = 1; c <= 2; ++c)
+        writeTime(out, c, c);
+    out.close("delay");
+    out.blankLine();
+}
+
+bool DelaySettings::writeCopy(int code, SettingsWriter &out) const
+{
+    if (code != kCopyCode)
+        return false;
+    out.open("delay").flag("enabled", controls_.blockOn(ChannelControls::SwitchDelay)).flag("link", delay_.link(1));
+    out.endStart();
+    writeTime(out, delay_.activeChannel(), 1);
+    out.close("delay");
+    out.blankLine();
+    return true;
+}
+
+void DelaySettings::read(const SettingsElement &element, LoadedSettings &loaded) const
+{
+    if (element.name() == "delay") {
+        const SettingsAttributes a = element.attributes(kHeaderAttributes);
+        WindowHeader &header = loaded.window(BlockKind::Delay);
+        readWindow(a, header);
+        a.flag("enabled", header.enabled);
+        a.flag("link", header.link);
+        a.flag("link1", header.link);
+        a.integer("activechannel", header.activeChannel);
+    } else if (element.name() == "time") {
+        const SettingsAttributes a = element.attributes(kTimeAttributes);
+        SharedSlots &shared = loaded.shared;
+        a.integer("channel", shared.channel);
+        a.decimal("delaytime", shared.time);
+        a.flag("enabled", shared.enabled);
+        loaded.valuesGiven = true;
+        // The delay limits the time when it takes it.
+        const widgets::DelayChannel record{shared.time, shared.enabled, true};
+        loaded.delay.single = record;
+        if (isChannel(shared.channel))
+            loaded.delay.channels[size_t(shared.channel - 1)] = record;
+    }
+}
+
+void DelaySettings::apply(const LoadedSettings &loaded, const LoadContext &context) const
+{
+    const WindowHeader &header = loaded.window(BlockKind::Delay);
+    if (!header.given)
+        return;
+    if (context.applyValues) {
+        delay_.setAll(loaded.delay.channels);
+        controls_.setBlockSwitch(ChannelControls::SwitchDelay, header.enabled);
+    }
+    if (context.positions && header.positionGiven) {
+        delay_.placeInWorkspace(header.left, header.top);
+        delay_.setActiveChannel(header.activeChannel);
+        delay_.setLink(1, header.link);
+    }
+}
+
+bool DelaySettings::paste(int mode, const LoadedSettings &loaded) const
+{
+    if (mode != kPasteMode)
+        return false;
+    delay_.applyToAffected(loaded.delay.single);
+    controls_.setBlockSwitch(ChannelControls::SwitchDelay, loaded.window(BlockKind::Delay).enabled);
     return true;
 }
 

@@ -67,6 +67,28 @@ private:
     widgets::ChannelControls &controls_;
 };
 
+// <delay> with both channels' time lines; its copy (the active channel) and paste. Its switch
+// is the delay switch of the channel controls.
+class DelaySettings : public SettingsPart {
+public:
+    static constexpr int kCopyCode = ModeBlockCopyFirst + 2;    // 112
+    static constexpr int kPasteMode = ModeBlockPasteFirst + 2;  // 122
+
+    DelaySettings(widgets::Delay &delay, widgets::ChannelControls &controls) : delay_(delay), controls_(controls) {}
+    std::string_view section() const override { return "delay"; }
+    void write(SettingsWriter &out) const override;
+    bool writeCopy(int code, SettingsWriter &out) const override;
+    void read(const SettingsElement &element, LoadedSettings &loaded) const override;
+    void apply(const LoadedSettings &loaded, const LoadContext &context) const override;
+    bool paste(int mode, const LoadedSettings &loaded) const override;
+
+private:
+    void writeTime(SettingsWriter &out, int channel, int writtenAs) const;
+
+    widgets::Delay &delay_;
+    widgets::ChannelControls &controls_;
+};
+
 // <graph xpos ypos visible/> once the filter graph's window was placed; its window button
 // stands for its window, so a hidden device keeps it.
 class GraphSettings : public SettingsPart {

@@ -38,6 +38,11 @@ std::string replaced(std::string text, const std::string &from, const std::strin
 const std::string kDefaultEqualiser = "<equalizer enabled = \"0\" link1 = \"1\">\r\n" + defaultFilters(1)
                                       + defaultFilters(2) + "</equalizer>\r\n\r\n";
 
+const std::string kDefaultDelay = "<delay enabled = \"0\" link = \"1\">\r\n"
+                                  "  <time channel = \"1\" delaytime = \"0.00\" enabled = \"0\"/>\r\n"
+                                  "  <time channel = \"2\" delaytime = \"0.00\" enabled = \"0\"/>\r\n"
+                                  "</delay>\r\n\r\n";
+
 const std::string kFreshText = "<device id = \"5\" name = \"znseries\" version = \"2.2\" alias = \"ZN Series\">\r\n"
                                    "\r\n"
                                    "<channel nr = \"1\" name = \"Chan 1\"/>\r\n"
@@ -49,7 +54,7 @@ const std::string kFreshText = "<device id = \"5\" name = \"znseries\" version =
                                    "  <gain channel = \"2\" gain = \"0.0\" mute = \"0\" inv = \"0\"/>\r\n"
                                    "</controls>\r\n"
                                    "\r\n"
-                                   + kDefaultEqualiser +
+                                   + kDefaultEqualiser + kDefaultDelay +
                                    "<status standby = \"0\"/>\r\n"
                                    "\r\n"
                                    "<presets preset = \"0\" name = \"\"/>\r\n"
@@ -156,7 +161,7 @@ TEST_F(SettingsText, PlacedWindowsWriteLongHeadersWithTheirPlaceAndState)
               "  <gain channel = \"1\" gain = \"-6.5\" mute = \"1\" inv = \"0\"/>\r\n"
               "  <gain channel = \"2\" gain = \"3.3\" mute = \"0\" inv = \"1\"/>\r\n"
               "</controls>\r\n\r\n"
-              + equaliser +
+              + equaliser + kDefaultDelay +
               "<graph xpos = \"500\" ypos = \"70\" visible = \"1\"/>\r\n\r\n"
               "<status xpos = \"345\" ypos = \"20\" visible = \"1\" standby = \"1\"/>\r\n\r\n"
               "<presets xpos = \"600\" ypos = \"80\" visible = \"0\" preset = \"7\" name = \"Live\"/>\r\n\r\n"
@@ -213,6 +218,48 @@ TEST_F(SettingsText, EqualiserBandsLoadPerChannelWithTheirSlotsAndLimits)
     ASSERT_TRUE(load("<equalizer>\r\n</equalizer>\r\n", ModeSettingsFile));
     EXPECT_FALSE(device->controls().blockOn(ChannelControls::SwitchEq));
     EXPECT_DOUBLE_EQ(eq.channel(1).bands[1].gain, 12);
+}
+
+TEST_F(SettingsText, DelayTimesLoadWithTheirSharedSlotsAndLimits)
+{
+    // The time slot starts at 0.02 ms and the enabled slot is shared by every time line.
+    ASSERT_TRUE(load("<delay enabled = \"1\" link = \"0\">\r\n"
+                     "  <time channel = \"1\" enabled = \"1\"/>\r\n"
+                     "  <time channel = \"2\" delaytime = \"1E+004\"/>\r\n"
+                     "</delay>\r\n",
+                     ModeSettingsFile)) << settings.lastError();
+    const auto &d = device->delay();
+    EXPECT_DOUBLE_EQ(d.channel(1).time, 0.02);
+    EXPECT_TRUE(d.channel(1).on);
+    EXPECT_DOUBLE_EQ(d.channel(2).time, widgets::delay::kMaxTime);
+    EXPECT_TRUE(d.channel(2).on);
+    EXPECT_TRUE(device->controls().blockOn(ChannelControls::SwitchDelay));
+    EXPECT_TRUE(d.blockChanged());
+    ASSERT_TRUE(load("<delay>\r\n  <time channel = \"2\" delaytime = \"-5\" enabled = \"0\"/>\r\n</delay>\r\n",
+                     ModeSettingsFile));
+    EXPECT_DOUBLE_EQ(d.channel(2).time, 0);
+    EXPECT_FALSE(d.channel(2).on);
+    EXPECT_DOUBLE_EQ(d.channel(1).time, 0.02);   // not given: kept
+    EXPECT_FALSE(device->controls().blockOn(ChannelControls::SwitchDelay));
+}
+
+TEST_F(SettingsText, PastingTheDelayFillsTheAffectedChannels)
+{
+    auto source = make(3);
+    source->delay().setActiveChannel(2);
+    source->delay().editTime(12.34);
+    const std::string head = "<device id = \"3\" name = \"znseries\" version = \"2.2\" alias = \"ZN Series\">\r\n\r\n";
+    const std::string copy = save(112, source.get());
+    EXPECT_EQ(copy, head + "<delay enabled = \"1\" link = \"1\">\r\n"
+                           "  <time channel = \"1\" delaytime = \"12.34\" enabled = \"1\"/>\r\n"
+                           "</delay>\r\n\r\n</device>\r\n");
+    device->delay().setLink(1, false);
+    device->delay().setActiveChannel(2);
+    ASSERT_TRUE(load(copy, 122));
+    EXPECT_DOUBLE_EQ(device->delay().channel(2).time, 12.34);
+    EXPECT_TRUE(device->delay().channel(2).on);
+    EXPECT_DOUBLE_EQ(device->delay().channel(1).time, 0);
+    EXPECT_TRUE(device->controls().blockOn(ChannelControls::SwitchDelay));
 }
 
 TEST_F(SettingsText, PastingTheEqualiserFillsTheAffectedChannelsAndTheSwitch)
@@ -384,7 +431,7 @@ TEST_F(SettingsText, PastingTheChannelControlsKeepsTheReceivingPolarity)
     EXPECT_EQ(device->name(), "ZN Series");
     // The pastes of blocks that have no part, and codes without a block, change nothing.
     device->controls().clearChanged();
-    for (int mode : {119, 121, 122, 123, 124, 126}) {
+    for (int mode : {119, 121, 123, 124, 126}) {
         EXPECT_TRUE(load(copy, mode)) << mode;
         EXPECT_FALSE(device->controls().gainsChanged()) << mode;
     }
@@ -534,6 +581,7 @@ TEST_F(SettingsText, SavedLoadedIntoAFreshInstanceAndSavedAgainGivesTheSameBytes
 {
     ASSERT_TRUE(load("<controls visible = \"1\" xpos = \"33\" ypos = \"44\" link = \"0\">  </controls>"
                      "<equalizer xpos = \"500\" ypos = \"44\" visible = \"1\"/>"
+                     "<delay xpos = \"600\" ypos = \"43\" visible = \"1\" activechannel = \"2\"/>"
                      "<graph xpos = \"700\" ypos = \"45\" visible = \"1\"/>"
                      "<status xpos = \"900\" ypos = \"46\" visible = \"1\"/>"
                      "<presets xpos = \"1100\" ypos = \"47\" visible = \"1\"/>",
@@ -551,6 +599,8 @@ TEST_F(SettingsText, SavedLoadedIntoAFreshInstanceAndSavedAgainGivesTheSameBytes
     device->equaliser().setActiveChannel(2);
     device->equaliser().editBand(7, widgets::Equaliser::BandField::Gain, -7.5);
     device->equaliser().editBand(7, widgets::Equaliser::BandField::Freq, 2345.6);
+    device->delay().setLink(1, false);
+    device->delay().editTime(33.33);
     const std::string first = save();
 
     auto fresh = make(kId, false);

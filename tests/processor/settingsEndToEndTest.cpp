@@ -44,7 +44,7 @@ protected:
         ASSERT_TRUE(sim->start({"--devices", "1-2"}));
         for (const char *setting : {"set 1 ch1.gain -14", "set 1 ch2.gain -15", "set 1 ch1.mute 1",
                                     "set 2 ch1.gain -30", "set 2 ch2.gain -30", "set 1 ch1.eq.2.gain 4.5",
-                                    "set 1 ch1.eq.7.freq 2500"})
+                                    "set 1 ch1.eq.7.freq 2500", "set 1 ch1.delay 20", "set 1 ch1.delayon 1"})
             ASSERT_EQ(sim->command(setting), "");
         qputenv("XDG_CONFIG_HOME", folder->filePath("config").toUtf8());
         qputenv("VEXA_RS485_PORT", sim->port().toUtf8());
@@ -80,23 +80,24 @@ protected:
                 return box->parentWidget();
         return nullptr;
     }
-    // The equaliser window whose band 2 shows that gain, its window button pressed on every
+    // The block window whose box shows that value, its window button pressed on every
     // controls window first.
-    static QWidget *equaliserShowing(const QString &gain)
+    static QWidget *windowShowing(QPoint windowButton, const QString &boxName, const QString &value)
     {
-        const QPoint eqButton(206, 112);
-        if (host->workspace()->findChildren<QLineEdit *>("editField_Gain2").size() < 2)
+        if (host->workspace()->findChildren<QLineEdit *>(boxName).size() < 2)
             for (QLineEdit *box : host->workspace()->findChildren<QLineEdit *>("editField_ch1"))
-                QTest::mouseClick(box->parentWidget(), Qt::LeftButton, {}, eqButton);
+                QTest::mouseClick(box->parentWidget(), Qt::LeftButton, {}, windowButton);
         QWidget *found = nullptr;
         QTest::qWaitFor([&] {
-            for (QLineEdit *box : host->workspace()->findChildren<QLineEdit *>("editField_Gain2"))
-                if (box->isVisible() && box->text().replace(',', '.') == gain)
+            for (QLineEdit *box : host->workspace()->findChildren<QLineEdit *>(boxName))
+                if (box->isVisible() && box->text().replace(',', '.') == value)
                     found = box->parentWidget();
             return found != nullptr;
         }, 5000);
         return found;
     }
+    static QWidget *equaliserShowing(const QString &gain2) { return windowShowing({206, 112}, "editField_Gain2", gain2); }
+    static QWidget *delayShowing(const QString &time) { return windowShowing({206, 157}, "editField_Time", time); }
     static void choose(QWidget *window, const QString &entry)
     {
         for (QAction *action : window->findChild<QMenu *>()->actions())
@@ -147,6 +148,22 @@ TEST_F(SettingsOnTheBus, AnEqualiserCopiedFromOneDeviceIsPastedIntoTheOther)
     for (const char *key : {"ch1.eq.7.freq", "ch2.eq.7.freq"})
         EXPECT_TRUE(waitSim(2, key, "2500")) << key << " " << simGet(2, key).toStdString();
     EXPECT_EQ(simGet(1, "ch2.eq.2.gain"), "0.0");
+}
+
+TEST_F(SettingsOnTheBus, ADelayCopiedFromOneDeviceIsPastedIntoTheOther)
+{
+    ASSERT_TRUE(ready());
+    QWidget *from = delayShowing("20.00");
+    ASSERT_TRUE(from);
+    choose(from, "copy");
+    EXPECT_EQ(host->trafficLoop().clipboardType(), 112);
+    QWidget *to = delayShowing("0");
+    ASSERT_TRUE(to);
+    choose(to, "paste");
+    for (const char *key : {"ch1.delay", "ch2.delay"})
+        EXPECT_TRUE(waitSim(2, key, "20.00")) << key << " " << simGet(2, key).toStdString();
+    EXPECT_EQ(simGet(2, "ch2.delayon"), "1");
+    EXPECT_EQ(simGet(1, "ch2.delay"), "0.00");
 }
 
 TEST_F(SettingsOnTheBus, GroupTrafficChangesOnlyTheDeviceItIsAddressedTo)
