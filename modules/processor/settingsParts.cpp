@@ -182,6 +182,60 @@ bool ControlsSettings::paste(int mode, const LoadedSettings &loaded) const
     return true;
 }
 
+// ---- the header of the channel blocks ----
+
+void ChannelBlockSettings::writeHeader(SettingsWriter &out) const
+{
+    out.open(header_.element).flag("enabled", controls_.blockOn(header_.blockSwitch));
+    if (!block_.positionIsDefault()) {
+        out.integer("activechannel", 1);
+        writePlace(out, block_.left(), block_.top(), controls_.windowOn(header_.windowButton));
+    }
+    out.flag(header_.linkName, block_.link(1)).endStart();
+}
+
+void ChannelBlockSettings::writeCopyHeader(SettingsWriter &out) const
+{
+    out.open(header_.element).flag("enabled", controls_.blockOn(header_.blockSwitch)).flag("link", block_.link(1));
+    out.endStart();
+}
+
+bool ChannelBlockSettings::readHeader(const SettingsElement &element, LoadedSettings &loaded) const
+{
+    if (element.name() != header_.element)
+        return false;
+    const SettingsAttributes a = element.attributes(kHeaderAttributes);
+    WindowHeader &header = loaded.window(header_.kind);
+    readWindow(a, header);
+    a.flag("enabled", header.enabled);
+    a.flag("link", header.link);
+    a.flag("link1", header.link);
+    a.integer("activechannel", header.activeChannel);
+    return true;
+}
+
+void ChannelBlockSettings::applyHeader(const LoadedSettings &loaded, const LoadContext &context,
+                                       const std::function<void()> &applyValues) const
+{
+    const WindowHeader &header = loaded.window(header_.kind);
+    if (!header.given)
+        return;
+    if (context.applyValues) {
+        applyValues();
+        controls_.setBlockSwitch(header_.blockSwitch, header.enabled);
+    }
+    if (context.positions && header.positionGiven) {
+        block_.placeInWorkspace(header.left, header.top);
+        block_.setActiveChannel(header.activeChannel);
+        block_.setLink(1, header.link);
+    }
+}
+
+void ChannelBlockSettings::switchFromCopy(const LoadedSettings &loaded) const
+{
+    controls_.setBlockSwitch(header_.blockSwitch, loaded.window(header_.kind).enabled);
+}
+
 // ---- equaliser ----
 
 void EqualiserSettings::writeFilters(SettingsWriter &out, int channel, int writtenAs) const
@@ -202,13 +256,7 @@ void EqualiserSettings::writeFilters(SettingsWriter &out, int channel, int writt
 
 void EqualiserSettings::write(SettingsWriter &out) const
 {
-    out.open("equalizer").flag("enabled", controls_.blockOn(ChannelControls::SwitchEq));
-    if (!equaliser_.positionIsDefault()) {
-        // The active channel is always written as 1.
-        out.integer("activechannel", 1);
-        writePlace(out, equaliser_.left(), equaliser_.top(), controls_.windowOn(ChannelControls::WindowEq));
-    }
-    out.flag("link1", equaliser_.link(1)).endStart();
+    writeHeader(out);
     for (int c = 1; c <= 2; ++c)
         writeFilters(out, c, c);
     out.close("equalizer");
@@ -219,8 +267,7 @@ bool EqualiserSettings::writeCopy(int code, SettingsWriter &out) const
 {
     if (code != kCopyCode)
         return false;
-    out.open("equalizer").flag("enabled", controls_.blockOn(ChannelControls::SwitchEq)).flag("link", equaliser_.link(1));
-    out.endStart();
+    writeCopyHeader(out);
     writeFilters(out, equaliser_.activeChannel(), 1);
     out.close("equalizer");
     out.blankLine();
@@ -229,54 +276,35 @@ bool EqualiserSettings::writeCopy(int code, SettingsWriter &out) const
 
 void EqualiserSettings::read(const SettingsElement &element, LoadedSettings &loaded) const
 {
-    if (element.name() == "equalizer") {
-        const SettingsAttributes a = element.attributes(kHeaderAttributes);
-        WindowHeader &header = loaded.window(BlockKind::Equaliser);
-        readWindow(a, header);
-        a.flag("enabled", header.enabled);
-        a.flag("link", header.link);
-        a.flag("link1", header.link);
-        a.integer("activechannel", header.activeChannel);
-    } else if (element.name() == "filter") {
-        const SettingsAttributes a = element.attributes(kFilterAttributes);
-        SharedSlots &shared = loaded.shared;
-        LoadedEqualiser &eq = loaded.equaliser;
-        a.integer("channel", shared.channel);
-        a.integer("nr", shared.nr);
-        a.decimal("gain", shared.gain);
-        a.decimal("freq", shared.freq);
-        a.decimal("q", eq.q);
-        a.flag("on", eq.on);
-        if (shared.nr < 1 || shared.nr > widgets::eq::kBands)
-            return;
-        loaded.valuesGiven = true;
-        // The equaliser limits the values when it takes them.
-        const widgets::EqBand band{true, shared.freq, shared.gain, eq.q};
-        const auto take = [&](widgets::EqChannel &record) {
-            record.bands[size_t(shared.nr - 1)] = band;
-            record.on = eq.on;
-            record.dirty = true;
-        };
-        take(eq.single);
-        if (isChannel(shared.channel))
-            take(eq.channels[size_t(shared.channel - 1)]);
-    }
+    if (readHeader(element, loaded) || element.name() != "filter")
+        return;
+    const SettingsAttributes a = element.attributes(kFilterAttributes);
+    SharedSlots &shared = loaded.shared;
+    LoadedEqualiser &eq = loaded.equaliser;
+    a.integer("channel", shared.channel);
+    a.integer("nr", shared.nr);
+    a.decimal("gain", shared.gain);
+    a.decimal("freq", shared.freq);
+    a.decimal("q", eq.q);
+    a.flag("on", eq.on);
+    if (shared.nr < 1 || shared.nr > widgets::eq::kBands)
+        return;
+    loaded.valuesGiven = true;
+    // The equaliser limits the values when it takes them.
+    const widgets::EqBand band{true, shared.freq, shared.gain, eq.q};
+    const auto take = [&](widgets::EqChannel &record) {
+        record.bands[size_t(shared.nr - 1)] = band;
+        record.on = eq.on;
+        record.dirty = true;
+    };
+    take(eq.single);
+    if (isChannel(shared.channel))
+        take(eq.channels[size_t(shared.channel - 1)]);
 }
 
 void EqualiserSettings::apply(const LoadedSettings &loaded, const LoadContext &context) const
 {
-    const WindowHeader &header = loaded.window(BlockKind::Equaliser);
-    if (!header.given)
-        return;
-    if (context.applyValues) {
-        equaliser_.applyAll(loaded.equaliser.channels);
-        controls_.setBlockSwitch(ChannelControls::SwitchEq, header.enabled);
-    }
-    if (context.positions && header.positionGiven) {
-        equaliser_.placeInWorkspace(header.left, header.top);
-        equaliser_.setActiveChannel(header.activeChannel);
-        equaliser_.setLink(1, header.link);
-    }
+    applyHeader(loaded, context, [&] { equaliser_.applyAll(loaded.equaliser.channels); });
 }
 
 bool EqualiserSettings::paste(int mode, const LoadedSettings &loaded) const
@@ -284,7 +312,7 @@ bool EqualiserSettings::paste(int mode, const LoadedSettings &loaded) const
     if (mode != kPasteMode)
         return false;
     equaliser_.applyToAffected(loaded.equaliser.single);
-    controls_.setBlockSwitch(ChannelControls::SwitchEq, loaded.window(BlockKind::Equaliser).enabled);
+    switchFromCopy(loaded);
     return true;
 }
 
@@ -302,13 +330,7 @@ void DelaySettings::writeTime(SettingsWriter &out, int channel, int writtenAs) c
 
 void DelaySettings::write(SettingsWriter &out) const
 {
-    // Unlike the equaliser, the delay writes its link as link.
-    out.open("delay").flag("enabled", controls_.blockOn(ChannelControls::SwitchDelay));
-    if (!delay_.positionIsDefault()) {
-        out.integer("activechannel", 1);
-        writePlace(out, delay_.left(), delay_.top(), controls_.windowOn(ChannelControls::WindowDelay));
-    }
-    out.flag("link", delay_.link(1)).endStart();
+    writeHeader(out);
     for (int c = 1; c <= 2; ++c)
         writeTime(out, c, c);
     out.close("delay");
@@ -319,8 +341,7 @@ bool DelaySettings::writeCopy(int code, SettingsWriter &out) const
 {
     if (code != kCopyCode)
         return false;
-    out.open("delay").flag("enabled", controls_.blockOn(ChannelControls::SwitchDelay)).flag("link", delay_.link(1));
-    out.endStart();
+    writeCopyHeader(out);
     writeTime(out, delay_.activeChannel(), 1);
     out.close("delay");
     out.blankLine();
@@ -329,43 +350,24 @@ bool DelaySettings::writeCopy(int code, SettingsWriter &out) const
 
 void DelaySettings::read(const SettingsElement &element, LoadedSettings &loaded) const
 {
-    if (element.name() == "delay") {
-        const SettingsAttributes a = element.attributes(kHeaderAttributes);
-        WindowHeader &header = loaded.window(BlockKind::Delay);
-        readWindow(a, header);
-        a.flag("enabled", header.enabled);
-        a.flag("link", header.link);
-        a.flag("link1", header.link);
-        a.integer("activechannel", header.activeChannel);
-    } else if (element.name() == "time") {
-        const SettingsAttributes a = element.attributes(kTimeAttributes);
-        SharedSlots &shared = loaded.shared;
-        a.integer("channel", shared.channel);
-        a.decimal("delaytime", shared.time);
-        a.flag("enabled", shared.enabled);
-        loaded.valuesGiven = true;
-        // The delay limits the time when it takes it.
-        const widgets::DelayChannel record{shared.time, shared.enabled, true};
-        loaded.delay.single = record;
-        if (isChannel(shared.channel))
-            loaded.delay.channels[size_t(shared.channel - 1)] = record;
-    }
+    if (readHeader(element, loaded) || element.name() != "time")
+        return;
+    const SettingsAttributes a = element.attributes(kTimeAttributes);
+    SharedSlots &shared = loaded.shared;
+    a.integer("channel", shared.channel);
+    a.decimal("delaytime", shared.time);
+    a.flag("enabled", shared.enabled);
+    loaded.valuesGiven = true;
+    // The delay limits the time when it takes it.
+    const widgets::DelayChannel record{shared.time, shared.enabled, true};
+    loaded.delay.single = record;
+    if (isChannel(shared.channel))
+        loaded.delay.channels[size_t(shared.channel - 1)] = record;
 }
 
 void DelaySettings::apply(const LoadedSettings &loaded, const LoadContext &context) const
 {
-    const WindowHeader &header = loaded.window(BlockKind::Delay);
-    if (!header.given)
-        return;
-    if (context.applyValues) {
-        delay_.setAll(loaded.delay.channels);
-        controls_.setBlockSwitch(ChannelControls::SwitchDelay, header.enabled);
-    }
-    if (context.positions && header.positionGiven) {
-        delay_.placeInWorkspace(header.left, header.top);
-        delay_.setActiveChannel(header.activeChannel);
-        delay_.setLink(1, header.link);
-    }
+    applyHeader(loaded, context, [&] { delay_.setAll(loaded.delay.channels); });
 }
 
 bool DelaySettings::paste(int mode, const LoadedSettings &loaded) const
@@ -373,7 +375,7 @@ bool DelaySettings::paste(int mode, const LoadedSettings &loaded) const
     if (mode != kPasteMode)
         return false;
     delay_.applyToAffected(loaded.delay.single);
-    controls_.setBlockSwitch(ChannelControls::SwitchDelay, loaded.window(BlockKind::Delay).enabled);
+    switchFromCopy(loaded);
     return true;
 }
 

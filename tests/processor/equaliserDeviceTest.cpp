@@ -78,6 +78,15 @@ protected:
         }
         return found;
     }
+    // A fresh instance with its controls window in that workspace, its signals recorded.
+    void showOnScreen(QWidget &workspace)
+    {
+        workspace.resize(1400, 800);
+        device = std::make_unique<Processor>(&workspace, processorSkin(), view, true,
+                                              [](int32_t id, int32_t code) { sent.push_back({id, code}); });
+        device->setId(kId);
+        device->showControls();
+    }
 };
 
 TEST_F(EqualiserInDevice, AReadBackFillsTheBandsAndTheGraphAndIsNotSentBack)
@@ -197,11 +206,7 @@ TEST_F(EqualiserInDevice, TheEqSwitchSendsFlatBandsAndThenTheStoredGains)
 TEST_F(EqualiserInDevice, AnEditSwitchesTheEqualiserOnAndItsWindowsFollowTheButtons)
 {
     QWidget workspace;
-    workspace.resize(1400, 800);
-    device = std::make_unique<Processor>(&workspace, processorSkin(), view, true,
-                                          [](int32_t id, int32_t code) { sent.push_back({id, code}); });
-    device->setId(kId);
-    device->showControls();
+    showOnScreen(workspace);
     device->controls().setWindowButton(ChannelControls::WindowEq, true);
     device->controls().setWindowButton(ChannelControls::WindowGraph, true);
     widgets::Equaliser &eq = device->equaliser();
@@ -312,11 +317,7 @@ TEST_F(DelayInDevice, AnEditGoesOutAfterTheEqualiserAndTheSwitchSendsNoDelay)
 TEST_F(DelayInDevice, AnEditSwitchesTheDelayOnAndItsWindowFollowsTheButton)
 {
     QWidget workspace;
-    workspace.resize(1400, 800);
-    device = std::make_unique<Processor>(&workspace, processorSkin(), view, true,
-                                          [](int32_t id, int32_t code) { sent.push_back({id, code}); });
-    device->setId(kId);
-    device->showControls();
+    showOnScreen(workspace);
     device->controls().setBlockSwitch(ChannelControls::SwitchDelay, false);
     device->delay().editTime(5);
     EXPECT_TRUE(device->controls().blockOn(ChannelControls::SwitchDelay));

@@ -88,16 +88,14 @@ protected:
             for (QLineEdit *box : host->workspace()->findChildren<QLineEdit *>("editField_ch1"))
                 QTest::mouseClick(box->parentWidget(), Qt::LeftButton, {}, windowButton);
         QWidget *found = nullptr;
-        QTest::qWaitFor([&] {
+        const bool shown = QTest::qWaitFor([&] {
             for (QLineEdit *box : host->workspace()->findChildren<QLineEdit *>(boxName))
                 if (box->isVisible() && box->text().replace(',', '.') == value)
                     found = box->parentWidget();
             return found != nullptr;
         }, 5000);
-        return found;
+        return shown ? found : nullptr;
     }
-    static QWidget *equaliserShowing(const QString &gain2) { return windowShowing({206, 112}, "editField_Gain2", gain2); }
-    static QWidget *delayShowing(const QString &time) { return windowShowing({206, 157}, "editField_Time", time); }
     static void choose(QWidget *window, const QString &entry)
     {
         for (QAction *action : window->findChild<QMenu *>()->actions())
@@ -132,38 +130,40 @@ TEST_F(SettingsOnTheBus, ChannelControlsCopiedFromOneDeviceArePastedIntoTheOther
     EXPECT_EQ(simGet(2, "ch1.mute"), "1");
 }
 
-TEST_F(SettingsOnTheBus, AnEqualiserCopiedFromOneDeviceIsPastedIntoTheOther)
+// Each block window's copy on device 1 and paste on device 2 (linked: both its channels take
+// device 1's active channel); device 1's second channel stays as it was.
+TEST_F(SettingsOnTheBus, BlockCopiesFromOneDeviceArePastedIntoTheOther)
 {
     ASSERT_TRUE(ready());
-    QWidget *from = equaliserShowing("4.5");
-    ASSERT_TRUE(from);
-    choose(from, "copy");
-    EXPECT_EQ(host->trafficLoop().clipboardType(), 110);
-    QWidget *to = equaliserShowing("0");
-    ASSERT_TRUE(to);
-    choose(to, "paste");
-    // Linked, both channels of device 2 take device 1's active channel.
-    for (const char *key : {"ch1.eq.2.gain", "ch2.eq.2.gain"})
-        EXPECT_TRUE(waitSim(2, key, "4.5")) << key << " " << simGet(2, key).toStdString();
-    for (const char *key : {"ch1.eq.7.freq", "ch2.eq.7.freq"})
-        EXPECT_TRUE(waitSim(2, key, "2500")) << key << " " << simGet(2, key).toStdString();
-    EXPECT_EQ(simGet(1, "ch2.eq.2.gain"), "0.0");
-}
-
-TEST_F(SettingsOnTheBus, ADelayCopiedFromOneDeviceIsPastedIntoTheOther)
-{
-    ASSERT_TRUE(ready());
-    QWidget *from = delayShowing("20.00");
-    ASSERT_TRUE(from);
-    choose(from, "copy");
-    EXPECT_EQ(host->trafficLoop().clipboardType(), 112);
-    QWidget *to = delayShowing("0");
-    ASSERT_TRUE(to);
-    choose(to, "paste");
-    for (const char *key : {"ch1.delay", "ch2.delay"})
-        EXPECT_TRUE(waitSim(2, key, "20.00")) << key << " " << simGet(2, key).toStdString();
-    EXPECT_EQ(simGet(2, "ch2.delayon"), "1");
-    EXPECT_EQ(simGet(1, "ch2.delay"), "0.00");
+    struct Case {
+        QPoint windowButton;
+        const char *box;
+        const char *onDevice1, *onDevice2;   // what that box shows
+        int clipboardType;
+        std::vector<std::pair<const char *, const char *>> pasted;   // channel 1 keys, values
+        const char *untouchedOnDevice1, *untouchedValue;
+    };
+    const Case cases[] = {
+        {{206, 112}, "editField_Gain2", "4.5", "0", 110, {{"eq.2.gain", "4.5"}, {"eq.7.freq", "2500"}},
+         "ch2.eq.2.gain", "0.0"},
+        {{206, 157}, "editField_Time", "20.00", "0", 112, {{"delay", "20.00"}, {"delayon", "1"}}, "ch2.delay", "0.00"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.box);
+        QWidget *from = windowShowing(c.windowButton, c.box, c.onDevice1);
+        ASSERT_TRUE(from);
+        choose(from, "copy");
+        EXPECT_EQ(host->trafficLoop().clipboardType(), c.clipboardType);
+        QWidget *to = windowShowing(c.windowButton, c.box, c.onDevice2);
+        ASSERT_TRUE(to);
+        choose(to, "paste");
+        for (const auto &[key, value] : c.pasted)
+            for (const char *channel : {"ch1.", "ch2."}) {
+                const QByteArray k = QByteArray(channel) + key;
+                EXPECT_TRUE(waitSim(2, k.constData(), value)) << k.constData() << " " << simGet(2, k.constData()).toStdString();
+            }
+        EXPECT_EQ(simGet(1, c.untouchedOnDevice1), c.untouchedValue);
+    }
 }
 
 TEST_F(SettingsOnTheBus, GroupTrafficChangesOnlyTheDeviceItIsAddressedTo)
