@@ -11,20 +11,13 @@
 #include "graphControl.h"
 #include "moduleDescription.h"
 #include "processor.h"
+#include "processorSkin.h"
 
 using namespace vexa;
 using namespace vexa::widgets;
+using vexa::bench::processorSkin;
 
 namespace {
-
-const Skin &processorSkin()
-{
-    static Skin skin(skin::kProcessorLayout);
-    if (!skin.isLoaded())
-        skin.load(Skin::archivePath(VEXA_MODULE_DIR, znseries::kModuleName, znseries::kMajor, znseries::kMinor,
-                                     znseries::kBuild));
-    return skin;
-}
 
 // Ten shaping bands per channel and both crossover filters on.
 EqChannel shapedChannel(int c)

@@ -68,7 +68,8 @@ void Processor::createBlocks()
 {
     controls_ = std::make_unique<ChannelControls>(controlsImages(skin_));
     equaliser_ = std::make_unique<widgets::Equaliser>(blockImages(skin_, skin::BgEq));
-    // Seam: routing, crossover, dynamics and delay are created here, in this order.
+    // Seam: routing, crossover and dynamics are created here, in this order.
+    delay_ = std::make_unique<widgets::Delay>(blockImages(skin_, skin::BgDelay));
     status_ = std::make_unique<DeviceStatus>(imageAt(skin_.backgrounds(), skin::BgStatus),
                                            [](int code) { return znseries::deviceTypeName(code) != nullptr; });
     filterGraph_ = std::make_unique<widgets::FilterGraph>(imageAt(skin_.backgrounds(), skin::BgGraph));
@@ -85,7 +86,8 @@ void Processor::createBlocks()
     controls_->onWindowsChange = [this](Block *) { openCloseBlockWindows(); };
     controls_->onBlockSwitchesChange = [this](Block *) {
         equaliser_->setEqSwitch(controls_->blockOn(ChannelControls::SwitchEq));
-        // Seam: BlockOn[2..4] go into the BlockEnabled state of dynamics, delay and crossover.
+        delay_->setBlockEnabled(controls_->blockOn(ChannelControls::SwitchDelay));
+        // Seam: BlockOn[2] and [4] go into the BlockEnabled state of dynamics and crossover.
     };
     controls_->onResetWindowPositions = [this](Block *) { resetWindowPositions(); };
     controls_->onNamesChange = [this](Block *) {
@@ -99,9 +101,20 @@ void Processor::createBlocks()
         if (!controls_->blockOn(ChannelControls::SwitchEq))
             controls_->setBlockSwitch(ChannelControls::SwitchEq, true);
     };
-    equaliser_->onCopy = [this](Block *) { signal(SignalCopyFirst + 1); };    // 110
-    equaliser_->onPaste = [this](Block *) { signal(SignalPasteFirst + 1); };  // 120
+    equaliser_->onCopy = [this](Block *) { signal(EqualiserSettings::kCopyCode); };
+    equaliser_->onPaste = [this](Block *) { signal(EqualiserSettings::kPasteMode); };
     status_->onStatusChange = [this](DeviceStatus *) { applyStatusChange(); };
+    connectDelay();
+}
+
+void Processor::connectDelay()
+{
+    delay_->onChannelSwitchedOn = [this](Block *) {
+        if (!controls_->blockOn(ChannelControls::SwitchDelay))
+            controls_->setBlockSwitch(ChannelControls::SwitchDelay, true);
+    };
+    delay_->onCopy = [this](Block *) { signal(DelaySettings::kCopyCode); };
+    delay_->onPaste = [this](Block *) { signal(DelaySettings::kPasteMode); };
 }
 
 void Processor::createSettingsParts()
@@ -109,8 +122,12 @@ void Processor::createSettingsParts()
     const auto backgroundSize = [this](int index) { return imageAt(skin_.backgrounds(), size_t(index)).size(); };
     settingsParts_.push_back(std::make_unique<ChannelNamesSettings>(*controls_));
     settingsParts_.push_back(std::make_unique<ControlsSettings>(*controls_));
-    // Seam: the parts of routing, equaliser, dynamics, delay and crossover, in this order.
-    settingsParts_.push_back(std::make_unique<GraphSettings>(graphPlacement_, *controls_, backgroundSize(skin::BgGraph)));
+    // Seam: the routing part.
+    settingsParts_.push_back(std::make_unique<EqualiserSettings>(*equaliser_, *controls_));
+    // Seam: the dynamics part.
+    settingsParts_.push_back(std::make_unique<DelaySettings>(*delay_, *controls_));
+    // Seam: the crossover part.
+    settingsParts_.push_back(std::make_unique<GraphSettings>(*filterGraph_, *controls_));
     settingsParts_.push_back(std::make_unique<StatusSettings>(*status_));
     settingsParts_.push_back(
         std::make_unique<PresetsSettings>(preset_, presetsPlacement_, *controls_, backgroundSize(skin::BgPresets)));
@@ -119,7 +136,7 @@ void Processor::createSettingsParts()
 std::vector<Block *> Processor::blocks() const
 {
     // Seam: the blocks still to come join this list in their creation order.
-    return {controls_.get(), equaliser_.get(), status_.get(), filterGraph_.get()};
+    return {controls_.get(), equaliser_.get(), delay_.get(), status_.get(), filterGraph_.get()};
 }
 
 void Processor::signal(int code) const
@@ -167,7 +184,8 @@ bool Processor::poll(int linkState)
     requestIds_.expire();
     controls_->commitEdits();
     equaliser_->commitEdits();
-    // Seam: dynamics, delay and crossover commit their typed values here.
+    delay_->commitEdits();
+    // Seam: dynamics and crossover commit their typed values here.
     const bool send = linkState >= 1;
     if (!send)
         return false;
@@ -225,8 +243,9 @@ void Processor::queueChanges()
                 protocol_.appendEncoded(math.encodeChannelGain(c, s.gain, s.mute, s.invert), requestIds_.allocate());
         }
     queueEqualiserBands();
-    // Seam: dynamics groups, crossover filters, delay channels, routing inputs, then the
-    // presets' recall, store and name request.
+    // Seam: dynamics groups, crossover filters.
+    queueDelayChannels();
+    // Seam: routing inputs, then the presets' recall, store and name request.
     if (preset_.recallPending) {
         // Until the presets block is built: the recall a group asked for, then the device's
         // settings, preset number and name come back.
@@ -283,6 +302,18 @@ void Processor::queueEqualiserBands()
     }
 }
 
+void Processor::queueDelayChannels()
+{
+    if (!delay_->blockChanged())
+        return;
+    const widgets::DelayChannels effective = delay_->effective();
+    for (int c = 1; c <= 2; ++c) {
+        const widgets::DelayChannel &channel = effective[size_t(c - 1)];
+        if (channel.changed)
+            protocol_.appendEncoded(protocol_.encoder().encodeDelay(c, channel.time, channel.on), requestIds_.allocate());
+    }
+}
+
 void Processor::preSend()
 {
     // Only what the poll really queued counts as sent: a change made while a request was
@@ -294,7 +325,8 @@ void Processor::preSend()
     if (online && status_->active() && !status_->standby() && protocol_.settled() && changesQueued_) {
         controls_->clearChanged();
         equaliser_->clearPending();
-        // Seam: dynamics, delay, routing, crossover and presets clear theirs.
+        delay_->clearChanged();
+        // Seam: dynamics, routing, crossover and presets clear theirs.
         if (presetRecallQueued_)
             preset_.recallPending = false;
         if (deviceNameQueued_)
@@ -384,7 +416,9 @@ void Processor::adoptReadBack()
     // Seam: routing takes its decoded values here.
     equaliser_->applyAll({widgets::eqChannelFromReadBack(readBack_.channel(1).eq),
                           widgets::eqChannelFromReadBack(readBack_.channel(2).eq)});
-    // Seam: delay, dynamics and crossover take their decoded values.
+    delay_->setAll({widgets::delayChannelFromReadBack(readBack_.channel(1).delay),
+                    widgets::delayChannelFromReadBack(readBack_.channel(2).delay)});
+    // Seam: dynamics and crossover take their decoded values.
     for (int k = 1; k <= ChannelControls::kBlockSwitches; ++k)
         controls_->setBlockSwitch(k, true);
     rename(readBack_.deviceName(), true);
@@ -393,6 +427,7 @@ void Processor::adoptReadBack()
     // What was adopted is the device's own: nothing of it goes back.
     controls_->clearGainsChanged();
     equaliser_->clearPending();
+    delay_->clearChanged();
     namePending_ = false;
 }
 
@@ -488,6 +523,7 @@ void Processor::openCloseBlockWindows()
     // Seam: routing and crossover before the equaliser; dynamics and delay between it and the
     // status window.
     showBlockWindow(*equaliser_, controls_->windowOn(ChannelControls::WindowEq));
+    showBlockWindow(*delay_, controls_->windowOn(ChannelControls::WindowDelay));
     showBlockWindow(*status_, controls_->windowOn(ChannelControls::WindowStatus));
     showBlockWindow(*filterGraph_, controls_->windowOn(ChannelControls::WindowGraph));
     // Seam: presets after the filter graph.
@@ -500,15 +536,15 @@ void Processor::resetWindowPositions()
     for (Block *block : blocks())
         if (block != controls_.get())
             block->resetPosition();
-    graphPlacement_.placed = false;
     presetsPlacement_.placed = false;
 }
 
 void Processor::closeAllWindows()
 {
-    // Seam: presets and routing close before the equaliser; dynamics, crossover and delay
-    // between it and the filter graph.
+    // Seam: presets and routing close before the equaliser; dynamics and crossover between it
+    // and the delay.
     equaliser_->hideWindow();
+    delay_->hideWindow();
     filterGraph_->hideWindow();
     status_->hideWindow();
 }
@@ -545,6 +581,8 @@ void Processor::update()
             controls_->setWindowButton(ChannelControls::WindowStatus, false);
         else if (closed == filterGraph_.get())
             controls_->setWindowButton(ChannelControls::WindowGraph, false);
+        else if (closed == delay_.get())
+            controls_->setWindowButton(ChannelControls::WindowDelay, false);
         // Seam: the window buttons of the blocks still to come.
     }
 }

@@ -16,6 +16,7 @@
 #include "readBack.h"
 #include "channelControls.h"
 #include "deviceStatus.h"
+#include "delay.h"
 #include "equaliser.h"
 #include "filterGraph.h"
 #include "moduleInterface.h"
@@ -136,9 +137,9 @@ public:
     widgets::ChannelControls &controls() { return *controls_; }
     widgets::Equaliser &equaliser() { return *equaliser_; }
     widgets::FilterGraph &filterGraph() { return *filterGraph_; }
+    widgets::Delay &delay() { return *delay_; }
     DeviceStatus &status() { return *status_; }
     PresetSelection &preset() { return preset_; }
-    const WindowPlacement &graphPlacement() const { return graphPlacement_; }
     const WindowPlacement &presetsPlacement() const { return presetsPlacement_; }
 
     // The blocks' parts of the settings text, in the order of their elements.
@@ -158,6 +159,8 @@ private:
     void queueChanges();
     void applyStatusChange();
     void queueEqualiserBands();
+    void queueDelayChannels();
+    void connectDelay();
     void updateGraph();
     void openCloseBlockWindows();
     void showBlockWindow(widgets::Block &block, bool on);
@@ -180,7 +183,8 @@ private:
     // Blocks in the order they are created; their events call back into the device.
     std::unique_ptr<widgets::ChannelControls> controls_;
     std::unique_ptr<widgets::Equaliser> equaliser_;
-    // Seam: routing, crossover, dynamics and delay after the equaliser.
+    // Seam: routing, crossover and dynamics after the equaliser.
+    std::unique_ptr<widgets::Delay> delay_;
     std::unique_ptr<DeviceStatus> status_;
     std::unique_ptr<widgets::FilterGraph> filterGraph_;
     // Seam: presets after the filter graph.
@@ -198,11 +202,9 @@ private:
     bool deviceNameQueued_ = false;
     bool presetRecallQueued_ = false;
 
-    // Seams: the presets block (current preset, its window) and the filter graph (its window)
-    // take these over when they are built.
+    // Seam: the presets block (current preset, its window) takes these over when it is built.
     PresetSelection preset_;
     WindowPlacement presetsPlacement_;
-    WindowPlacement graphPlacement_;
 };
 
 } // namespace vexa::znseries

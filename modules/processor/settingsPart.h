@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include "channelControls.h"
+#include "delay.h"
+#include "eqBand.h"
 #include "settingsReader.h"
 #include "settingsWriter.h"
 
@@ -32,7 +34,9 @@ struct WindowHeader {
     bool positionGiven = false;   // it gave ypos
     bool visible = false;
     bool link = false;
-    // Seam: enabled and the active channel of equaliser, dynamics, delay and crossover.
+    // Equaliser; seam: dynamics, delay and crossover.
+    bool enabled = false;
+    int activeChannel = 1;
 };
 
 // Slots that several value elements share: an attribute missing from an element keeps the
@@ -41,8 +45,9 @@ struct SharedSlots {
     int channel = 1;    // every value element
     int nr = 1;         // filter and channel
     double gain = 0;    // the controls' gain and filter
-    // Seam: freq (filter, highpass, lowpass; from 20), time (delaytime and the gate's time;
-    // from 0.02), enabled (levels, time, gain and gate) with their blocks.
+    double freq = 20;   // filter; seam: highpass and lowpass
+    double time = 0.02;     // delaytime; seam: the gate's time
+    bool enabled = false;   // the delay's time; seam: levels, gain and gate
 };
 
 struct LoadedChannelNames {
@@ -55,6 +60,21 @@ struct LoadedControls {
     bool mute = false;                     // own slots
     bool invert = false;
     bool invertGiven = false;              // some gain element had inv
+};
+
+struct LoadedEqualiser {
+    // dirty marks a channel the text gave, a band's dirty a band it gave.
+    widgets::EqChannels channels = widgets::EqChannels(2);
+    // Every filter element whatever its channel, for pasting.
+    widgets::EqChannel single{};
+    double q = 1;      // own slots
+    bool on = false;
+};
+
+struct LoadedDelay {
+    // changed marks a channel the text gave.
+    widgets::DelayChannels channels = widgets::DelayChannels(2);
+    widgets::DelayChannel single{};   // every time element whatever its channel, for pasting
 };
 
 struct LoadedStatus {
@@ -77,9 +97,11 @@ struct LoadedSettings {
     bool valuesGiven = false;
     LoadedChannelNames channelNames;
     LoadedControls controls;
+    LoadedEqualiser equaliser;
+    LoadedDelay delay;
     LoadedStatus status;
     LoadedPresets presets;
-    // Seam: the records of routing, equaliser, dynamics, delay and crossover, each with its
+    // Seam: the records of routing, dynamics and crossover, each with its
     // single-channel record for pasting.
 
     WindowHeader &window(BlockKind kind) { return windows[kindIndex(kind)]; }

@@ -17,6 +17,14 @@ constexpr int kPresetsAttributes = 7;
 // Gains: precision and decimals.
 constexpr int kGainPrecision = 3;
 constexpr int kGainDecimals = 1;
+constexpr int kFilterAttributes = 6;
+constexpr int kFreqPrecision = 5;
+constexpr int kFreqDecimals = 1;
+constexpr int kQPrecision = 3;
+constexpr int kQDecimals = 1;
+constexpr int kTimeAttributes = 3;
+constexpr int kDelayPrecision = 4;
+constexpr int kDelayDecimals = 2;
 
 bool isChannel(int c)
 {
@@ -174,14 +182,211 @@ bool ControlsSettings::paste(int mode, const LoadedSettings &loaded) const
     return true;
 }
 
+// ---- the header of the channel blocks ----
+
+void ChannelBlockSettings::writeHeader(SettingsWriter &out) const
+{
+    out.open(header_.element).flag("enabled", controls_.blockOn(header_.blockSwitch));
+    if (!block_.positionIsDefault()) {
+        out.integer("activechannel", 1);
+        writePlace(out, block_.left(), block_.top(), controls_.windowOn(header_.windowButton));
+    }
+    out.flag(header_.linkName, block_.link(1)).endStart();
+}
+
+void ChannelBlockSettings::writeCopyHeader(SettingsWriter &out) const
+{
+    out.open(header_.element).flag("enabled", controls_.blockOn(header_.blockSwitch)).flag("link", block_.link(1));
+    out.endStart();
+}
+
+bool ChannelBlockSettings::readHeader(const SettingsElement &element, LoadedSettings &loaded) const
+{
+    if (element.name() != header_.element)
+        return false;
+    const SettingsAttributes a = element.attributes(kHeaderAttributes);
+    WindowHeader &header = loaded.window(header_.kind);
+    readWindow(a, header);
+    a.flag("enabled", header.enabled);
+    a.flag("link", header.link);
+    a.flag("link1", header.link);
+    a.integer("activechannel", header.activeChannel);
+    return true;
+}
+
+void ChannelBlockSettings::applyHeader(const LoadedSettings &loaded, const LoadContext &context,
+                                       const std::function<void()> &applyValues) const
+{
+    const WindowHeader &header = loaded.window(header_.kind);
+    if (!header.given)
+        return;
+    if (context.applyValues) {
+        applyValues();
+        controls_.setBlockSwitch(header_.blockSwitch, header.enabled);
+    }
+    if (context.positions && header.positionGiven) {
+        block_.placeInWorkspace(header.left, header.top);
+        block_.setActiveChannel(header.activeChannel);
+        block_.setLink(1, header.link);
+    }
+}
+
+void ChannelBlockSettings::switchFromCopy(const LoadedSettings &loaded) const
+{
+    controls_.setBlockSwitch(header_.blockSwitch, loaded.window(header_.kind).enabled);
+}
+
+// ---- equaliser ----
+
+void EqualiserSettings::writeFilters(SettingsWriter &out, int channel, int writtenAs) const
+{
+    const widgets::EqChannel &ch = equaliser_.channel(channel);
+    for (int b = 1; b <= widgets::eq::kBands; ++b) {
+        const widgets::EqBand &band = ch.bands[size_t(b - 1)];
+        out.open("filter", 1)
+            .integer("channel", writtenAs)
+            .integer("nr", b)
+            .decimal("gain", band.gain, kGainPrecision, kGainDecimals)
+            .decimal("freq", band.freq, kFreqPrecision, kFreqDecimals)
+            .decimal("q", band.q, kQPrecision, kQDecimals)
+            .flag("on", ch.on)
+            .endEmpty();
+    }
+}
+
+void EqualiserSettings::write(SettingsWriter &out) const
+{
+    writeHeader(out);
+    for (int c = 1; c <= 2; ++c)
+        writeFilters(out, c, c);
+    out.close("equalizer");
+    out.blankLine();
+}
+
+bool EqualiserSettings::writeCopy(int code, SettingsWriter &out) const
+{
+    if (code != kCopyCode)
+        return false;
+    writeCopyHeader(out);
+    writeFilters(out, equaliser_.activeChannel(), 1);
+    out.close("equalizer");
+    out.blankLine();
+    return true;
+}
+
+void EqualiserSettings::read(const SettingsElement &element, LoadedSettings &loaded) const
+{
+    if (readHeader(element, loaded) || element.name() != "filter")
+        return;
+    const SettingsAttributes a = element.attributes(kFilterAttributes);
+    SharedSlots &shared = loaded.shared;
+    LoadedEqualiser &eq = loaded.equaliser;
+    a.integer("channel", shared.channel);
+    a.integer("nr", shared.nr);
+    a.decimal("gain", shared.gain);
+    a.decimal("freq", shared.freq);
+    a.decimal("q", eq.q);
+    a.flag("on", eq.on);
+    if (shared.nr < 1 || shared.nr > widgets::eq::kBands)
+        return;
+    loaded.valuesGiven = true;
+    // The equaliser limits the values when it takes them.
+    const widgets::EqBand band{true, shared.freq, shared.gain, eq.q};
+    const auto take = [&](widgets::EqChannel &record) {
+        record.bands[size_t(shared.nr - 1)] = band;
+        record.on = eq.on;
+        record.dirty = true;
+    };
+    take(eq.single);
+    if (isChannel(shared.channel))
+        take(eq.channels[size_t(shared.channel - 1)]);
+}
+
+void EqualiserSettings::apply(const LoadedSettings &loaded, const LoadContext &context) const
+{
+    applyHeader(loaded, context, [&] { equaliser_.applyAll(loaded.equaliser.channels); });
+}
+
+bool EqualiserSettings::paste(int mode, const LoadedSettings &loaded) const
+{
+    if (mode != kPasteMode)
+        return false;
+    equaliser_.applyToAffected(loaded.equaliser.single);
+    switchFromCopy(loaded);
+    return true;
+}
+
+// ---- delay ----
+
+void DelaySettings::writeTime(SettingsWriter &out, int channel, int writtenAs) const
+{
+    const widgets::DelayChannel &c = delay_.channel(channel);
+    out.open("time", 1)
+        .integer("channel", writtenAs)
+        .decimal("delaytime", c.time, kDelayPrecision, kDelayDecimals)
+        .flag("enabled", c.on)
+        .endEmpty();
+}
+
+void DelaySettings::write(SettingsWriter &out) const
+{
+    writeHeader(out);
+    for (int c = 1; c <= 2; ++c)
+        writeTime(out, c, c);
+    out.close("delay");
+    out.blankLine();
+}
+
+bool DelaySettings::writeCopy(int code, SettingsWriter &out) const
+{
+    if (code != kCopyCode)
+        return false;
+    writeCopyHeader(out);
+    writeTime(out, delay_.activeChannel(), 1);
+    out.close("delay");
+    out.blankLine();
+    return true;
+}
+
+void DelaySettings::read(const SettingsElement &element, LoadedSettings &loaded) const
+{
+    if (readHeader(element, loaded) || element.name() != "time")
+        return;
+    const SettingsAttributes a = element.attributes(kTimeAttributes);
+    SharedSlots &shared = loaded.shared;
+    a.integer("channel", shared.channel);
+    a.decimal("delaytime", shared.time);
+    a.flag("enabled", shared.enabled);
+    loaded.valuesGiven = true;
+    // The delay limits the time when it takes it.
+    const widgets::DelayChannel record{shared.time, shared.enabled, true};
+    loaded.delay.single = record;
+    if (isChannel(shared.channel))
+        loaded.delay.channels[size_t(shared.channel - 1)] = record;
+}
+
+void DelaySettings::apply(const LoadedSettings &loaded, const LoadContext &context) const
+{
+    applyHeader(loaded, context, [&] { delay_.setAll(loaded.delay.channels); });
+}
+
+bool DelaySettings::paste(int mode, const LoadedSettings &loaded) const
+{
+    if (mode != kPasteMode)
+        return false;
+    delay_.applyToAffected(loaded.delay.single);
+    switchFromCopy(loaded);
+    return true;
+}
+
 // ---- filter graph placement ----
 
 void GraphSettings::write(SettingsWriter &out) const
 {
-    if (!placement_.placed)
+    if (graph_.positionIsDefault())
         return;
     out.open("graph");
-    writePlace(out, placement_.left, placement_.top, controls_.windowOn(ChannelControls::WindowGraph));
+    writePlace(out, graph_.left(), graph_.top(), controls_.windowOn(ChannelControls::WindowGraph));
     out.endEmpty();
     out.blankLine();
 }
@@ -196,7 +401,7 @@ void GraphSettings::apply(const LoadedSettings &loaded, const LoadContext &conte
 {
     const WindowHeader &header = loaded.window(BlockKind::Graph);
     if (context.positions && header.positionGiven)
-        placement_.placeInWorkspace(header.left, header.top, windowSize_);
+        graph_.placeInWorkspace(header.left, header.top);
 }
 
 // ---- status ----

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QSize>
+#include <functional>
 
 #include "deviceStatus.h"
 #include "processor.h"
@@ -42,12 +43,100 @@ private:
     widgets::ChannelControls &controls_;
 };
 
-// <graph xpos ypos visible/> once the window was placed. Until the filter graph is built its
-// placement is kept for it, and its window button stands for its window.
+// The common header of the equaliser, dynamics, delay and crossover elements: enabled (the
+// block's switch on the channel controls), link, and once placed the active channel (always
+// written as 1), position and visible; its reading, and its applying with the block's values.
+class ChannelBlockSettings : public SettingsPart {
+public:
+    struct Header {
+        const char *element;
+        BlockKind kind;
+        int blockSwitch;    // ChannelControls::Switch
+        int windowButton;   // ChannelControls::WindowButton
+        const char *linkName;   // as the whole settings write it
+    };
+    ChannelBlockSettings(widgets::Block &block, widgets::ChannelControls &controls, Header header)
+        : controls_(controls), block_(block), header_(header)
+    {
+    }
+    std::string_view section() const override { return header_.element; }
+
+protected:
+    void writeHeader(SettingsWriter &out) const;
+    // A copy's header: enabled and link only.
+    void writeCopyHeader(SettingsWriter &out) const;
+    // False when the element is not the block's own.
+    bool readHeader(const SettingsElement &element, LoadedSettings &loaded) const;
+    // The mode's part of the header: the switch with the values (applyValues, called first when
+    // the values apply), the position, active channel and link.
+    void applyHeader(const LoadedSettings &loaded, const LoadContext &context,
+                     const std::function<void()> &applyValues) const;
+    // After a paste the switch follows the copy.
+    void switchFromCopy(const LoadedSettings &loaded) const;
+
+    widgets::ChannelControls &controls_;
+
+private:
+    widgets::Block &block_;
+    Header header_;
+};
+
+// <equalizer> with both channels' ten filter lines; its copy (the active channel) and paste.
+class EqualiserSettings : public ChannelBlockSettings {
+public:
+    static constexpr int kCopyCode = ModeBlockCopyFirst;    // 110
+    static constexpr int kPasteMode = ModeBlockPasteFirst;  // 120
+
+    EqualiserSettings(widgets::Equaliser &equaliser, widgets::ChannelControls &controls)
+        : ChannelBlockSettings(equaliser, controls,
+                               {"equalizer", BlockKind::Equaliser, widgets::ChannelControls::SwitchEq,
+                                widgets::ChannelControls::WindowEq, "link1"}),
+          equaliser_(equaliser)
+    {
+    }
+    void write(SettingsWriter &out) const override;
+    bool writeCopy(int code, SettingsWriter &out) const override;
+    void read(const SettingsElement &element, LoadedSettings &loaded) const override;
+    void apply(const LoadedSettings &loaded, const LoadContext &context) const override;
+    bool paste(int mode, const LoadedSettings &loaded) const override;
+
+private:
+    void writeFilters(SettingsWriter &out, int channel, int writtenAs) const;
+
+    widgets::Equaliser &equaliser_;
+};
+
+// <delay> with both channels' time lines; its copy (the active channel) and paste. The whole
+// settings write its link as link, not link1.
+class DelaySettings : public ChannelBlockSettings {
+public:
+    static constexpr int kCopyCode = ModeBlockCopyFirst + 2;    // 112
+    static constexpr int kPasteMode = ModeBlockPasteFirst + 2;  // 122
+
+    DelaySettings(widgets::Delay &delay, widgets::ChannelControls &controls)
+        : ChannelBlockSettings(delay, controls,
+                               {"delay", BlockKind::Delay, widgets::ChannelControls::SwitchDelay,
+                                widgets::ChannelControls::WindowDelay, "link"}),
+          delay_(delay)
+    {
+    }
+    void write(SettingsWriter &out) const override;
+    bool writeCopy(int code, SettingsWriter &out) const override;
+    void read(const SettingsElement &element, LoadedSettings &loaded) const override;
+    void apply(const LoadedSettings &loaded, const LoadContext &context) const override;
+    bool paste(int mode, const LoadedSettings &loaded) const override;
+
+private:
+    void writeTime(SettingsWriter &out, int channel, int writtenAs) const;
+
+    widgets::Delay &delay_;
+};
+
+// <graph xpos ypos visible/> once the filter graph's window was placed; its window button
+// stands for its window, so a hidden device keeps it.
 class GraphSettings : public SettingsPart {
 public:
-    GraphSettings(WindowPlacement &placement, const widgets::ChannelControls &controls, QSize windowSize)
-        : placement_(placement), controls_(controls), windowSize_(windowSize)
+    GraphSettings(widgets::Block &graph, const widgets::ChannelControls &controls) : graph_(graph), controls_(controls)
     {
     }
     std::string_view section() const override { return "graph"; }
@@ -56,9 +145,8 @@ public:
     void apply(const LoadedSettings &loaded, const LoadContext &context) const override;
 
 private:
-    WindowPlacement &placement_;
+    widgets::Block &graph_;
     const widgets::ChannelControls &controls_;
-    QSize windowSize_;
 };
 
 // <status standby = "S"/>, with its window once placed.

@@ -77,6 +77,7 @@ public:
     ValueBox *box(int band, BandField field) const;
 
 protected:
+    QSize windowSize() const override { return images_.background.size(); }
     void buildWindow() override;
     void windowClosing() override;
 

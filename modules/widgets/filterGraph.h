@@ -40,6 +40,7 @@ public:
     GraphControl *graph() const { return graph_; }
 
 protected:
+    QSize windowSize() const override { return background_.size(); }
     void buildWindow() override;
     void windowClosing() override;
 

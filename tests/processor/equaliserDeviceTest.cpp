@@ -3,6 +3,7 @@
 // back, the graph fed on the update tick, and the windows, copy and paste through the host.
 #include <QAction>
 #include <QMenu>
+#include <algorithm>
 #include <cmath>
 
 #include "deviceFixture.h"
@@ -76,6 +77,15 @@ protected:
                 answer(r.id, "");
         }
         return found;
+    }
+    // A fresh instance with its controls window in that workspace, its signals recorded.
+    void showOnScreen(QWidget &workspace)
+    {
+        workspace.resize(1400, 800);
+        device = std::make_unique<Processor>(&workspace, processorSkin(), view, true,
+                                              [](int32_t id, int32_t code) { sent.push_back({id, code}); });
+        device->setId(kId);
+        device->showControls();
     }
 };
 
@@ -196,11 +206,7 @@ TEST_F(EqualiserInDevice, TheEqSwitchSendsFlatBandsAndThenTheStoredGains)
 TEST_F(EqualiserInDevice, AnEditSwitchesTheEqualiserOnAndItsWindowsFollowTheButtons)
 {
     QWidget workspace;
-    workspace.resize(1400, 800);
-    device = std::make_unique<Processor>(&workspace, processorSkin(), view, true,
-                                          [](int32_t id, int32_t code) { sent.push_back({id, code}); });
-    device->setId(kId);
-    device->showControls();
+    showOnScreen(workspace);
     device->controls().setWindowButton(ChannelControls::WindowEq, true);
     device->controls().setWindowButton(ChannelControls::WindowGraph, true);
     widgets::Equaliser &eq = device->equaliser();
@@ -242,6 +248,92 @@ TEST_F(EqualiserInDevice, AnEditSwitchesTheEqualiserOnAndItsWindowsFollowTheButt
     device->controls().onClose(&device->controls());
     device->update();
     EXPECT_FALSE(eq.windowOpen());
+    device.reset();
+}
+
+// The delay in the same instance: its read-back, its records after the equaliser's, its
+// switch sending no delay, and its window following its button.
+class DelayInDevice : public EqualiserInDevice {
+protected:
+    // Read-back blocks whose delay is that many hundredths of a millisecond, on.
+    void readBackDelays(int hundredths1, int hundredths2)
+    {
+        bringOnline();
+        pollCommands();
+        for (int c : {1, 2}) {
+            std::vector<uint8_t> b(253, 0);
+            const int h = c == 1 ? hundredths1 : hundredths2;
+            b[145] = uint8_t((h >> 8) & 0xFF);
+            b[146] = uint8_t(h & 0xFF);
+            b[147] = 1;
+            answer(10 + c, hexOf(b));
+        }
+    }
+};
+
+TEST_F(DelayInDevice, AReadBackFillsTheDelayLimitedAndIsNotSentBack)
+{
+    readBackDelays(1234, 32767);   // 12.34 ms and 327.67 ms, beyond the range
+    const widgets::Delay &d = device->delay();
+    EXPECT_DOUBLE_EQ(d.channel(1).time, 12.34);
+    EXPECT_DOUBLE_EQ(d.channel(2).time, widgets::delay::kMaxTime);
+    EXPECT_TRUE(d.channel(1).on);
+    EXPECT_TRUE(device->controls().blockOn(ChannelControls::SwitchDelay));
+    EXPECT_TRUE(poll(0x86).empty());
+}
+
+TEST_F(DelayInDevice, AnEditGoesOutAfterTheEqualiserAndTheSwitchSendsNoDelay)
+{
+    readBackDelays(0, 0);
+    device->delay().editTime(12.34);
+    device->equaliser().editBand(1, Field::Gain, 3);
+    std::vector<ParameterRecord> queued;
+    device->poll(1);
+    for (int i = 0; i < device->protocol().queuedCount(); ++i)
+        queued.push_back(device->protocol().queued(i));
+    const auto firstDelay = std::find_if(queued.begin(), queued.end(), [](const auto &r) { return r.command == 0x86; });
+    const auto lastEq = std::find_if(queued.rbegin(), queued.rend(), [](const auto &r) { return r.command == 0x80; });
+    ASSERT_NE(firstDelay, queued.end());
+    ASSERT_NE(lastEq, queued.rend());
+    EXPECT_LT(lastEq.base() - queued.begin(), firstDelay - queued.begin() + 1);
+    std::string text(size_t(Processor::kBufferTextLimit) + 1, '\0');
+    device->writeBuffer(text.data());
+    for (const ParameterRecord &r : queued)
+        if (r.id >= 1 && r.id <= 254)
+            answer(r.id, "");
+    EXPECT_EQ(firstDelay->data, "04D201");   // 1234 hundredths, on
+    // The delay switch off: both channels with no delay, their on flags unchanged.
+    device->controls().setBlockSwitch(ChannelControls::SwitchDelay, false);
+    const auto off = poll(0x86);
+    ASSERT_EQ(off.size(), 2u);
+    for (const ParameterRecord &r : off)
+        EXPECT_EQ(r.data, "000001");
+    device->controls().setBlockSwitch(ChannelControls::SwitchDelay, true);
+    const auto on = poll(0x86);
+    ASSERT_EQ(on.size(), 2u);
+    EXPECT_EQ(on[1].data, "04D201");
+}
+
+TEST_F(DelayInDevice, AnEditSwitchesTheDelayOnAndItsWindowFollowsTheButton)
+{
+    QWidget workspace;
+    showOnScreen(workspace);
+    device->controls().setBlockSwitch(ChannelControls::SwitchDelay, false);
+    device->delay().editTime(5);
+    EXPECT_TRUE(device->controls().blockOn(ChannelControls::SwitchDelay));
+    device->controls().setWindowButton(ChannelControls::WindowDelay, true);
+    ASSERT_TRUE(device->delay().windowOpen());
+    EXPECT_EQ(device->delay().left(), device->controls().left() + 225);
+    sent.clear();
+    for (const char *entry : {"copy", "paste"})
+        for (QAction *action : device->delay().popupMenu()->actions())
+            if (action->text() == entry)
+                action->trigger();
+    EXPECT_EQ(signalCodes(), (std::vector<int>{112, 122}));
+    device->delay().onClose(&device->delay());   // its close button
+    device->update();
+    EXPECT_FALSE(device->controls().windowOn(ChannelControls::WindowDelay));
+    EXPECT_FALSE(device->delay().windowOpen());
     device.reset();
 }
 

@@ -37,6 +37,8 @@ protected:
         for (const char *band : {"ch1.eq.2.gain 4.5", "ch1.eq.5.gain -6", "ch1.eq.5.q 0.8", "ch1.eq.8.gain 3",
                                  "ch1.eq.8.q 4", "ch1.eq.8.freq 3150", "ch2.eq.1.gain 6", "ch2.eq.9.gain -9.5"})
             ASSERT_EQ(sim->command(QStringLiteral("set %1 %2").arg(kId).arg(band)), "");
+        for (const char *delay : {"ch1.delay 12.34", "ch1.delayon 1", "ch2.delay 12.34", "ch2.delayon 1"})
+            ASSERT_EQ(sim->command(QStringLiteral("set %1 %2").arg(kId).arg(delay)), "");
         qputenv("XDG_CONFIG_HOME", config->path().toUtf8());
         qputenv("VEXA_RS485_PORT", sim->port().toUtf8());
         vexa::platform::setDialogAnswerer({[](auto, const QString &, auto) { return vexa::platform::MessageResult::Ok; }, {}});
@@ -97,6 +99,7 @@ protected:
             ? box(boxName)->parentWidget() : nullptr;
     }
     static QWidget *equaliserWindow() { return openWindow({206, 112}, "editField_Gain1"); }
+    static QWidget *delayWindow() { return openWindow({206, 157}, "editField_Time"); }
     // The filter-graph window, found by its 520 x 170 graph.
     static QWidget *graphWindow()
     {
@@ -282,6 +285,33 @@ TEST_F(ProcessorOnTheBus, TheEqSwitchSendsFlatBandsAndThenTheStoredGains)
     EXPECT_TRUE(waitSim("ch1.eq.2.gain", "4.5")) << simGet("ch1.eq.2.gain").toStdString();
     EXPECT_TRUE(waitSim("ch2.eq.9.gain", "-9.5")) << simGet("ch2.eq.9.gain").toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return simCount("80") - sent == 40; }, 5000)) << simCount("80") - sent;
+}
+
+TEST_F(ProcessorOnTheBus, TheDelayShowsTheReadBackAndSendsItsEditsAndItsSwitch)
+{
+    ASSERT_TRUE(ready());
+    QWidget *delay = delayWindow();
+    ASSERT_TRUE(delay);
+    EXPECT_EQ(box("editField_Time")->text().replace(',', '.'), "12.34");
+    const QByteArray shot = qgetenv("VEXA_DELAY_SCREENSHOT");
+    if (!shot.isEmpty())
+        delay->grab().save(QString::fromLocal8Bit(shot));
+    // Linked: both channels, each as its delay record.
+    type(box("editField_Distance"), "3.43");
+    EXPECT_TRUE(waitSim("ch1.delay", "9.99")) << simGet("ch1.delay").toStdString();
+    EXPECT_TRUE(waitSim("ch2.delay", "9.99")) << simGet("ch2.delay").toStdString();
+    EXPECT_EQ(simGet("ch1.delayon"), "1");
+    // A box keeps its edited mark after Enter and commits again once the focus has left its
+    // window, which would switch the delay on again: the focus stays in the window.
+    box("editField_Time")->setFocus();
+    // The delay switch off sends no delay, on again the stored one.
+    const QPoint delaySwitch(159, 157);
+    QTest::mouseClick(controlsWindow(), Qt::LeftButton, {}, delaySwitch);
+    EXPECT_TRUE(waitSim("ch1.delay", "0.00")) << simGet("ch1.delay").toStdString();
+    EXPECT_TRUE(waitSim("ch2.delay", "0.00")) << simGet("ch2.delay").toStdString();
+    QTest::mouseClick(controlsWindow(), Qt::LeftButton, {}, delaySwitch);
+    EXPECT_TRUE(waitSim("ch1.delay", "9.99")) << simGet("ch1.delay").toStdString();
+    EXPECT_TRUE(waitSim("ch2.delay", "9.99")) << simGet("ch2.delay").toStdString();
 }
 
 } // namespace

@@ -17,7 +17,33 @@ using widgets::ChannelSettings;
 
 namespace {
 
-constexpr const char *kFreshText = "<device id = \"5\" name = \"znseries\" version = \"2.2\" alias = \"ZN Series\">\r\n"
+// The ten filter lines of an equaliser channel at its defaults.
+std::string defaultFilters(int channel)
+{
+    std::string lines;
+    for (int b = 1; b <= widgets::eq::kBands; ++b)
+        lines += "  <filter channel = \"" + std::to_string(channel) + "\" nr = \"" + std::to_string(b)
+                 + "\" gain = \"0.0\" freq = \"" + std::to_string(widgets::eq::kDefaultFrequencies[size_t(b - 1)])
+                 + ".0\" q = \"2.0\" on = \"0\"/>\r\n";
+    return lines;
+}
+
+std::string replaced(std::string text, const std::string &from, const std::string &to)
+{
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+const std::string kDefaultEqualiser = "<equalizer enabled = \"0\" link1 = \"1\">\r\n" + defaultFilters(1)
+                                      + defaultFilters(2) + "</equalizer>\r\n\r\n";
+
+const std::string kDefaultDelay = "<delay enabled = \"0\" link = \"1\">\r\n"
+                                  "  <time channel = \"1\" delaytime = \"0.00\" enabled = \"0\"/>\r\n"
+                                  "  <time channel = \"2\" delaytime = \"0.00\" enabled = \"0\"/>\r\n"
+                                  "</delay>\r\n\r\n";
+
+const std::string kFreshText = "<device id = \"5\" name = \"znseries\" version = \"2.2\" alias = \"ZN Series\">\r\n"
                                    "\r\n"
                                    "<channel nr = \"1\" name = \"Chan 1\"/>\r\n"
                                    "\r\n"
@@ -28,6 +54,7 @@ constexpr const char *kFreshText = "<device id = \"5\" name = \"znseries\" versi
                                    "  <gain channel = \"2\" gain = \"0.0\" mute = \"0\" inv = \"0\"/>\r\n"
                                    "</controls>\r\n"
                                    "\r\n"
+                                   + kDefaultEqualiser + kDefaultDelay +
                                    "<status standby = \"0\"/>\r\n"
                                    "\r\n"
                                    "<presets preset = \"0\" name = \"\"/>\r\n"
@@ -100,9 +127,10 @@ TEST_F(SettingsText, AnInstanceNeverPlacedWritesShortHeadersOnly)
 
 TEST_F(SettingsText, PlacedWindowsWriteLongHeadersWithTheirPlaceAndState)
 {
-    // The host's placement, with the filter graph and presets windows placed too.
+    // The host's placement, with the equaliser, filter graph and presets windows placed too.
     ASSERT_TRUE(load("<controls visible = \"1\" xpos = \"120\" ypos = \"20\" link = \"0\">  </controls>"
-                     "<graph xpos = \"500\" ypos = \"70\" visible = \"1\"/><presets xpos = \"600\" ypos = \"80\"/>",
+                     "<equalizer xpos = \"300\" ypos = \"40\" visible = \"1\" activechannel = \"2\" link1 = \"0\">  "
+                     "</equalizer><graph xpos = \"500\" ypos = \"70\" visible = \"1\"/><presets xpos = \"600\" ypos = \"80\"/>",
                      ModeWindowPlacement));
     ASSERT_TRUE(device->makeVisible());
     device->controls().setWindowButton(ChannelControls::WindowStatus, true);   // opens beside the controls
@@ -114,6 +142,17 @@ TEST_F(SettingsText, PlacedWindowsWriteLongHeadersWithTheirPlaceAndState)
     widgets::ChannelNames names;
     names[2] = {"Sub\"1\"", true};
     device->controls().setNames(names);
+    // Channel 2 is active; an edit switches its equaliser on, and with it the EQ switch.
+    device->equaliser().editBand(3, widgets::Equaliser::BandField::Freq, 12345.67);
+    device->equaliser().editBand(3, widgets::Equaliser::BandField::Q, 0.44);
+    std::string channel2 = defaultFilters(2);
+    while (channel2.find("on = \"0\"") != std::string::npos)
+        channel2 = replaced(channel2, "on = \"0\"", "on = \"1\"");
+    channel2 = replaced(channel2, "freq = \"125.0\" q = \"2.0\"", "freq = \"12346.0\" q = \"0.4\"");
+    // The active channel is written as 1 whatever it is.
+    const std::string equaliser =
+        "<equalizer enabled = \"1\" activechannel = \"1\" xpos = \"300\" ypos = \"40\" visible = \"1\" link1 = \"0\">\r\n"
+        + defaultFilters(1) + channel2 + "</equalizer>\r\n\r\n";
     EXPECT_EQ(save(),
               "<device id = \"5\" name = \"znseries\" version = \"2.2\" alias = \"Stage\">\r\n\r\n"
               "<channel nr = \"1\" name = \"Chan 1\"/>\r\n\r\n"
@@ -122,6 +161,7 @@ TEST_F(SettingsText, PlacedWindowsWriteLongHeadersWithTheirPlaceAndState)
               "  <gain channel = \"1\" gain = \"-6.5\" mute = \"1\" inv = \"0\"/>\r\n"
               "  <gain channel = \"2\" gain = \"3.3\" mute = \"0\" inv = \"1\"/>\r\n"
               "</controls>\r\n\r\n"
+              + equaliser + kDefaultDelay +
               "<graph xpos = \"500\" ypos = \"70\" visible = \"1\"/>\r\n\r\n"
               "<status xpos = \"345\" ypos = \"20\" visible = \"1\" standby = \"1\"/>\r\n\r\n"
               "<presets xpos = \"600\" ypos = \"80\" visible = \"0\" preset = \"7\" name = \"Live\"/>\r\n\r\n"
@@ -139,6 +179,110 @@ TEST_F(SettingsText, BlockCopiesHoldOnlyTheirBlock)
                              "</controls>\r\n\r\n</device>\r\n");
     for (int code : {109, 114, 116})
         EXPECT_EQ(save(code), head + "</device>\r\n") << code;
+    // The equaliser's copy is its active channel, written as channel 1.
+    device->equaliser().setActiveChannel(2);
+    device->equaliser().editBand(10, widgets::Equaliser::BandField::Gain, -3.5);
+    std::string channel2 = replaced(defaultFilters(1), "nr = \"10\" gain = \"0.0\"", "nr = \"10\" gain = \"-3.5\"");
+    while (channel2.find("on = \"0\"") != std::string::npos)
+        channel2 = replaced(channel2, "on = \"0\"", "on = \"1\"");
+    EXPECT_EQ(save(110), head + "<equalizer enabled = \"1\" link = \"1\">\r\n" + channel2 + "</equalizer>\r\n\r\n</device>\r\n");
+}
+
+TEST_F(SettingsText, EqualiserBandsLoadPerChannelWithTheirSlotsAndLimits)
+{
+    using widgets::eq::kDefaultQ;
+    // Out of range, the Q slot shared by the next line, a band number outside 1 to 10 and a
+    // channel that is neither 1 nor 2.
+    ASSERT_TRUE(load("<equalizer enabled = \"1\">\r\n"
+                     "  <filter channel = \"1\" nr = \"2\" gain = \"99\" freq = \"0\" q = \"-1\" on = \"1\"/>\r\n"
+                     "  <filter nr = \"3\" gain = \"-1E+003\" freq = \"1E+009\"/>\r\n"
+                     "  <filter channel = \"2\" nr = \"4\" gain = \"2.5\" freq = \"440\" q = \"3\" on = \"0\"/>\r\n"
+                     "  <filter channel = \"2\" nr = \"11\" gain = \"7\"/>\r\n"
+                     "  <filter channel = \"3\" nr = \"5\" gain = \"8\"/>\r\n"
+                     "</equalizer>\r\n",
+                     ModeSettingsFile)) << settings.lastError();
+    const auto &eq = device->equaliser();
+    struct Expected { int channel, band; double gain, freq, q; };
+    for (const Expected &e : {Expected{1, 2, 12, 10, 0.1}, Expected{1, 3, -12, 20000, 0.1},
+                              Expected{2, 4, 2.5, 440, 3}, Expected{2, 5, 0, 500, kDefaultQ}}) {
+        const widgets::EqBand &b = eq.channel(e.channel).bands[size_t(e.band - 1)];
+        EXPECT_DOUBLE_EQ(b.gain, e.gain) << e.channel << "/" << e.band;
+        EXPECT_DOUBLE_EQ(b.freq, e.freq) << e.channel << "/" << e.band;
+        EXPECT_DOUBLE_EQ(b.q, e.q) << e.channel << "/" << e.band;
+    }
+    EXPECT_TRUE(eq.channel(1).on);
+    EXPECT_FALSE(eq.channel(2).on);
+    EXPECT_TRUE(device->controls().blockOn(ChannelControls::SwitchEq));
+    EXPECT_TRUE(eq.sendPending());
+    // A text without enabled switches the block off, as the element's slot starts false.
+    ASSERT_TRUE(load("<equalizer>\r\n</equalizer>\r\n", ModeSettingsFile));
+    EXPECT_FALSE(device->controls().blockOn(ChannelControls::SwitchEq));
+    EXPECT_DOUBLE_EQ(eq.channel(1).bands[1].gain, 12);
+}
+
+TEST_F(SettingsText, DelayTimesLoadWithTheirSharedSlotsAndLimits)
+{
+    // The time slot starts at 0.02 ms and the enabled slot is shared by every time line.
+    ASSERT_TRUE(load("<delay enabled = \"1\" link = \"0\">\r\n"
+                     "  <time channel = \"1\" enabled = \"1\"/>\r\n"
+                     "  <time channel = \"2\" delaytime = \"1E+004\"/>\r\n"
+                     "</delay>\r\n",
+                     ModeSettingsFile)) << settings.lastError();
+    const auto &d = device->delay();
+    EXPECT_DOUBLE_EQ(d.channel(1).time, 0.02);
+    EXPECT_TRUE(d.channel(1).on);
+    EXPECT_DOUBLE_EQ(d.channel(2).time, widgets::delay::kMaxTime);
+    EXPECT_TRUE(d.channel(2).on);
+    EXPECT_TRUE(device->controls().blockOn(ChannelControls::SwitchDelay));
+    EXPECT_TRUE(d.blockChanged());
+    ASSERT_TRUE(load("<delay>\r\n  <time channel = \"2\" delaytime = \"-5\" enabled = \"0\"/>\r\n</delay>\r\n",
+                     ModeSettingsFile));
+    EXPECT_DOUBLE_EQ(d.channel(2).time, 0);
+    EXPECT_FALSE(d.channel(2).on);
+    EXPECT_DOUBLE_EQ(d.channel(1).time, 0.02);   // not given: kept
+    EXPECT_FALSE(device->controls().blockOn(ChannelControls::SwitchDelay));
+}
+
+TEST_F(SettingsText, PastingTheDelayFillsTheAffectedChannels)
+{
+    auto source = make(3);
+    source->delay().setActiveChannel(2);
+    source->delay().editTime(12.34);
+    const std::string head = "<device id = \"3\" name = \"znseries\" version = \"2.2\" alias = \"ZN Series\">\r\n\r\n";
+    const std::string copy = save(112, source.get());
+    EXPECT_EQ(copy, head + "<delay enabled = \"1\" link = \"1\">\r\n"
+                           "  <time channel = \"1\" delaytime = \"12.34\" enabled = \"1\"/>\r\n"
+                           "</delay>\r\n\r\n</device>\r\n");
+    device->delay().setLink(1, false);
+    device->delay().setActiveChannel(2);
+    ASSERT_TRUE(load(copy, 122));
+    EXPECT_DOUBLE_EQ(device->delay().channel(2).time, 12.34);
+    EXPECT_TRUE(device->delay().channel(2).on);
+    EXPECT_DOUBLE_EQ(device->delay().channel(1).time, 0);
+    EXPECT_TRUE(device->controls().blockOn(ChannelControls::SwitchDelay));
+}
+
+TEST_F(SettingsText, PastingTheEqualiserFillsTheAffectedChannelsAndTheSwitch)
+{
+    auto source = make(3);
+    source->equaliser().setActiveChannel(2);
+    source->equaliser().editBand(1, widgets::Equaliser::BandField::Gain, 6);
+    const std::string copy = save(110, source.get());
+    // Unlinked, the active channel alone takes the copy.
+    device->equaliser().setLink(1, false);
+    device->equaliser().setActiveChannel(1);
+    ASSERT_TRUE(load(copy, 120));
+    const auto &eq = device->equaliser();
+    EXPECT_DOUBLE_EQ(eq.channel(1).bands[0].gain, 6);
+    EXPECT_TRUE(eq.channel(1).on);
+    EXPECT_DOUBLE_EQ(eq.channel(2).bands[0].gain, 0);
+    EXPECT_FALSE(eq.channel(2).on);
+    EXPECT_TRUE(device->controls().blockOn(ChannelControls::SwitchEq));
+    // Linked, both do.
+    device->equaliser().setLink(1, true);
+    ASSERT_TRUE(load(copy, 120));
+    EXPECT_DOUBLE_EQ(eq.channel(2).bands[0].gain, 6);
+    EXPECT_EQ(device->name(), "ZN Series");
 }
 
 TEST_F(SettingsText, ASettingsFileAppliesEveryDevicesValuesButNoPlaceAndKeepsTheName)
@@ -287,7 +431,7 @@ TEST_F(SettingsText, PastingTheChannelControlsKeepsTheReceivingPolarity)
     EXPECT_EQ(device->name(), "ZN Series");
     // The pastes of blocks that have no part, and codes without a block, change nothing.
     device->controls().clearChanged();
-    for (int mode : {119, 120, 121, 122, 123, 124, 126}) {
+    for (int mode : {119, 121, 123, 124, 126}) {
         EXPECT_TRUE(load(copy, mode)) << mode;
         EXPECT_FALSE(device->controls().gainsChanged()) << mode;
     }
@@ -414,8 +558,8 @@ TEST_F(SettingsText, PositionsAreKeptInsideTheWorkspace)
     const QSize status = processorSkin().backgrounds()[skin::BgStatus].size();
     EXPECT_EQ(device->controls().left(), 3200 - controls.width());
     EXPECT_EQ(device->controls().top(), 0);
-    EXPECT_EQ(device->graphPlacement().left, 0);
-    EXPECT_EQ(device->graphPlacement().top, 2400 - graph.height());
+    EXPECT_EQ(device->filterGraph().left(), 0);
+    EXPECT_EQ(device->filterGraph().top(), 2400 - graph.height());
     EXPECT_EQ(device->status().left(), 3200 - status.width());
     EXPECT_EQ(device->status().top(), 2400 - status.height());
 }
@@ -436,6 +580,8 @@ TEST_F(SettingsText, MakeVisibleActsOnlyWhereTheLastLoadPlacedTheWindows)
 TEST_F(SettingsText, SavedLoadedIntoAFreshInstanceAndSavedAgainGivesTheSameBytes)
 {
     ASSERT_TRUE(load("<controls visible = \"1\" xpos = \"33\" ypos = \"44\" link = \"0\">  </controls>"
+                     "<equalizer xpos = \"500\" ypos = \"44\" visible = \"1\"/>"
+                     "<delay xpos = \"600\" ypos = \"43\" visible = \"1\" activechannel = \"2\"/>"
                      "<graph xpos = \"700\" ypos = \"45\" visible = \"1\"/>"
                      "<status xpos = \"900\" ypos = \"46\" visible = \"1\"/>"
                      "<presets xpos = \"1100\" ypos = \"47\" visible = \"1\"/>",
@@ -450,6 +596,11 @@ TEST_F(SettingsText, SavedLoadedIntoAFreshInstanceAndSavedAgainGivesTheSameBytes
     device->status().setStandby(true);
     device->preset().setNumber(42);
     device->preset().name = "Concert <2>";
+    device->equaliser().setActiveChannel(2);
+    device->equaliser().editBand(7, widgets::Equaliser::BandField::Gain, -7.5);
+    device->equaliser().editBand(7, widgets::Equaliser::BandField::Freq, 2345.6);
+    device->delay().setLink(1, false);
+    device->delay().editTime(33.33);
     const std::string first = save();
 
     auto fresh = make(kId, false);

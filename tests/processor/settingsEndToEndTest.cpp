@@ -43,7 +43,8 @@ protected:
         sim = new SimProcess;
         ASSERT_TRUE(sim->start({"--devices", "1-2"}));
         for (const char *setting : {"set 1 ch1.gain -14", "set 1 ch2.gain -15", "set 1 ch1.mute 1",
-                                    "set 2 ch1.gain -30", "set 2 ch2.gain -30"})
+                                    "set 2 ch1.gain -30", "set 2 ch2.gain -30", "set 1 ch1.eq.2.gain 4.5",
+                                    "set 1 ch1.eq.7.freq 2500", "set 1 ch1.delay 20", "set 1 ch1.delayon 1"})
             ASSERT_EQ(sim->command(setting), "");
         qputenv("XDG_CONFIG_HOME", folder->filePath("config").toUtf8());
         qputenv("VEXA_RS485_PORT", sim->port().toUtf8());
@@ -79,6 +80,22 @@ protected:
                 return box->parentWidget();
         return nullptr;
     }
+    // The block window whose box shows that value, its window button pressed on every
+    // controls window first.
+    static QWidget *windowShowing(QPoint windowButton, const QString &boxName, const QString &value)
+    {
+        if (host->workspace()->findChildren<QLineEdit *>(boxName).size() < 2)
+            for (QLineEdit *box : host->workspace()->findChildren<QLineEdit *>("editField_ch1"))
+                QTest::mouseClick(box->parentWidget(), Qt::LeftButton, {}, windowButton);
+        QWidget *found = nullptr;
+        const bool shown = QTest::qWaitFor([&] {
+            for (QLineEdit *box : host->workspace()->findChildren<QLineEdit *>(boxName))
+                if (box->isVisible() && box->text().replace(',', '.') == value)
+                    found = box->parentWidget();
+            return found != nullptr;
+        }, 5000);
+        return shown ? found : nullptr;
+    }
     static void choose(QWidget *window, const QString &entry)
     {
         for (QAction *action : window->findChild<QMenu *>()->actions())
@@ -111,6 +128,42 @@ TEST_F(SettingsOnTheBus, ChannelControlsCopiedFromOneDeviceArePastedIntoTheOther
     EXPECT_TRUE(waitSim(2, "ch1.gain", "-14.0")) << simGet(2, "ch1.gain").toStdString();
     EXPECT_TRUE(waitSim(2, "ch2.gain", "-15.0")) << simGet(2, "ch2.gain").toStdString();
     EXPECT_EQ(simGet(2, "ch1.mute"), "1");
+}
+
+// Each block window's copy on device 1 and paste on device 2 (linked: both its channels take
+// device 1's active channel); device 1's second channel stays as it was.
+TEST_F(SettingsOnTheBus, BlockCopiesFromOneDeviceArePastedIntoTheOther)
+{
+    ASSERT_TRUE(ready());
+    struct Case {
+        QPoint windowButton;
+        const char *box;
+        const char *onDevice1, *onDevice2;   // what that box shows
+        int clipboardType;
+        std::vector<std::pair<const char *, const char *>> pasted;   // channel 1 keys, values
+        const char *untouchedOnDevice1, *untouchedValue;
+    };
+    const Case cases[] = {
+        {{206, 112}, "editField_Gain2", "4.5", "0", 110, {{"eq.2.gain", "4.5"}, {"eq.7.freq", "2500"}},
+         "ch2.eq.2.gain", "0.0"},
+        {{206, 157}, "editField_Time", "20.00", "0", 112, {{"delay", "20.00"}, {"delayon", "1"}}, "ch2.delay", "0.00"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.box);
+        QWidget *from = windowShowing(c.windowButton, c.box, c.onDevice1);
+        ASSERT_TRUE(from);
+        choose(from, "copy");
+        EXPECT_EQ(host->trafficLoop().clipboardType(), c.clipboardType);
+        QWidget *to = windowShowing(c.windowButton, c.box, c.onDevice2);
+        ASSERT_TRUE(to);
+        choose(to, "paste");
+        for (const auto &[key, value] : c.pasted)
+            for (const char *channel : {"ch1.", "ch2."}) {
+                const QByteArray k = QByteArray(channel) + key;
+                EXPECT_TRUE(waitSim(2, k.constData(), value)) << k.constData() << " " << simGet(2, k.constData()).toStdString();
+            }
+        EXPECT_EQ(simGet(1, c.untouchedOnDevice1), c.untouchedValue);
+    }
 }
 
 TEST_F(SettingsOnTheBus, GroupTrafficChangesOnlyTheDeviceItIsAddressedTo)
