@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "library.h"
+#include "moduleExports.h"
 #include "moduleInterface.h"
 #include "simulatedLine.h"
 
@@ -26,11 +27,8 @@ namespace {
 std::vector<std::string> g_replies;
 void VEXA_CALL receive(const char *message) { g_replies.emplace_back(message); }
 
-struct Bus {
+struct Bus : CommunicationExports {
     platform::Library library;
-    COMMUNICATION_SEND_fn send = nullptr;
-    COMMUNICATION_SET_ACTIVE_fn setActive = nullptr;
-    COMMUNICATION_IS_ACTIVE_fn isActive = nullptr;
     bench::SimulatedLine line;
 
     static Bus &get()
@@ -48,11 +46,9 @@ struct Bus {
         qputenv("XDG_CONFIG_HOME", line.home.path().toUtf8());
         if (!library.load(VEXA_MODULE_DIR "/rs485.so"))
             std::abort();
-        send = library.function<COMMUNICATION_SEND_fn>("COMMUNICATION_SEND");
-        setActive = library.function<COMMUNICATION_SET_ACTIVE_fn>("COMMUNICATION_SET_ACTIVE");
-        isActive = library.function<COMMUNICATION_IS_ACTIVE_fn>("COMMUNICATION_IS_ACTIVE");
+        static_cast<CommunicationExports &>(*this) = bindCommunicationExports(library);
         qputenv("VEXA_RS485_PORT", "/nonexistent");
-        library.function<COMMUNICATION_INIT_fn>("COMMUNICATION_INIT")(receive);
+        init(receive);
     }
 
     // Sleeps in the event loop (a busy loop would take the CPU from znsim and the module).

@@ -33,6 +33,7 @@
 #include "rs485.h"
 #include "rs485SettingsDialog.h"
 #include "serialPorts.h"
+#include "moduleExports.h"
 #include "moduleInterface.h"
 #include "simProcess.h"
 
@@ -45,18 +46,10 @@ std::vector<std::string> g_received;
 
 void VEXA_CALL receive(const char *message) { g_received.emplace_back(message); }
 
-struct Rs485 {
+struct Rs485 : CommunicationExports {
     platform::Library library;
     MODULE_INFO_fn info = nullptr;
     PLUGIN_INIT_fn moduleInit = nullptr;
-    COMMUNICATION_INIT_fn init = nullptr;
-    COMMUNICATION_SEND_fn send = nullptr;
-    COMMUNICATION_SET_ACTIVE_fn setActive = nullptr;
-    COMMUNICATION_IS_ACTIVE_fn isActive = nullptr;
-    COMMUNICATION_GET_STATUS_fn getStatus = nullptr;
-    COMMUNICATION_CLEAR_fn clear = nullptr;
-    COMMUNICATION_CONFIGURE_fn configure = nullptr;
-    COMMUNICATION_FREE_fn free = nullptr;
 
     std::string status()
     {
@@ -122,14 +115,7 @@ protected:
         auto &l = rs->library;
         rs->info = l.function<MODULE_INFO_fn>("MODULE_INFO");
         rs->moduleInit = l.function<PLUGIN_INIT_fn>("PLUGIN_INIT");
-        rs->init = l.function<COMMUNICATION_INIT_fn>("COMMUNICATION_INIT");
-        rs->send = l.function<COMMUNICATION_SEND_fn>("COMMUNICATION_SEND");
-        rs->setActive = l.function<COMMUNICATION_SET_ACTIVE_fn>("COMMUNICATION_SET_ACTIVE");
-        rs->isActive = l.function<COMMUNICATION_IS_ACTIVE_fn>("COMMUNICATION_IS_ACTIVE");
-        rs->getStatus = l.function<COMMUNICATION_GET_STATUS_fn>("COMMUNICATION_GET_STATUS");
-        rs->clear = l.function<COMMUNICATION_CLEAR_fn>("COMMUNICATION_CLEAR");
-        rs->configure = l.function<COMMUNICATION_CONFIGURE_fn>("COMMUNICATION_CONFIGURE");
-        rs->free = l.function<COMMUNICATION_FREE_fn>("COMMUNICATION_FREE");
+        static_cast<CommunicationExports &>(*rs) = bindCommunicationExports(l);
         ASSERT_TRUE(rs->info && rs->moduleInit && rs->init && rs->send && rs->setActive && rs->isActive
                     && rs->getStatus && rs->clear && rs->configure && rs->free);
         ASSERT_EQ(rs->moduleInit(), 1);
