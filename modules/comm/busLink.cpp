@@ -114,7 +114,7 @@ QString BusLink::portLabel() const
     if (name.startsWith("tcp://", Qt::CaseInsensitive))
         return name.mid(6);
     if (!tcp_ && name.startsWith(stableFolder_ + "/"))
-        name = devicePathOf(name);   // "ttyUSB0" says more in a status bar than a long link
+        name = platform::devicePathOf(name);   // "ttyUSB0" says more in a status bar than a long link
     if (name.startsWith("/dev/"))
         name = name.mid(5);
     return name;
@@ -126,7 +126,7 @@ void BusLink::attempt()
         return;
     release();
     tcp_ = port_.startsWith("tcp://", Qt::CaseInsensitive);
-    QString target = port_.isEmpty() ? automaticPort(listSerialPorts(stableFolder_)) : port_;
+    QString target = port_.isEmpty() ? platform::automaticPort(platform::listSerialPorts(stableFolder_)) : port_;
     if (target.isEmpty()) {
         resolved_.clear();
         state_ = "no FTDI adapter";
@@ -193,7 +193,7 @@ void BusLink::openSerial(const QString &path)
             lost(e == QSerialPort::ResourceError ? "unplugged" : "port error");
     });
     connect(serial_.get(), &QSerialPort::readyRead, this, &BusLink::readAvailable);
-    const QString stable = path.startsWith(stableFolder_ + "/") ? path : stableNameOf(path, stableFolder_);
+    const QString stable = path.startsWith(stableFolder_ + "/") ? path : platform::stableNameOf(path, stableFolder_);
     if (!stable.isEmpty())
         followedName_ = stable;
     device_ = serial_.get();

@@ -81,7 +81,7 @@ private:
     QString port_;          // as configured, empty for automatic
     QString resolved_;      // the port in use
     QString followedName_;  // stable name of the serial port last opened
-    QString stableFolder_ = kStableNameFolder;
+    QString stableFolder_ = platform::kStableNameFolder;
     int speed_ = 115200;
     TransmitDirection direction_ = TransmitDirection::Automatic;
     int connectTimeoutMs_ = kConnectTimeoutMs;

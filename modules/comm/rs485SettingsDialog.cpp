@@ -20,10 +20,10 @@ constexpr int kDeviceRole = Qt::UserRole + 1;
 
 } // namespace
 
-QList<QPair<QString, QString>> Rs485SettingsDialog::portEntries(const QList<SerialPortEntry> &ports)
+QList<QPair<QString, QString>> Rs485SettingsDialog::portEntries(const QList<platform::SerialPortEntry> &ports)
 {
     QList<QPair<QString, QString>> entries;
-    for (const SerialPortEntry &p : ports) {
+    for (const platform::SerialPortEntry &p : ports) {
         QString text = p.path.startsWith("/dev/") ? p.path.mid(5) : p.path;
         if (!p.description.isEmpty())
             text += " (" + p.description + ")";
@@ -37,7 +37,7 @@ void Rs485SettingsDialog::refreshPorts()
     const QString chosen = ports_->count() > 0 ? ports_->currentData().toString() : configuredPort_;
     ports_->clear();
     ports_->addItem("automatic (first FTDI adapter)", QString());
-    const QList<SerialPortEntry> ports = listSerialPorts();
+    const QList<platform::SerialPortEntry> ports = platform::listSerialPorts();
     const auto entries = portEntries(ports);
     for (qsizetype i = 0; i < entries.size(); ++i) {
         ports_->addItem(entries[i].first, entries[i].second);
@@ -47,7 +47,7 @@ void Rs485SettingsDialog::refreshPorts()
         return;
     int index = ports_->findData(chosen);
     if (index < 0)   // kept under its number: the entry of that device, with its stable name
-        index = ports_->findData(devicePathOf(chosen), kDeviceRole);
+        index = ports_->findData(platform::devicePathOf(chosen), kDeviceRole);
     if (index < 0) {   // chosen but not present now: keep it selectable
         ports_->addItem(chosen + " (not present)", chosen);
         index = ports_->count() - 1;

@@ -24,7 +24,7 @@ public:
 
     // Serial ports as shown in the list (FTDI adapters first): text and the name kept in the
     // settings (the stable name where there is one).
-    static QList<QPair<QString, QString>> portEntries(const QList<SerialPortEntry> &ports);
+    static QList<QPair<QString, QString>> portEntries(const QList<platform::SerialPortEntry> &ports);
     // Fills the port list afresh (adapters plugged in meanwhile), keeping the choice.
     void refreshPorts();
 

@@ -528,21 +528,21 @@ TEST(BusLink, OpenFailuresAreToldApartFromTheFileSystemFirst)
 
 TEST(SerialPorts, AutomaticTakesTheFirstFtdiAdapterByItsStableNameAndNothingElse)
 {
-    QList<rs485::SerialPortEntry> ports{
+    QList<platform::SerialPortEntry> ports{
         {"/dev/ttyACM0", "/dev/serial/by-id/usb-Arduino_Uno-if00", 0x2341, "Arduino Uno"},
         {"/dev/ttyUSB3", "/dev/serial/by-id/usb-FTDI_FT232R_B-if00-port0", 0x0403, "FTDI FT232R"},
         {"/dev/ttyS0", "", -1, ""},
         {"/dev/ttyUSB0", "/dev/serial/by-id/usb-Silicon_Labs_CP2102-if00-port0", 0x10C4, "CP2102"},
         {"/dev/ttyUSB1", "/dev/serial/by-id/usb-FTDI_FT232R_A-if00-port0", 0x0403, "FTDI FT232R"},
     };
-    rs485::orderPorts(ports);
+    platform::orderPorts(ports);
     QStringList order;
     for (const auto &p : ports)
         order << p.path;
     EXPECT_EQ(order, (QStringList{"/dev/ttyUSB1", "/dev/ttyUSB3", "/dev/ttyACM0", "/dev/ttyUSB0", "/dev/ttyS0"}));
-    EXPECT_EQ(rs485::automaticPort(ports), "/dev/serial/by-id/usb-FTDI_FT232R_A-if00-port0");
-    ports.removeIf([](const rs485::SerialPortEntry &p) { return p.isFtdi(); });
-    EXPECT_EQ(rs485::automaticPort(ports), "");   // never the Arduino or the CP2102
+    EXPECT_EQ(platform::automaticPort(ports), "/dev/serial/by-id/usb-FTDI_FT232R_A-if00-port0");
+    ports.removeIf([](const platform::SerialPortEntry &p) { return p.isFtdi(); });
+    EXPECT_EQ(platform::automaticPort(ports), "");   // never the Arduino or the CP2102
     const auto entries = rs485::Rs485SettingsDialog::portEntries(ports);
     ASSERT_EQ(entries.size(), 3);
     EXPECT_EQ(entries[0].first, "ttyACM0 (Arduino Uno)");
@@ -553,8 +553,8 @@ TEST(SerialPorts, AutomaticTakesTheFirstFtdiAdapterByItsStableNameAndNothingElse
     QFile(dir.filePath("ttyUSB7")).open(QIODevice::WriteOnly);
     QDir().mkpath(dir.filePath("by-id"));
     QFile::link(dir.filePath("ttyUSB7"), dir.filePath("by-id/usb-FTDI_X-if00-port0"));
-    EXPECT_EQ(rs485::stableNameOf(dir.filePath("ttyUSB7"), dir.filePath("by-id")), dir.filePath("by-id/usb-FTDI_X-if00-port0"));
-    EXPECT_EQ(rs485::stableNameOf(dir.filePath("ttyUSB8"), dir.filePath("by-id")), "");
+    EXPECT_EQ(platform::stableNameOf(dir.filePath("ttyUSB7"), dir.filePath("by-id")), dir.filePath("by-id/usb-FTDI_X-if00-port0"));
+    EXPECT_EQ(platform::stableNameOf(dir.filePath("ttyUSB8"), dir.filePath("by-id")), "");
 }
 
 TEST_F(Rs485Test, SettingsDialogStoresPortSpeedAndTimeout)

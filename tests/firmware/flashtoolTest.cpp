@@ -340,3 +340,24 @@ TEST_F(FlashtoolTest, WithoutAdaptersTheListSaysSoAndManualSelectionOffersThePor
     EXPECT_FALSE(ports->isVisible());
     EXPECT_TRUE(child<QComboBox>(window, "adapterList")->isVisible());
 }
+
+TEST_F(FlashtoolTest, RefreshShowsAnAdapterPluggedInWhileTheWindowIsOpen)
+{
+    const QString path = peer.slavePath();
+    bool plugged = false;
+    UpdaterWindow window(dir.path(), [&] {
+        return plugged ? SystemPorts{{path}, {{"FT232R USB UART (" + path + ")", path}}} : SystemPorts{{}, {}};
+    });
+    window.setTiming({kReplyTimeoutMs, 20});
+    window.show();
+    window.startUp({});
+    QComboBox *adapters = child<QComboBox>(window, "adapterList");
+    EXPECT_EQ(adapters->currentText(), kNoAdapterEntry);
+
+    plugged = true;
+    child<QPushButton>(window, "refreshPorts")->click();
+    EXPECT_EQ(adapters->currentText(), "FT232R USB UART (" + path + ") [active]");
+    emit adapters->activated(0);
+    EXPECT_TRUE(window.connectionOk());
+    EXPECT_EQ(window.portName(), path);
+}

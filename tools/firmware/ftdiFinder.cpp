@@ -3,18 +3,17 @@
 #include <QRegularExpression>
 #include <QSerialPortInfo>
 
+#include "serialPorts.h"
+
 namespace vexa::firmware {
 
 SystemPorts FtdiFinder::systemPorts()
 {
     SystemPorts ports;
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
-        // Windows speaks of COM names; elsewhere the device path is what the user types.
 #if defined(Q_OS_WIN)
+    // Windows speaks of COM names.
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
         const QString name = info.portName();
-#else
-        const QString name = info.systemLocation();
-#endif
         ports.presentPorts << name;
         if (info.hasVendorIdentifier() && info.vendorIdentifier() == kFtdiVendorId) {
             const QString description =
@@ -22,6 +21,20 @@ SystemPorts FtdiFinder::systemPorts()
             ports.adapters.append({description + " (" + name + ")", name});
         }
     }
+#else
+    // Elsewhere the device path, and for an adapter its stable name, which survives a replug
+    // that gives it another ttyUSB number.
+    for (const platform::SerialPortEntry &p : platform::listSerialPorts()) {
+        const QString name = p.settingName();
+        ports.presentPorts << name;
+        if (name != p.path)
+            ports.presentPorts << p.path;
+        if (p.isFtdi()) {
+            const QString description = p.description.isEmpty() ? QStringLiteral("USB Serial Port") : p.description;
+            ports.adapters.append({description + " (" + name + ")", name});
+        }
+    }
+#endif
     return ports;
 }
 

@@ -88,6 +88,10 @@ void UpdaterWindow::buildControls()
     portList_->hide();
     portRow->addWidget(adapterList_, 1);
     portRow->addWidget(portList_, 1);
+    // Adapters come and go while the window is open (a cable pulled and plugged again).
+    refreshPorts_ = new QPushButton("Refresh", this);
+    refreshPorts_->setObjectName("refreshPorts");
+    portRow->addWidget(refreshPorts_);
     layout->addLayout(portRow);
     manualPorts_ = new QCheckBox("manual port selection (shows all ports)", this);
     manualPorts_->setObjectName("manualPorts");
@@ -159,6 +163,7 @@ void UpdaterWindow::buildControls()
     connect(deviceIdField_, &QLineEdit::textChanged, this, [this] { checkConnection(); });
     connect(statusShape_, &QPushButton::clicked, this, [this] { checkConnection(); });
     connect(manualPorts_, &QCheckBox::toggled, this, [this](bool on) { setManualPortSelection(on); });
+    connect(refreshPorts_, &QPushButton::clicked, this, [this] { refreshPorts(); });
     connect(loadButton, &QPushButton::clicked, this, [this] {
         platform::FileDialogRequest request;
         request.caption = "load file";
@@ -204,6 +209,12 @@ void UpdaterWindow::fillAdapterList()
             break;
         }
     }
+}
+
+void UpdaterWindow::refreshPorts()
+{
+    finder_.refresh();
+    setManualPortSelection(manualPorts_->isChecked());
 }
 
 void UpdaterWindow::setManualPortSelection(bool on)

@@ -59,6 +59,7 @@ public:
 private:
     void buildControls();
     void fillAdapterList();
+    void refreshPorts();
     void setManualPortSelection(bool on);
     void showConnectionState();
     void paintStatusShape(const QColor &colour);
@@ -82,6 +83,7 @@ private:
     bool recheckWanted_ = false;
 
     QComboBox *adapterList_ = nullptr;
+    QPushButton *refreshPorts_ = nullptr;
     QComboBox *portList_ = nullptr;
     QCheckBox *manualPorts_ = nullptr;
     QLineEdit *deviceIdField_ = nullptr;

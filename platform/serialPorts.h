@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 
-namespace vexa::rs485 {
+namespace vexa::platform {
 
 inline constexpr int kFtdiVendor = 0x0403;
 inline constexpr const char *kStableNameFolder = "/dev/serial/by-id";
@@ -35,4 +35,4 @@ QString stableNameOf(const QString &path, const QString &stableFolder = kStableN
 // The device a path leads to, links followed ("/dev/ttyUSB0" for a by-id link).
 QString devicePathOf(const QString &path);
 
-} // namespace vexa::rs485
+} // namespace vexa::platform

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace vexa::rs485 {
+namespace vexa::platform {
 
 void orderPorts(QList<SerialPortEntry> &ports)
 {
@@ -57,4 +57,4 @@ QString automaticPort(const QList<SerialPortEntry> &ports)
     return {};
 }
 
-} // namespace vexa::rs485
+} // namespace vexa::platform
