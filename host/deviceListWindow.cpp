@@ -256,7 +256,9 @@ void DeviceListWindow::removeDevice()
     QString name = d.ids().name(id);
     if (name.isEmpty())
         name = d.modules().entry(std::max(0, d.ids().moduleOf(id))).description();
-    const QString question = QStringLiteral("Are you sure to remove \"%1\" / id: %2 ?").arg(name).arg(id);
+    // Joined, not formatted: a name may hold "%1" and must not change the ID asked about.
+    const QString question =
+        QStringLiteral("Are you sure to remove \"") + name + QStringLiteral("\" / id: ") + QString::number(id) + " ?";
     if (platform::showMessage(platform::MessageKind::Warning, question, platform::MessageButtons::YesCancel, this)
         != platform::MessageResult::Yes)
         return;

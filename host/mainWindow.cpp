@@ -28,6 +28,23 @@ const QColor kWorkspaceColour(80, 91, 105);
 const char *const kGreenShape = "background-color: rgb(148, 208, 111); padding: 0 6px;";
 const char *const kRedShape = "background-color: rgb(240, 87, 69); padding: 0 6px;";
 
+// The version check is about Windows before XP; other systems count their versions their own way.
+bool osTooOld(const platform::OsFacts &os)
+{
+    return os.name == "winnt" && os.majorVersion < 5;
+}
+
+QList<QRect> desktopScreens()
+{
+    QList<QRect> screens;
+    if (const QScreen *primary = QGuiApplication::primaryScreen())
+        screens << primary->geometry();
+    for (const QScreen *screen : QGuiApplication::screens())
+        if (screen != QGuiApplication::primaryScreen())
+            screens << screen->geometry();
+    return screens;
+}
+
 } // namespace
 
 MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
@@ -39,7 +56,7 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
     setMinimumSize(340, 170);
 
     bool started = true;
-    if (platform::osFacts().majorVersion < 5) {
+    if (osTooOld(platform::osFacts())) {
         started = false;
         osTooOld_ = true;
     }
@@ -48,8 +65,7 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
     if (folders_->error()) {
         started = false;
     } else if (readConfigFile(configPath(), config_)) {
-        if (const QScreen *screen = QGuiApplication::primaryScreen())
-            correctGeometry(config_.geometry, screen->geometry().size());
+        correctGeometry(config_.geometry, desktopScreens());
     }
 
     devices_ = std::make_unique<DeviceInstances>(QDir(options.programFolder).filePath(QStringLiteral("system/plugins")),
@@ -145,11 +161,12 @@ void MainWindow::buildStatusBar()
     onlineCounter_ = new QLabel(QStringLiteral("0 of 0 devices are online"));
     setShape(okCounter_, true);
     setShape(onlineCounter_, true);
-    bar->addWidget(communicationLabel_, 2);
-    bar->addWidget(activeDeviceLabel_, 1);
-    bar->addWidget(new QLabel(QStringLiteral("Device monitoring:")));
-    bar->addWidget(okCounter_);
-    bar->addWidget(onlineCounter_);
+    // Permanent, so the hints of the menus do not hide them.
+    bar->addPermanentWidget(communicationLabel_, 2);
+    bar->addPermanentWidget(activeDeviceLabel_, 1);
+    bar->addPermanentWidget(new QLabel(QStringLiteral("Device monitoring:")));
+    bar->addPermanentWidget(okCounter_);
+    bar->addPermanentWidget(onlineCounter_);
     for (QLabel *label : {communicationLabel_, okCounter_, onlineCounter_}) {
         label->installEventFilter(this);
         label->setCursor(Qt::PointingHandCursor);
@@ -247,11 +264,14 @@ void MainWindow::closeEvent(QCloseEvent *event)
     updateTimer_.stop();
     scanTimer_.stop();
     if (!folders_->error()) {
+        // A maximised window keeps the size it returns to; the stored position is the frame's.
+        const QRect normal = isMaximized() ? normalGeometry() : geometry();
+        const QPoint frame = geometry().topLeft() - pos();
         WindowGeometry &g = config_.geometry;
-        g.left = x();
-        g.top = y();
-        g.width = width();
-        g.height = height();
+        g.left = normal.x() - frame.x();
+        g.top = normal.y() - frame.y();
+        g.width = normal.width();
+        g.height = normal.height();
         g.maximized = isMaximized();
         writeConfigFile(configPath(), config_);
     }
