@@ -181,6 +181,18 @@ bool ModuleRegistry::selectCommunication(const QString &name, const QString &ver
     return false;
 }
 
+int ModuleRegistry::findDeviceModule(const QString &name, int major) const
+{
+    for (int i = 0; i < count_; ++i) {
+        const ModuleEntry &e = entries_[i];
+        const QString kind = e.kind();
+        if (e.enabled && (kind == kKindDevice || kind == kKindGroup) && e.moduleName() == name
+            && e.info.major == major)
+            return i;
+    }
+    return -1;
+}
+
 int ModuleRegistry::communicationIndex() const
 {
     int found = -1;

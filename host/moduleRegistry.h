@@ -65,6 +65,8 @@ public:
 
     // Index of the selected communication module, or -1.
     int communicationIndex() const;
+    // The first enabled device or group module of that name and major version, or -1.
+    int findDeviceModule(const QString &name, int major) const;
 
 private:
     void collect(const QString &folder, std::vector<QString> &visited);

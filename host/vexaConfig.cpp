@@ -1,9 +1,9 @@
 #include "vexaConfig.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 
+#include "atomicFile.h"
 #include "version.h"
 #include "xmlScanner.h"
 
@@ -142,11 +142,7 @@ QByteArray configText(const VexaConfig &config)
 
 bool writeConfigFile(const QString &path, const VexaConfig &config)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(configText(config));
-    return file.commit();
+    return writeFileAtomically(path, configText(config));
 }
 
 } // namespace vexa
