@@ -39,6 +39,12 @@ QString ModuleEntry::maker() const { return fieldText(info.maker, sizeof info.ma
 QString ModuleEntry::description() const { return fieldText(info.description, sizeof info.description); }
 QString ModuleEntry::version() const { return formatVersion(info.major, info.minor, info.build); }
 
+QString ModuleEntry::listText() const
+{
+    return maker() + ' ' + description() + QStringLiteral(" version: ") + version()
+           + (enabled ? QStringLiteral(" [active]") : QString());
+}
+
 // Unused support entries hold -1, which must not serve the class codes FFF0 to FFFF.
 static bool supportMatches(const DeviceSupport &s, int classCode)
 {

@@ -43,6 +43,8 @@ struct ModuleEntry {
     QString maker() const;
     QString description() const;
     QString version() const;
+    // As the module windows list it: maker, description, version and " [active]" when enabled.
+    QString listText() const;
     // Device type name for a class code: the last support entry that matches, or empty.
     QString deviceTypeName(int classCode) const;
     bool serves(int classCode) const;

@@ -109,9 +109,7 @@ void TrafficLoop::runStartup()
         startup_ = Startup::Done;
     } else if (startup_ == Startup::LoadProject) {
         startup_ = Startup::Done;
-        // Loading a project comes with the project files; until then the start-up
-        // project is only noted.
-        platform::debugOutput(("project loading is not available: " + projectPath_).toStdString());
+        notify(onStartupProject, projectPath_);
     }
 }
 
