@@ -284,3 +284,21 @@ TEST_F(Windows, ManualOpensBesideTheProgramOrSaysItIsMissing)
     EXPECT_EQ(hosttest::openedUrls(), std::vector<QUrl>{QUrl::fromLocalFile(manual)});
     EXPECT_EQ(messages().shown.size(), 1u);
 }
+
+// The manual the build writes beside the program: a PDF with its pages and every picture.
+TEST(Manual, IsBuiltBesideTheProgramWithItsPictures)
+{
+#ifndef VEXA_MANUAL_PDF
+    GTEST_SKIP() << "this build leaves the manual out (VEXA_MANUAL=OFF)";
+#else
+    QFile pdf(VEXA_MANUAL_PDF);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF-"));
+    EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
+    const qsizetype pages = bytes.count("/Type /Page") - bytes.count("/Type /Pages");
+    EXPECT_GE(pages, 6);
+    // main, controls, device list, scan, wizard, load-project, both module windows, About.
+    EXPECT_GE(bytes.count("/Subtype /Image"), 9);
+#endif
+}
