@@ -116,7 +116,7 @@ void FileCommands::loadSampleProject()
 {
     if (!workspaceMayBeReplaced(QStringLiteral("Warning: Your current workspace will be lost! Are you sure?")))
         return;
-    const QString samples = QDir(folders_.program).filePath(QStringLiteral("demos"));
+    const QString samples = QDir(folders_.data).filePath(QStringLiteral("demos"));
     const QString path = askForFile(false, "Load project", kProjectFilter, kProjectSuffix, samples);
     if (path.isEmpty())
         return;
@@ -157,7 +157,7 @@ void FileCommands::clearActiveDeviceSettings()
 {
     if (!confirmed(QStringLiteral("Warning: Current settings of the active device will be lost.")))
         return;
-    files_.load(QDir(folders_.program).filePath(QStringLiteral("system/default.vexa")), ModeSettingsFile,
+    files_.load(QDir(folders_.data).filePath(QStringLiteral("system/default.vexa")), ModeSettingsFile,
                 activeDevice_());
     settingsFilePath_.clear();
     notify(onCaptionChanged, QString());

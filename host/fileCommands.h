@@ -14,7 +14,7 @@ class LoadProjectDialog;
 class WorkspaceFiles;
 
 struct FileFolders {
-    QString program;     // holds demos/ and system/default.vexa
+    QString data;        // holds demos/ and system/default.vexa
     QString documents;   // where file dialogs start
 };
 

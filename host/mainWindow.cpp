@@ -105,7 +105,7 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
     deviceModules_ = new DeviceModuleWindow(this, devices_->modules());
     about_ = new AboutWindow(this, [this](const QUrl &url) { openUrl_(url); });
     fileCommands_ = std::make_unique<FileCommands>(*devices_, *files_, *loadProjectDialog_,
-                                                   FileFolders{programFolder_, folders_->documentsFolder()},
+                                                   FileFolders{dataFolder(), folders_->documentsFolder()},
                                                    [this] { return loop_->activeDevice(); });
     fileCommands_->onCaptionChanged = [this](const QString &path) {
         setWindowTitle(path.isEmpty() ? baseTitle() : baseTitle() + ' ' + path);
@@ -143,6 +143,11 @@ MainWindow::~MainWindow()
 QString MainWindow::configPath() const
 {
     return folders_->settingsFolder() + '/' + kConfigFileName;
+}
+
+QString MainWindow::dataFolder() const
+{
+    return programFolder_;
 }
 
 QString MainWindow::baseTitle() const
@@ -264,7 +269,7 @@ void MainWindow::buildMenus()
 
 void MainWindow::openManual()
 {
-    const QString manual = QDir(programFolder_).filePath(QStringLiteral("manual.pdf"));
+    const QString manual = QDir(dataFolder()).filePath(QStringLiteral("manual.pdf"));
     if (!QFileInfo::exists(manual)) {
         platform::showMessage(platform::MessageKind::Error,
                               QStringLiteral("The manual is missing: ") + manual

@@ -81,6 +81,8 @@ public:
     const UserFolders &folders() const { return *folders_; }
     CommunicationModuleChoice &communicationChoice() { return config_.communication; }
     QString configPath() const;
+    // Where system/default.vexa, demos/ and manual.pdf are.
+    QString dataFolder() const;
     QString baseTitle() const;
     QWidget *workspace() const;
     QScrollArea *workspaceArea() const { return workspaceArea_; }
