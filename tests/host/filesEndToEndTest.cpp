@@ -144,10 +144,16 @@ protected:
             place(id);
             QLineEdit *box = gainBox(id);
             ASSERT_NE(box, nullptr) << id;
-            type(box, QStringLiteral("-%1.5").arg(id + 3));
+            const QString gain = QStringLiteral("-%1.5").arg(id + 3);
+            // A late read-back of the device's own settings may still replace an edit: the
+            // rig is set up when the device holds it.
+            bool arrived = false;
+            for (int attempt = 0; attempt < 3 && !arrived; ++attempt) {
+                type(box, gain);
+                arrived = waitSim(id, "ch1.gain", gain, 4000);
+            }
+            ASSERT_TRUE(arrived) << id << ": " << simGet(id, "ch1.gain").toStdString();
         }
-        for (int id = 1; id <= 3; ++id)
-            ASSERT_TRUE(waitSim(id, "ch1.gain", QStringLiteral("-%1.5").arg(id + 3))) << simGet(id, "ch1.gain").toStdString();
     }
 
     SimProcess sim;

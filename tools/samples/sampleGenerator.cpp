@@ -55,9 +55,16 @@ bool linkDeviceModules(const QString &from, const QString &to)
 // it: no status element, and an empty alias.
 QByteArray clearingSettings(QByteArray body)
 {
-    QList<QByteArray> lines = body.split('\n');
-    lines.removeIf([](const QByteArray &line) { return line.trimmed().startsWith("<status"); });
-    body = lines.join('\n');
+    const QList<QByteArray> lines = body.split('\n');
+    QList<QByteArray> kept;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!lines[i].trimmed().startsWith("<status")) {
+            kept << lines[i];
+        } else if (i + 1 < lines.size() && lines[i + 1].trimmed().isEmpty()) {
+            ++i;   // and the empty line that follows it
+        }
+    }
+    body = kept.join('\n');
     static const QRegularExpression alias(QStringLiteral("alias = \"[^\"]*\""));
     return QString::fromLatin1(body).replace(alias, QStringLiteral("alias = \"\"")).toLatin1();
 }
