@@ -165,11 +165,11 @@ bool WorkspaceFiles::loadProject(const QString &path, const QByteArray &text, co
 
         emptyWorkspace();
         const int dataFlag = mode == ModeProjectLayoutAndData ? 1 : 0;
-        for (const Creation &c : creations) {
+        for (const Creation &c : creations)
             if (devices_.addDevice(workspace_, c.id, c.moduleIndex, dataFlag) == -1)
                 problems << QStringLiteral("id %1: still in use by a device that could not be removed").arg(c.id);
-            notify(onDeviceListChanged);
-        }
+        // Once for all: the list is rebuilt whole each time, and nothing is drawn in between.
+        notify(onDeviceListChanged);
     }
 
     std::vector<int> failed;

@@ -197,7 +197,7 @@ TEST_F(FilesAlone, ProjectLoadGivesEachDeviceItsModuleAndDescription)
     EXPECT_EQ(ids.device(200), "Test octa_223");
     EXPECT_EQ(ids.status(3), "offline");
     EXPECT_EQ(ids.status(200), "") << "a group has no status";
-    EXPECT_GE(listChanges, 3);
+    EXPECT_GE(listChanges, 1);
 }
 
 TEST_F(FilesAlone, ABigRigSavesAndLoadsWhole)
