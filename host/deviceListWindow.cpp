@@ -193,6 +193,12 @@ void DeviceListWindow::setCell(int id, Column column, const QString &text)
         setItem(row, column, text);
 }
 
+void DeviceListWindow::showName(int id)
+{
+    setCell(id, ColumnName, main_.devices().ids().name(id));
+    passRecordToGroups();
+}
+
 void DeviceListWindow::setVisibleCell(int id, bool visible)
 {
     setCell(id, ColumnVisible, visible ? QStringLiteral("visible") : QString());

@@ -351,6 +351,8 @@ void MainWindow::connectTrafficLoop()
         communicationLabel_->setText(QStringLiteral("Communication: ") + status);
     };
     loop.onDeviceListChanged = [this] { refreshDeviceList(); };
+    // A rename changes one cell; a project of 254 devices renames each of them as it loads.
+    loop.onDeviceRenamed = [this](int id) { deviceList_->showName(id); };
     loop.onActiveDeviceChanged = [this](std::optional<int> id) {
         activeDeviceLabel_->setText(id ? QStringLiteral("Active device: %1").arg(*id)
                                        : QStringLiteral("Active device: none"));

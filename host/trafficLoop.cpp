@@ -345,7 +345,7 @@ void TrafficLoop::signal(int32_t id, int32_t code)
         char name[kNameBufferSize + 1] = {};
         if (f.bound && f.getName(name, id) == 1) {
             ids.setName(id, fieldText(name, kNameBufferSize));
-            notify(onDeviceListChanged);
+            notify(onDeviceRenamed, id);
         }
         break;
     }

@@ -61,8 +61,10 @@ public:
     std::function<void(const QString &path)> onStartupProject;
     // The communication module's status text, when it changed.
     std::function<void(const QString &status)> onCommunicationStatus;
-    // Devices came or went, or one was renamed.
+    // Devices came or went.
     std::function<void()> onDeviceListChanged;
+    // The device table holds the device's new name.
+    std::function<void(int id)> onDeviceRenamed;
     // nullopt: no device is active.
     std::function<void(std::optional<int> id)> onActiveDeviceChanged;
     // The loop has already stored the visibility in the device table.
