@@ -32,10 +32,20 @@ void BM_SaveProject254Processors(benchmark::State &state)
 }
 BENCHMARK(BM_SaveProject254Processors)->Unit(benchmark::kMillisecond);
 
+// A load starts from the event loop, as the menu runs it: what the windows of the last load
+// left to do (paint and layout requests, deferred deletes) is done before, untimed.
+void drainEvents(benchmark::State &state)
+{
+    state.PauseTiming();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+}
+
 void BM_LoadProject254ProcessorsLayoutAndData(benchmark::State &state)
 {
     for (auto _ : state)
-        if (!host->workspaceFiles().load(projectPath, ModeProjectLayoutAndData, -1)) {
+        if (drainEvents(state); !host->workspaceFiles().load(projectPath, ModeProjectLayoutAndData, -1)) {
             state.SkipWithError("the project did not load");
             break;
         }
@@ -45,8 +55,10 @@ BENCHMARK(BM_LoadProject254ProcessorsLayoutAndData)->Unit(benchmark::kMillisecon
 
 void BM_LoadProject254ProcessorsDataOnly(benchmark::State &state)
 {
-    for (auto _ : state)
+    for (auto _ : state) {
+        drainEvents(state);
         host->workspaceFiles().load(projectPath, ModeProjectData, -1);
+    }
 }
 BENCHMARK(BM_LoadProject254ProcessorsDataOnly)->Unit(benchmark::kMillisecond);
 
