@@ -2,6 +2,8 @@
 // unless asked to, and a communication module that drops what it is sent.
 #include <cstring>
 
+#include "fullElement.h"
+
 #include "moduleInterface.h"
 
 using namespace vexa;
@@ -34,7 +36,13 @@ VEXA_EXPORT int32_t VEXA_CALL DEVICE_BUFFER(char *buffer, int32_t)
     return 1;
 }
 VEXA_EXPORT int32_t VEXA_CALL DEVICE_PUTXML(const char *, int32_t) { return 1; }
-VEXA_EXPORT int32_t VEXA_CALL DEVICE_SAVE(char *buffer, int32_t, int32_t) { buffer[0] = '\0'; return 1; }
+// The element of a processor with every block filled, as the project benchmark needs it.
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_SAVE(char *buffer, int32_t id, int32_t code)
+{
+    const std::string element = code == ModeWholeSettings ? bench::fullElement(id) : std::string();
+    copyText(buffer, element.c_str(), code == ModeWholeSettings ? kSaveFileBufferSize - 1 : kBlockCopyBufferSize - 1);
+    return 1;
+}
 VEXA_EXPORT int32_t VEXA_CALL DEVICE_LOAD(const char *, int32_t, int32_t) { return 1; }
 VEXA_EXPORT int32_t VEXA_CALL DEVICE_SHOW(int32_t) { return 1; }
 VEXA_EXPORT int32_t VEXA_CALL DEVICE_SIGNAL(int32_t, int32_t) { return 1; }

@@ -59,6 +59,16 @@ int DeviceInstances::createInstance(void *workspace, int id, int dataFlag)
     return result;
 }
 
+int DeviceInstances::addDevice(void *workspace, int id, int moduleIndex, int dataFlag)
+{
+    if (ids_.allocate(id, moduleIndex) < 0)
+        return -1;
+    if (moduleFunctions(moduleIndex).group)
+        ids_.setStatus(id, QString());
+    ids_.setDevice(id, modules_->entry(moduleIndex).description());
+    return createInstance(workspace, id, dataFlag);
+}
+
 int DeviceInstances::destroyInstance(int id)
 {
     const DeviceFunctions &f = functionsOf(id);

@@ -44,6 +44,10 @@ public:
 
     // DEVICE_CREATE of the module the ID is allocated to; a result below 0 is reported.
     int createInstance(void *workspace, int id, int dataFlag);
+    // A device joins the workspace by hand or from a file: the ID is allocated to the module,
+    // its row gets the module's description as device text (and no status for a group), and
+    // its instance is created. -1 when the ID is taken, else DEVICE_CREATE's result.
+    int addDevice(void *workspace, int id, int moduleIndex, int dataFlag);
     // DEVICE_DESTROY; above 0 releases the ID and clears it in the communication module.
     int destroyInstance(int id);
     void communicationClear(int id);

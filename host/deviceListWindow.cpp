@@ -58,14 +58,13 @@ DeviceListWindow::DeviceListWindow(MainWindow &main) : QWidget(&main, Qt::Tool),
     scanButton_ = new QPushButton(QStringLiteral("scan"), this);
     updateButton_ = new QPushButton(QStringLiteral("update"), this);
     closeButton_ = new QPushButton(QStringLiteral("close device list"), this);
-    // Adding a device by hand comes with the add-device wizard.
-    addButton_->setEnabled(false);
 
     popup_ = new QMenu(this);
     connect(popup_->addAction(QStringLiteral("Show device")), &QAction::triggered, this, &DeviceListWindow::showDevice);
     connect(popup_->addAction(QStringLiteral("update device")), &QAction::triggered, this,
             &DeviceListWindow::updateDevice);
-    popup_->addAction(QStringLiteral("Add offline device"))->setEnabled(false);
+    connect(popup_->addAction(QStringLiteral("Add offline device")), &QAction::triggered, this,
+            [this] { main_.addDevice(QString::fromLatin1(kKindDevice)); });
     connect(popup_->addAction(QStringLiteral("Remove device")), &QAction::triggered, this,
             &DeviceListWindow::removeDevice);
 
@@ -79,7 +78,8 @@ DeviceListWindow::DeviceListWindow(MainWindow &main) : QWidget(&main, Qt::Tool),
     connect(showButton_, &QPushButton::clicked, this, &DeviceListWindow::showDevice);
     connect(updateButton_, &QPushButton::clicked, this, &DeviceListWindow::updateDevice);
     connect(removeButton_, &QPushButton::clicked, this, &DeviceListWindow::removeDevice);
-    connect(scanButton_, &QPushButton::clicked, this, [this] { main_.deviceScan()->exec(); });
+    connect(addButton_, &QPushButton::clicked, this, [this] { main_.addDevice(QString::fromLatin1(kKindDevice)); });
+    connect(scanButton_, &QPushButton::clicked, this, [this] { platform::runDialog(*main_.deviceScan()); });
     connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
     connect(grid_, &QTableWidget::itemSelectionChanged, this, &DeviceListWindow::selectionChanged);
     connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { showDevice(); });
@@ -193,6 +193,12 @@ void DeviceListWindow::setCell(int id, Column column, const QString &text)
         setItem(row, column, text);
 }
 
+void DeviceListWindow::showName(int id)
+{
+    setCell(id, ColumnName, main_.devices().ids().name(id));
+    passRecordToGroups();
+}
+
 void DeviceListWindow::setVisibleCell(int id, bool visible)
 {
     setCell(id, ColumnVisible, visible ? QStringLiteral("visible") : QString());
@@ -256,7 +262,9 @@ void DeviceListWindow::removeDevice()
     QString name = d.ids().name(id);
     if (name.isEmpty())
         name = d.modules().entry(std::max(0, d.ids().moduleOf(id))).description();
-    const QString question = QStringLiteral("Are you sure to remove \"%1\" / id: %2 ?").arg(name).arg(id);
+    // Joined, not formatted: a name may hold "%1" and must not change the ID asked about.
+    const QString question =
+        QStringLiteral("Are you sure to remove \"") + name + QStringLiteral("\" / id: ") + QString::number(id) + " ?";
     if (platform::showMessage(platform::MessageKind::Warning, question, platform::MessageButtons::YesCancel, this)
         != platform::MessageResult::Yes)
         return;

@@ -32,6 +32,8 @@ public:
     int idOfRow(int row) const;
     void setCell(int id, Column column, const QString &text);
     void setVisibleCell(int id, bool visible);
+    // The device's name from the device table into its row, and the groups told.
+    void showName(int id);
 
     // The actions on the selected row.
     void showDevice();

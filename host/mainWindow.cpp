@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
@@ -12,8 +13,13 @@
 #include <QStatusBar>
 #include <QUrl>
 
+#include "aboutWindow.h"
+#include "addDeviceWizard.h"
+#include "communicationModuleWindow.h"
 #include "deviceListWindow.h"
+#include "deviceModuleWindow.h"
 #include "dialogs.h"
+#include "loadProjectDialog.h"
 #include "maker.h"
 #include "messageWindow.h"
 #include "moduleCallbacks.h"
@@ -28,18 +34,36 @@ const QColor kWorkspaceColour(80, 91, 105);
 const char *const kGreenShape = "background-color: rgb(148, 208, 111); padding: 0 6px;";
 const char *const kRedShape = "background-color: rgb(240, 87, 69); padding: 0 6px;";
 
+// The version check is about Windows before XP; other systems count their versions their own way.
+bool osTooOld(const platform::OsFacts &os)
+{
+    return os.name == "winnt" && os.majorVersion < 5;
+}
+
+QList<QRect> desktopScreens()
+{
+    QList<QRect> screens;
+    if (const QScreen *primary = QGuiApplication::primaryScreen())
+        screens << primary->geometry();
+    for (const QScreen *screen : QGuiApplication::screens())
+        if (screen != QGuiApplication::primaryScreen())
+            screens << screen->geometry();
+    return screens;
+}
+
 } // namespace
 
 MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
     : QMainWindow(parent),
-      programFolder_(options.programFolder)
+      programFolder_(options.programFolder),
+      openUrl_(options.openUrl ? options.openUrl : [](const QUrl &url) { return QDesktopServices::openUrl(url); })
 {
     resize(700, 500);
     move(10, 10);
     setMinimumSize(340, 170);
 
     bool started = true;
-    if (platform::osFacts().majorVersion < 5) {
+    if (osTooOld(platform::osFacts())) {
         started = false;
         osTooOld_ = true;
     }
@@ -48,8 +72,7 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
     if (folders_->error()) {
         started = false;
     } else if (readConfigFile(configPath(), config_)) {
-        if (const QScreen *screen = QGuiApplication::primaryScreen())
-            correctGeometry(config_.geometry, screen->geometry().size());
+        correctGeometry(config_.geometry, desktopScreens());
     }
 
     devices_ = std::make_unique<DeviceInstances>(folders_->moduleFolder(),
@@ -57,18 +80,17 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
     if (devices_->bind(signalFunction, receiveFunction) < 0)
         started = false;
 
-    settingsFilePath_.clear();
-    currentProjectPath_.clear();
     setWindowTitle(baseTitle());
 
     buildWorkspace();
     buildStatusBar();
-    buildMenus();
 
     loop_ = std::make_unique<TrafficLoop>(*devices_, workspace());
     loop_->setStartupProject(options.projectPath);
     if (!started)
         loop_->stop();
+    files_ = std::make_unique<WorkspaceFiles>(*devices_, workspace());
+    files_->onDeviceListChanged = [this] { refreshDeviceList(); };
 
     applyGeometry();
 
@@ -76,6 +98,19 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
     deviceScan_ = new ScanDialog(this, *loop_);
     problemWindow_ = new ProblemWindow(this);
     messageWindow_ = new MessageWindow(this);
+    loadProjectDialog_ = new LoadProjectDialog(this);
+    addDeviceWizard_ = new AddDeviceWizard(this, *devices_, workspace());
+    addDeviceWizard_->onDeviceAdded = [this] { refreshDeviceList(); };
+    communicationModules_ = new CommunicationModuleWindow(this, devices_->modules(), config_.communication);
+    deviceModules_ = new DeviceModuleWindow(this, devices_->modules());
+    about_ = new AboutWindow(this, [this](const QUrl &url) { openUrl_(url); });
+    fileCommands_ = std::make_unique<FileCommands>(*devices_, *files_, *loadProjectDialog_,
+                                                   FileFolders{dataFolder(), folders_->documentsFolder()},
+                                                   [this] { return loop_->activeDevice(); });
+    fileCommands_->onCaptionChanged = [this](const QString &path) {
+        setWindowTitle(path.isEmpty() ? baseTitle() : baseTitle() + ' ' + path);
+    };
+    buildMenus();
     connectTrafficLoop();
     // Calls from modules reach the host only once everything they touch exists.
     setCallTarget(loop_.get());
@@ -108,6 +143,11 @@ MainWindow::~MainWindow()
 QString MainWindow::configPath() const
 {
     return folders_->settingsFolder() + '/' + kConfigFileName;
+}
+
+QString MainWindow::dataFolder() const
+{
+    return folders_->dataFolder();
 }
 
 QString MainWindow::baseTitle() const
@@ -145,72 +185,105 @@ void MainWindow::buildStatusBar()
     onlineCounter_ = new QLabel(QStringLiteral("0 of 0 devices are online"));
     setShape(okCounter_, true);
     setShape(onlineCounter_, true);
-    bar->addWidget(communicationLabel_, 2);
-    bar->addWidget(activeDeviceLabel_, 1);
-    bar->addWidget(new QLabel(QStringLiteral("Device monitoring:")));
-    bar->addWidget(okCounter_);
-    bar->addWidget(onlineCounter_);
+    // Permanent, so the hints of the menus do not hide them.
+    bar->addPermanentWidget(communicationLabel_, 2);
+    bar->addPermanentWidget(activeDeviceLabel_, 1);
+    bar->addPermanentWidget(new QLabel(QStringLiteral("Device monitoring:")));
+    bar->addPermanentWidget(okCounter_);
+    bar->addPermanentWidget(onlineCounter_);
     for (QLabel *label : {communicationLabel_, okCounter_, onlineCounter_}) {
         label->installEventFilter(this);
         label->setCursor(Qt::PointingHandCursor);
     }
 }
 
+QAction *MainWindow::menuAction(const QString &text) const
+{
+    for (QAction *action : menuBar()->findChildren<QAction *>())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
 void MainWindow::buildMenus()
 {
-    // Entries whose features arrive later stay visible but disabled.
-    auto later = [](QAction *action) { action->setEnabled(false); };
+    // An entry with its shortcut (or none) and the hint the status bar shows for it.
+    auto entry = [this](QMenu *menu, const char *text, const char *shortcut, const char *hint, auto slot) {
+        QAction *action = menu->addAction(QString::fromLatin1(text));
+        if (shortcut)
+            action->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
+        action->setStatusTip(QString::fromLatin1(hint));
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    FileCommands *files = fileCommands_.get();
 
     QMenu *file = menuBar()->addMenu(QStringLiteral("File"));
-    later(file->addAction(QStringLiteral("Load project")));
-    later(file->addAction(QStringLiteral("Save project")));
-    later(file->addAction(QStringLiteral("Save project as")));
+    entry(file, "Load project", "Ctrl+O", "Replaces the workspace with the devices of a project",
+          [files] { files->loadProject(); });
+    entry(file, "Save project", "Ctrl+S", "Saves every device of the workspace to the current project",
+          [files] { files->saveProject(); });
+    entry(file, "Save project as", "Ctrl+Shift+S", "Saves every device of the workspace to a new project",
+          [files] { files->saveProjectAs(); });
     file->addSeparator();
-    later(file->addAction(QStringLiteral("Load sample projects")));
+    entry(file, "Load sample projects", nullptr, "Opens one of the sample projects that come with the program",
+          [files] { files->loadSampleProject(); });
     file->addSeparator();
-    QAction *loadPreset = file->addAction(QStringLiteral("Load active device preset"));
-    loadPreset->setStatusTip(QStringLiteral("Loads only the data without modifing the window positions"));
-    later(loadPreset);
-    later(file->addAction(QStringLiteral("Save active device preset as")));
+    entry(file, "Load active device preset", nullptr, "Loads only the data without modifing the window positions",
+          [files] { files->loadDevicePreset(); });
+    entry(file, "Save active device preset as", nullptr, "Saves the settings of the active device to a file",
+          [files] { files->saveDevicePresetAs(); });
     file->addSeparator();
-    connect(file->addAction(QStringLiteral("Exit")), &QAction::triggered, this, &QWidget::close);
+    entry(file, "Exit", "Ctrl+Q", "Closes the program", [this] { close(); });
 
     QMenu *devicesMenu = menuBar()->addMenu(QStringLiteral("Devices"));
-    QAction *list = devicesMenu->addAction(QStringLiteral("Show device list"));
-    list->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
-    connect(list, &QAction::triggered, this, [this] {
+    entry(devicesMenu, "Show device list", "Ctrl+D", "Shows or hides the list of the devices in the workspace", [this] {
         if (deviceList_->isVisible())
             deviceList_->close();
         else
             showDeviceList();
     });
     devicesMenu->addSeparator();
-    QAction *add = devicesMenu->addAction(QStringLiteral("Add new device"));
-    add->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
-    later(add);
-    QAction *clear = devicesMenu->addAction(QStringLiteral("Clear active device settings"));
-    clear->setStatusTip(QStringLiteral("Reset current device settings"));
-    later(clear);
+    entry(devicesMenu, "Add new device", "Ctrl+A", "Adds a device by hand, also one that is not connected yet",
+          [this] { addDevice(QString::fromLatin1(kKindDevice)); });
+    entry(devicesMenu, "Clear active device settings", nullptr, "Reset current device settings",
+          [files] { files->clearActiveDeviceSettings(); });
     devicesMenu->addSeparator();
-    QAction *scan = devicesMenu->addAction(QStringLiteral("Scan"));
-    scan->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
-    connect(scan, &QAction::triggered, this, [this] { deviceScan_->exec(); });
+    entry(devicesMenu, "Scan", "Ctrl+F", "Searches the bus for devices in a range of IDs",
+          [this] { platform::runDialog(*deviceScan_); });
 
     QMenu *groups = menuBar()->addMenu(QStringLiteral("Groups"));
-    QAction *addGroup = groups->addAction(QStringLiteral("Add new group"));
-    addGroup->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
-    later(addGroup);
+    entry(groups, "Add new group", "Ctrl+G", "Adds a group that controls channels of several devices",
+          [this] { addDevice(QString::fromLatin1(kKindGroup)); });
 
     QMenu *advanced = menuBar()->addMenu(QStringLiteral("Advanced"));
-    later(advanced->addAction(QStringLiteral("Communication module settings")));
-    later(advanced->addAction(QStringLiteral("Show available device modules")));
+    entry(advanced, "Communication module settings", nullptr, "Chooses and configures the communication module",
+          [this] { communicationModules_->showModules(); });
+    entry(advanced, "Show available device modules", nullptr, "Lists the device and group modules",
+          [this] { deviceModules_->showModules(); });
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("?"));
-    connect(help->addAction(QStringLiteral("Manual")), &QAction::triggered, this, [this] {
-        const QString manual = QDir(folders_->dataFolder()).filePath(QStringLiteral("manual.pdf"));
-        QDesktopServices::openUrl(QUrl::fromLocalFile(manual));
-    });
-    later(help->addAction(QStringLiteral("About")));
+    entry(help, "Manual", "F1", "Opens the user manual", [this] { openManual(); });
+    entry(help, "About", nullptr, "Shows the program's version", [this] { platform::runDialog(*about_); });
+}
+
+void MainWindow::openManual()
+{
+    const QString manual = QDir(dataFolder()).filePath(QStringLiteral("manual.pdf"));
+    if (!QFileInfo::exists(manual)) {
+        platform::showMessage(platform::MessageKind::Error,
+                              QStringLiteral("The manual is missing: ") + manual
+                                  + QStringLiteral(" - please reinstall software."));
+        return;
+    }
+    if (!openUrl_(QUrl::fromLocalFile(manual)))
+        platform::showMessage(platform::MessageKind::Error,
+                              QStringLiteral("No program to show PDF files was found for ") + manual + '.');
+}
+
+void MainWindow::addDevice(const QString &kind)
+{
+    addDeviceWizard_->addDevice(kind);
 }
 
 void MainWindow::applyGeometry()
@@ -247,11 +320,14 @@ void MainWindow::closeEvent(QCloseEvent *event)
     updateTimer_.stop();
     scanTimer_.stop();
     if (!folders_->error()) {
+        // A maximised window keeps the size it returns to; the stored position is the frame's.
+        const QRect normal = isMaximized() ? normalGeometry() : geometry();
+        const QPoint frame = geometry().topLeft() - pos();
         WindowGeometry &g = config_.geometry;
-        g.left = x();
-        g.top = y();
-        g.width = width();
-        g.height = height();
+        g.left = normal.x() - frame.x();
+        g.top = normal.y() - frame.y();
+        g.width = normal.width();
+        g.height = normal.height();
         g.maximized = isMaximized();
         writeConfigFile(configPath(), config_);
     }
@@ -270,10 +346,13 @@ void MainWindow::connectTrafficLoop()
 {
     TrafficLoop &loop = *loop_;
     loop.onStartupFailed = [this] { reportStartupFailure(); };
+    loop.onStartupProject = [this](const QString &path) { fileCommands_->loadStartupProject(path); };
     loop.onCommunicationStatus = [this](const QString &status) {
         communicationLabel_->setText(QStringLiteral("Communication: ") + status);
     };
     loop.onDeviceListChanged = [this] { refreshDeviceList(); };
+    // A rename changes one cell; a project of 254 devices renames each of them as it loads.
+    loop.onDeviceRenamed = [this](int id) { deviceList_->showName(id); };
     loop.onActiveDeviceChanged = [this](std::optional<int> id) {
         activeDeviceLabel_->setText(id ? QStringLiteral("Active device: %1").arg(*id)
                                        : QStringLiteral("Active device: none"));

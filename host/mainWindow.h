@@ -5,13 +5,17 @@
 
 #include <QMainWindow>
 #include <QTimer>
+#include <QUrl>
+#include <functional>
 #include <memory>
 
 #include "deviceInstances.h"
+#include "fileCommands.h"
 #include "scanDialog.h"
 #include "trafficLoop.h"
 #include "userFolders.h"
 #include "vexaConfig.h"
+#include "workspaceFiles.h"
 
 class QLabel;
 class QScrollArea;
@@ -19,7 +23,12 @@ class QMenu;
 
 namespace vexa {
 
+class AboutWindow;
+class AddDeviceWizard;
+class CommunicationModuleWindow;
 class DeviceListWindow;
+class DeviceModuleWindow;
+class LoadProjectDialog;
 class ProblemWindow;
 class MessageWindow;
 
@@ -30,6 +39,8 @@ struct MainWindowOptions {
     QString projectPath;
     // Tests drive the ticks themselves.
     bool startTimers = true;
+    // Opens the manual or a web address with the system's viewer; tests look instead.
+    std::function<bool(const QUrl &)> openUrl;
 };
 
 class MainWindow : public QMainWindow {
@@ -57,12 +68,21 @@ public:
 
     void refreshDeviceList();
     void showDeviceList();
+    // The add-new-device wizard for modules of kind "device" or "vdevice".
+    void addDevice(const QString &kind);
+    void openManual();
 
     TrafficLoop &trafficLoop() { return *loop_; }
+    WorkspaceFiles &workspaceFiles() { return *files_; }
+    FileCommands &fileCommands() { return *fileCommands_; }
+    // The menu entry with that text, for tests and the manual's pictures.
+    QAction *menuAction(const QString &text) const;
     DeviceInstances &devices() { return *devices_; }
     const UserFolders &folders() const { return *folders_; }
     CommunicationModuleChoice &communicationChoice() { return config_.communication; }
     QString configPath() const;
+    // Where system/default.vexa, demos/ and manual.pdf are.
+    QString dataFolder() const;
     QString baseTitle() const;
     QWidget *workspace() const;
     QScrollArea *workspaceArea() const { return workspaceArea_; }
@@ -71,6 +91,11 @@ public:
     ScanDialog *deviceScan() const { return deviceScan_; }
     ProblemWindow *problemWindow() const { return problemWindow_; }
     MessageWindow *messageWindow() const { return messageWindow_; }
+    LoadProjectDialog *loadProjectDialog() const { return loadProjectDialog_; }
+    AddDeviceWizard *addDeviceWizard() const { return addDeviceWizard_; }
+    CommunicationModuleWindow *communicationModuleWindow() const { return communicationModules_; }
+    DeviceModuleWindow *deviceModuleWindow() const { return deviceModules_; }
+    AboutWindow *aboutWindow() const { return about_; }
 
     QLabel *communicationLabel() const { return communicationLabel_; }
     QLabel *activeDeviceLabel() const { return activeDeviceLabel_; }
@@ -99,15 +124,16 @@ private:
     bool formsCreated_ = false;
     int exitStatus_ = 0;
     QString programFolder_;
-    QString settingsFilePath_;
-    QString currentProjectPath_;
+    std::function<bool(const QUrl &)> openUrl_;
 
     std::unique_ptr<UserFolders> folders_;
     VexaConfig config_;
     std::unique_ptr<DeviceInstances> devices_;
 
-    // After the devices it works on.
+    // After the devices they work on.
     std::unique_ptr<TrafficLoop> loop_;
+    std::unique_ptr<WorkspaceFiles> files_;
+    std::unique_ptr<FileCommands> fileCommands_;
 
     QTimer pollTimer_;
     QTimer updateTimer_;
@@ -123,6 +149,11 @@ private:
     ScanDialog *deviceScan_ = nullptr;
     ProblemWindow *problemWindow_ = nullptr;
     MessageWindow *messageWindow_ = nullptr;
+    LoadProjectDialog *loadProjectDialog_ = nullptr;
+    AddDeviceWizard *addDeviceWizard_ = nullptr;
+    CommunicationModuleWindow *communicationModules_ = nullptr;
+    DeviceModuleWindow *deviceModules_ = nullptr;
+    AboutWindow *about_ = nullptr;
 };
 
 } // namespace vexa

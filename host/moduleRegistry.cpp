@@ -39,6 +39,12 @@ QString ModuleEntry::maker() const { return fieldText(info.maker, sizeof info.ma
 QString ModuleEntry::description() const { return fieldText(info.description, sizeof info.description); }
 QString ModuleEntry::version() const { return formatVersion(info.major, info.minor, info.build); }
 
+QString ModuleEntry::listText() const
+{
+    return maker() + ' ' + description() + QStringLiteral(" version: ") + version()
+           + (enabled ? QStringLiteral(" [active]") : QString());
+}
+
 // Unused support entries hold -1, which must not serve the class codes FFF0 to FFFF.
 static bool supportMatches(const DeviceSupport &s, int classCode)
 {
@@ -179,6 +185,18 @@ bool ModuleRegistry::selectCommunication(const QString &name, const QString &ver
         }
     }
     return false;
+}
+
+int ModuleRegistry::findDeviceModule(const QString &name, int major) const
+{
+    for (int i = 0; i < count_; ++i) {
+        const ModuleEntry &e = entries_[i];
+        const QString kind = e.kind();
+        if (e.enabled && (kind == kKindDevice || kind == kKindGroup) && e.moduleName() == name
+            && e.info.major == major)
+            return i;
+    }
+    return -1;
 }
 
 int ModuleRegistry::communicationIndex() const

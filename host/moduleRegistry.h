@@ -43,6 +43,8 @@ struct ModuleEntry {
     QString maker() const;
     QString description() const;
     QString version() const;
+    // As the module windows list it: maker, description, version and " [active]" when enabled.
+    QString listText() const;
     // Device type name for a class code: the last support entry that matches, or empty.
     QString deviceTypeName(int classCode) const;
     bool serves(int classCode) const;
@@ -65,6 +67,8 @@ public:
 
     // Index of the selected communication module, or -1.
     int communicationIndex() const;
+    // The first enabled device or group module of that name and major version, or -1.
+    int findDeviceModule(const QString &name, int major) const;
 
 private:
     void collect(const QString &folder, std::vector<QString> &visited);

@@ -109,9 +109,7 @@ void TrafficLoop::runStartup()
         startup_ = Startup::Done;
     } else if (startup_ == Startup::LoadProject) {
         startup_ = Startup::Done;
-        // Loading a project comes with the project files; until then the start-up
-        // project is only noted.
-        platform::debugOutput(("project loading is not available: " + projectPath_).toStdString());
+        notify(onStartupProject, projectPath_);
     }
 }
 
@@ -347,7 +345,7 @@ void TrafficLoop::signal(int32_t id, int32_t code)
         char name[kNameBufferSize + 1] = {};
         if (f.bound && f.getName(name, id) == 1) {
             ids.setName(id, fieldText(name, kNameBufferSize));
-            notify(onDeviceListChanged);
+            notify(onDeviceRenamed, id);
         }
         break;
     }

@@ -29,7 +29,7 @@ public:
     TrafficLoop(const TrafficLoop &) = delete;
     TrafficLoop &operator=(const TrafficLoop &) = delete;
 
-    // The first poll tick notes this project instead of scanning IDs 1 to 16.
+    // The first poll tick hands this project to onStartupProject instead of scanning IDs 1 to 16.
     void setStartupProject(const QString &path);
     // Ends all traffic: the ticks and the calls from modules do nothing from now on. Before the
     // first poll tick this is a failed start-up, which that tick reports (onStartupFailed).
@@ -57,10 +57,14 @@ public:
 
     // What the loop reports. An event without a handler is dropped.
     std::function<void()> onStartupFailed;
+    // The project named on the command line is due (the first poll tick).
+    std::function<void(const QString &path)> onStartupProject;
     // The communication module's status text, when it changed.
     std::function<void(const QString &status)> onCommunicationStatus;
-    // Devices came or went, or one was renamed.
+    // Devices came or went.
     std::function<void()> onDeviceListChanged;
+    // The device table holds the device's new name.
+    std::function<void(int id)> onDeviceRenamed;
     // nullopt: no device is active.
     std::function<void(std::optional<int> id)> onActiveDeviceChanged;
     // The loop has already stored the visibility in the device table.

@@ -1,8 +1,9 @@
 #include "vexaConfig.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <algorithm>
 
+#include "atomicFile.h"
 #include "version.h"
 #include "xmlScanner.h"
 
@@ -67,21 +68,52 @@ bool readConfigFile(const QString &path, VexaConfig &config)
     return true;
 }
 
-void correctGeometry(WindowGeometry &g, QSize screen)
+namespace {
+
+// Area of the window on the screen, in 64 bits: stored values may be anything a 32-bit
+// integer holds.
+int64_t overlap(const WindowGeometry &g, const QRect &screen)
 {
+    const int64_t width = std::min<int64_t>(int64_t(g.left) + g.width, int64_t(screen.left()) + screen.width())
+                          - std::max<int64_t>(g.left, screen.left());
+    const int64_t height = std::min<int64_t>(int64_t(g.top) + g.height, int64_t(screen.top()) + screen.height())
+                           - std::max<int64_t>(g.top, screen.top());
+    return width > 0 && height > 0 ? width * height : 0;
+}
+
+} // namespace
+
+void correctGeometry(WindowGeometry &g, const QList<QRect> &screens)
+{
+    if (screens.isEmpty())
+        return;
+    // The screen that shows most of the window; none shows any of it when its monitor is gone.
+    QRect screen = screens.first();
+    bool onScreen = false;
+    int64_t best = 0;
+    for (const QRect &s : screens) {
+        const int64_t area = overlap(g, s);
+        if (area > best) {
+            best = area;
+            screen = s;
+            onScreen = true;
+        }
+    }
     const int64_t screenWidth = screen.width();
     const int64_t screenHeight = screen.height();
-    if (g.top > screenHeight - 100 || g.left > screenWidth - 100) {
-        g.left = 10;
-        g.top = 10;
+    if (!onScreen || int64_t(g.top) - screen.top() > screenHeight - 100
+        || int64_t(g.left) - screen.left() > screenWidth - 100) {
+        g.left = screen.left() + 10;
+        g.top = screen.top() + 10;
         g.width = 700;
         g.height = 500;
     }
-    // In 64 bits: stored values may be anything a 32-bit integer holds.
-    if (int64_t(g.left) + g.width > screenWidth)
-        g.width = int(screenWidth - g.left);
-    if (int64_t(g.top) + g.height > screenHeight)
-        g.height = int(screenHeight - g.top);
+    const int64_t left = int64_t(g.left) - screen.left();
+    const int64_t top = int64_t(g.top) - screen.top();
+    if (left + g.width > screenWidth)
+        g.width = int(screenWidth - left);
+    if (top + g.height > screenHeight)
+        g.height = int(screenHeight - top);
 }
 
 QByteArray configText(const VexaConfig &config)
@@ -110,11 +142,7 @@ QByteArray configText(const VexaConfig &config)
 
 bool writeConfigFile(const QString &path, const VexaConfig &config)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(configText(config));
-    return file.commit();
+    return writeFileAtomically(path, configText(config));
 }
 
 } // namespace vexa

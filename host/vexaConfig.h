@@ -2,7 +2,8 @@
 #pragma once
 
 #include <QByteArray>
-#include <QSize>
+#include <QList>
+#include <QRect>
 #include <QString>
 
 #include "moduleRegistry.h"
@@ -35,8 +36,11 @@ void parseConfig(const QByteArray &text, VexaConfig &config);
 // False when the file is missing, unreadable or too large; config is then unchanged.
 bool readConfigFile(const QString &path, VexaConfig &config);
 
-// Keeps a window reachable on a screen of the given size.
-void correctGeometry(WindowGeometry &geometry, QSize screen);
+// Keeps a window reachable on the desktop made of these screens (the first is the primary):
+// on the screen that holds its top left corner, as far from that screen's right and bottom
+// edges as on a single screen; a window whose corner is on no screen (a monitor that is gone)
+// comes back to the primary screen.
+void correctGeometry(WindowGeometry &geometry, const QList<QRect> &screens);
 
 QByteArray configText(const VexaConfig &config);
 // False when the file cannot be written.

@@ -1,6 +1,7 @@
 #include "dialogs.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -75,6 +76,28 @@ QString showFileDialog(const FileDialogRequest &request, QWidget *parent)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first();
+}
+
+static std::function<int(QDialog &)> &modalAnswerer()
+{
+    static std::function<int(QDialog &)> a;
+    return a;
+}
+
+int runDialog(QDialog &dialog)
+{
+    const DialogAnswerer &a = answerer();
+    if (!modalAnswerer() && !a.message && !a.file)
+        return dialog.exec();
+    debugOutput(("dialog answered: " + dialog.windowTitle()).toStdString());
+    const int result = modalAnswerer() ? modalAnswerer()(dialog) : int(QDialog::Rejected);
+    dialog.setResult(result);
+    return result;
+}
+
+void setModalAnswerer(std::function<int(QDialog &)> a)
+{
+    modalAnswerer() = std::move(a);
 }
 
 void setDialogAnswerer(DialogAnswerer a)

@@ -7,6 +7,7 @@
 
 #include "platformExport.h"
 
+class QDialog;
 class QWidget;
 
 namespace vexa::platform {
@@ -40,6 +41,13 @@ VEXA_PLATFORM_API MessageResult showMessage(MessageKind kind, const QString &tex
                                             QWidget *parent = nullptr);
 
 VEXA_PLATFORM_API QString showFileDialog(const FileDialogRequest &request, QWidget *parent = nullptr);
+
+// Runs a modal window of the program (QDialog::exec). While a dialog answerer is installed it
+// answers instead; while only a message answerer is, the window is rejected. So no modal window
+// ever waits for a click in a test or an automated run.
+VEXA_PLATFORM_API int runDialog(QDialog &dialog);
+// Fills in a modal window (it is not shown) and returns its result; an empty one removes it.
+VEXA_PLATFORM_API void setModalAnswerer(std::function<int(QDialog &)> answerer);
 
 // Installs an answerer for tests; an empty one restores the real dialogs.
 VEXA_PLATFORM_API void setDialogAnswerer(DialogAnswerer answerer);

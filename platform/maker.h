@@ -9,6 +9,8 @@ inline constexpr const char *kMakerName = "Kalvo Audio AG";
 inline constexpr const char *kProductName = "Orbita Soft";
 // The application's name: the maker's short name and the product.
 inline constexpr const char *kApplicationName = "Kalvo Orbita Soft";
+// The brand on the host's windows.
+inline constexpr const char *kBrandName = "Harwick Audio";
 // The caption of the host's main window, followed by its version.
 inline constexpr const char *kHostCaption = "Harwick Audio Soft ";
 // Shown where users are told where to get updates.

@@ -39,6 +39,8 @@ public:
 
     XmlPart part() const { return part_; }
     bool malformed() const { return malformed_; }
+    // Where the current part ends in the text (the index just after it).
+    size_t offset() const { return pos_; }
 
     // The name of the most recent tag; stays while character data after it is reported.
     const std::string &name() const { return name_; }

@@ -128,10 +128,14 @@ TEST(Config, MissingOrHugeFilesAreNotRead)
     EXPECT_FALSE(writeConfigFile(dir.filePath("no/such/folder/vexa.conf"), sample()));
 }
 
+const QRect kFullHd(0, 0, 1920, 1080);
+const QRect kRightMonitor(1920, 0, 1280, 1024);
+const QRect kLeftMonitor(-1280, 0, 1280, 1024);
+
 struct GeometryCase {
     const char *name;
     WindowGeometry stored;
-    QSize screen;
+    QList<QRect> screens;   // the first is the primary
     WindowGeometry corrected;
 };
 
@@ -142,21 +146,35 @@ class Geometry : public testing::TestWithParam<GeometryCase> {};
 TEST_P(Geometry, KeepsTheWindowOnTheScreen)
 {
     WindowGeometry g = GetParam().stored;
-    correctGeometry(g, GetParam().screen);
+    correctGeometry(g, GetParam().screens);
     EXPECT_EQ(g, GetParam().corrected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Geometry,
     testing::Values(
-        GeometryCase{"Fits", {10, 10, 700, 500, false}, {1920, 1080}, {10, 10, 700, 500, false}},
-        GeometryCase{"TopOneBelowLimitResets", {981, 50, 300, 50, false}, {1920, 1080}, {10, 10, 700, 500, false}},
-        GeometryCase{"TopAtLimitKept", {980, 50, 300, 50, false}, {1920, 1080}, {980, 50, 300, 50, false}},
-        GeometryCase{"TopAtLimitHeightShortened", {980, 50, 300, 400, false}, {1920, 1080}, {980, 50, 300, 100, false}},
-        GeometryCase{"LeftBeyondLimitResets", {10, 1821, 50, 50, true}, {1920, 1080}, {10, 10, 700, 500, true}},
-        GeometryCase{"WidthShortenedAtRightEdge", {100, 1500, 700, 500, false}, {1920, 1080}, {100, 1500, 420, 500, false}},
-        GeometryCase{"ResetThenShortenedOnSmallScreen", {900, 900, 700, 500, false}, {640, 480}, {10, 10, 630, 470, false}},
-        GeometryCase{"ExtremeValues", {-2147483647, 2147483647, 2147483647, 2147483647, false}, {800, 800},
+        GeometryCase{"Fits", {10, 10, 700, 500, false}, {kFullHd}, {10, 10, 700, 500, false}},
+        GeometryCase{"TopOneBelowLimitResets", {981, 50, 300, 50, false}, {kFullHd}, {10, 10, 700, 500, false}},
+        GeometryCase{"TopAtLimitKept", {980, 50, 300, 50, false}, {kFullHd}, {980, 50, 300, 50, false}},
+        GeometryCase{"TopAtLimitHeightShortened", {980, 50, 300, 400, false}, {kFullHd}, {980, 50, 300, 100, false}},
+        GeometryCase{"LeftBeyondLimitResets", {10, 1821, 50, 50, true}, {kFullHd}, {10, 10, 700, 500, true}},
+        GeometryCase{"WidthShortenedAtRightEdge", {100, 1500, 700, 500, false}, {kFullHd}, {100, 1500, 420, 500, false}},
+        GeometryCase{"ResetThenShortenedOnSmallScreen", {900, 900, 700, 500, false}, {QRect(0, 0, 640, 480)},
+                     {10, 10, 630, 470, false}},
+        GeometryCase{"PartlyAboveTheScreenKept", {-30, 200, 700, 500, false}, {kFullHd}, {-30, 200, 700, 500, false}},
+        GeometryCase{"ExtremeValues", {-2147483647, 2147483647, 2147483647, 2147483647, false}, {QRect(0, 0, 800, 800)},
                      {10, 10, 700, 500, false}},
-        GeometryCase{"HugeSizeShortened", {0, 0, 2147483647, 2147483647, false}, {800, 800}, {0, 0, 800, 800, false}}),
+        GeometryCase{"HugeSizeShortened", {0, 0, 2147483647, 2147483647, false}, {QRect(0, 0, 800, 800)},
+                     {0, 0, 800, 800, false}},
+        // Several monitors: the desktop counts, not the primary screen alone.
+        GeometryCase{"OnTheSecondMonitorKept", {100, 2000, 700, 500, false}, {kFullHd, kRightMonitor},
+                     {100, 2000, 700, 500, false}},
+        GeometryCase{"OnAMonitorLeftOfThePrimaryKept", {50, -1200, 700, 500, false}, {kFullHd, kLeftMonitor},
+                     {50, -1200, 700, 500, false}},
+        GeometryCase{"SecondMonitorLimitsApplyThere", {900, 3100, 400, 300, false}, {kFullHd, kRightMonitor},
+                     {900, 3100, 100, 124, false}},
+        GeometryCase{"SecondMonitorEdgeResetsOnIt", {100, 3101, 400, 300, false}, {kFullHd, kRightMonitor},
+                     {10, 1930, 700, 500, false}},
+        GeometryCase{"OnARemovedMonitorBackOnThePrimary", {100, 2000, 700, 500, true}, {kFullHd},
+                     {10, 10, 700, 500, true}}),
     [](const testing::TestParamInfo<GeometryCase> &info) { return std::string(info.param.name); });

@@ -177,6 +177,15 @@ TEST_F(DeviceList, RemoveAsksWithTheNameOrTheModuleDescription)
     EXPECT_FALSE(ids().inUse(9));
     EXPECT_EQ(list->grid()->rowCount(), 1);
 
+    // A name is taken as it stands, whatever it holds.
+    folder.messages.answer = platform::MessageResult::Cancel;
+    ids().setName(3, "Amp %1 %2");
+    main->refreshDeviceList();
+    select(3);
+    list->removeButton()->click();
+    EXPECT_EQ(folder.messages.shown.back().text, "Are you sure to remove \"Amp %1 %2\" / id: 3 ?");
+
+    folder.messages.answer = platform::MessageResult::Yes;
     rec().calls.clear();
     rec().device(3).destroyResult = 0;
     select(3);

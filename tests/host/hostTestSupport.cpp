@@ -1,5 +1,6 @@
 #include "hostTestSupport.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 
@@ -11,6 +12,7 @@ ProgramFolder::ProgramFolder() : savedConfigHome_(qgetenv("XDG_CONFIG_HOME"))
     QDir(dir_.path()).mkpath("config");
     qputenv("XDG_CONFIG_HOME", configBase().toLocal8Bit());
     testrec::reset();
+    openedUrls().clear();
 }
 
 ProgramFolder::~ProgramFolder()
@@ -38,12 +40,21 @@ MessageLog::MessageLog()
         shown.push_back({kind, text, buttons});
         return answer;
     };
+    answerer.file = [this](const vexa::platform::FileDialogRequest &request) {
+        fileRequests.push_back(request);
+        return fileAnswer;
+    };
     vexa::platform::setDialogAnswerer(answerer);
+    vexa::platform::setModalAnswerer([this](QDialog &dialog) {
+        modalTitles.push_back(dialog.windowTitle());
+        return modal ? modal(dialog) : int(QDialog::Rejected);
+    });
 }
 
 MessageLog::~MessageLog()
 {
     vexa::platform::setDialogAnswerer({});
+    vexa::platform::setModalAnswerer({});
 }
 
 std::vector<QString> MessageLog::texts() const
@@ -60,9 +71,19 @@ std::unique_ptr<vexa::MainWindow> makeMain(const ProgramFolder &folder, const QS
     options.programFolder = folder.path();
     options.projectPath = project;
     options.startTimers = false;
+    options.openUrl = [](const QUrl &url) {
+        openedUrls().push_back(url);
+        return true;
+    };
     auto main = std::make_unique<vexa::MainWindow>(options);
     main->setFormsCreated();
     return main;
+}
+
+std::vector<QUrl> &openedUrls()
+{
+    static std::vector<QUrl> urls;
+    return urls;
 }
 
 testrec::Recorder &rec()

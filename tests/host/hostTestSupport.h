@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
+#include <functional>
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
 #include <memory>
@@ -28,7 +30,8 @@ struct ShownMessage {
     vexa::platform::MessageButtons buttons;
 };
 
-// Answers every message box with `answer` and keeps what was shown.
+// Answers every message box with `answer`, every file dialog with `fileAnswer` (empty:
+// cancel) and every modal window with `modal` (none: rejected), and keeps what was asked.
 class MessageLog {
 public:
     MessageLog();
@@ -36,6 +39,11 @@ public:
     std::vector<ShownMessage> shown;
     vexa::platform::MessageResult answer = vexa::platform::MessageResult::Ok;
     std::vector<QString> texts() const;
+
+    std::vector<vexa::platform::FileDialogRequest> fileRequests;
+    QString fileAnswer;
+    std::function<int(QDialog &)> modal;
+    std::vector<QString> modalTitles;
 };
 
 // A program folder in a temporary directory: system/plugins with links to test modules, and
@@ -62,8 +70,10 @@ private:
     QByteArray savedConfigHome_;
 };
 
-// A main window over the program folder, ticks driven by the test, start-up done.
+// A main window over the program folder, ticks driven by the test, start-up done. What it
+// would open with the system's viewer goes to openedUrls().
 std::unique_ptr<vexa::MainWindow> makeMain(const ProgramFolder &folder, const QString &project = QString());
+std::vector<QUrl> &openedUrls();
 
 testrec::Recorder &rec();
 

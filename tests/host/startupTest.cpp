@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QScrollArea>
+#include <QStatusBar>
+#include <QTest>
 
 #include "hostTestSupport.h"
 #include "moduleCallbacks.h"
@@ -20,7 +22,7 @@ namespace {
 
 class FakeOs {
 public:
-    explicit FakeOs(int major) { platform::setOsFacts(platform::OsFacts{major, "x86_64", "Test"}); }
+    FakeOs(int major, const char *name) { platform::setOsFacts(platform::OsFacts{major, "x86_64", name}); }
     ~FakeOs() { platform::setOsFacts(std::nullopt); }
 };
 
@@ -41,6 +43,7 @@ QByteArray readFile(const QString &path)
 
 struct FailureCase {
     const char *name;
+    const char *os;
     int osMajor;
     bool folderError;
     bool communication;
@@ -54,7 +57,7 @@ class StartupFailure : public testing::TestWithParam<FailureCase> {};
 TEST_P(StartupFailure, ReportsTheFirstFailureOnceAndCloses)
 {
     const FailureCase &c = GetParam();
-    FakeOs os(c.osMajor);
+    FakeOs os(c.osMajor, c.os);
     ProgramFolder folder;
     if (c.communication)
         folder.addModule("rs485_223");
@@ -86,12 +89,15 @@ TEST_P(StartupFailure, ReportsTheFirstFailureOnceAndCloses)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartupFailure,
-    testing::Values(FailureCase{"Healthy", 6, false, true, nullptr},
-                    FailureCase{"AllThree", 4, true, false, "Please use Windows XP or Windows Vista"},
-                    FailureCase{"OsTooOld", 4, false, true, "Please use Windows XP or Windows Vista"},
-                    FailureCase{"FolderAndModules", 5, true, false, "config file folders error"},
-                    FailureCase{"FolderOnly", 5, true, true, "config file folders error"},
-                    FailureCase{"NoCommunicationModule", 5, false, false, "Missing plugins, please reinstall software."}),
+    testing::Values(FailureCase{"Healthy", "winnt", 6, false, true, nullptr},
+                    // Linux 4.19 is not an old Windows.
+                    FailureCase{"LinuxBelowFive", "linux", 4, false, true, nullptr},
+                    FailureCase{"AllThree", "winnt", 4, true, false, "Please use Windows XP or Windows Vista"},
+                    FailureCase{"OsTooOld", "winnt", 4, false, true, "Please use Windows XP or Windows Vista"},
+                    FailureCase{"FolderAndModules", "winnt", 5, true, false, "config file folders error"},
+                    FailureCase{"FolderOnly", "linux", 5, true, true, "config file folders error"},
+                    FailureCase{"NoCommunicationModule", "linux", 3, false, false,
+                                "Missing plugins, please reinstall software."}),
     [](const testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
 
 TEST(Startup, CommunicationModuleWithoutInitFailsBinding)
@@ -174,6 +180,41 @@ TEST(Startup, AppliesTheStoredGeometryAndWritesItBackWithTheConfiguredChoice)
     EXPECT_TRUE(written.contains("  <range top = \"70\" left = \"60\" width = \"500\" height = \"300\" state = \"normal\" />\r\n"))
         << written.toStdString();
     EXPECT_TRUE(written.contains("  <communication plugin = \"ghost\" version = \"9.9.9\" />\r\n"));
+}
+
+TEST(Startup, AMaximisedWindowStoresTheGeometryItReturnsTo)
+{
+    ProgramFolder folder;
+    folder.addModule("rs485_223");
+    {
+        auto main = hosttest::makeMain(folder);
+        main->move(60, 70);
+        main->resize(500, 300);
+        main->showMaximized();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return main->isMaximized() && main->size() != QSize(500, 300); }))
+            << "the offscreen screen takes the whole window";
+        main->close();
+    }
+    EXPECT_TRUE(readFile(folder.configFile())
+                    .contains("  <range top = \"70\" left = \"60\" width = \"500\" height = \"300\" state = \"maximized\" />"))
+        << readFile(folder.configFile()).toStdString();
+
+    auto again = hosttest::makeMain(folder);
+    EXPECT_TRUE(again->isMaximized());
+    again->showNormal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return again->size() == QSize(500, 300); }));
+    EXPECT_EQ(again->pos(), QPoint(60, 70));
+}
+
+TEST(Startup, MenuHintsLeaveTheStatusFieldsInView)
+{
+    ProgramFolder folder;
+    folder.addModule("rs485_223");
+    auto main = hosttest::makeMain(folder);
+    main->statusBar()->showMessage("Loads only the data without modifing the window positions");
+    for (QLabel *field : {main->communicationLabel(), main->activeDeviceLabel(), main->okCounterLabel(),
+                          main->onlineCounterLabel()})
+        EXPECT_TRUE(field->isVisible()) << field->text().toStdString();
 }
 
 TEST(Startup, ProjectOnTheCommandLineReplacesTheStartScan)

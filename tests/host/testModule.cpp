@@ -122,16 +122,26 @@ VEXA_EXPORT int32_t VEXA_CALL DEVICE_SAVE(char *buffer, int32_t id, int32_t code
 {
     rec().record(call("DEVICE_SAVE", n(id) + "," + n(code)));
     const testrec::DeviceScript &d = rec().device(id);
-    if (d.saveResult == 1)
+    if (d.saveResult != 1)
+        return d.saveResult;
+    if (code != ModeWholeSettings) {
         put(buffer, d.saveText, kBlockCopyBufferSize);
-    return d.saveResult;
+    } else if (!d.saveText.empty()) {
+        copyText(buffer, d.saveText.c_str(), kSaveFileBufferSize - 1);
+    } else {
+        const std::string tag = std::string(TM_KIND) == kKindGroup ? "vdevice" : "device";
+        const std::string element = "<" + tag + " id = \"" + n(id) + "\" name = \"" TM_NAME "\" version = \""
+            + n(TM_MAJOR) + "." + n(TM_MINOR) + "\">\r\n\r\n  <gain value = \"" + n(id) + "\"/>\r\n</" + tag + ">\r\n";
+        copyText(buffer, element.c_str(), kSaveFileBufferSize - 1);
+    }
+    return 1;
 }
 #endif
 
 VEXA_EXPORT int32_t VEXA_CALL DEVICE_LOAD(const char *text, int32_t id, int32_t mode)
 {
     rec().record(call("DEVICE_LOAD", n(id) + "," + n(mode) + "," + text));
-    return 1;
+    return rec().device(id).loadResult;
 }
 
 VEXA_EXPORT int32_t VEXA_CALL DEVICE_SHOW(int32_t id)
@@ -198,6 +208,14 @@ VEXA_EXPORT int32_t VEXA_CALL DEVICE_READBACK(int32_t id)
 {
     rec().record(call("DEVICE_READBACK", n(id)));
     return rec().device(id).readBackResult;
+}
+
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_GET_PRESETNAME(char *buffer, int32_t id)
+{
+    rec().record(call("DEVICE_GET_PRESETNAME", n(id)));
+    const testrec::DeviceScript &d = rec().device(id);
+    copyText(buffer, d.presetName.c_str(), kPresetNameBufferSize - 1);
+    return d.presetNameResult;
 }
 
 VEXA_EXPORT int32_t VEXA_CALL DEVICE_MAKE_VISIBLE(int32_t id)

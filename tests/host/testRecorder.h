@@ -22,7 +22,11 @@ struct DeviceScript {
     int destroyResult = 1;
     int showResult = 1;
     int saveResult = 1;
+    // Empty: DEVICE_SAVE code 0 writes a small element of the module's own name and version.
     std::string saveText;
+    int loadResult = 1;
+    int presetNameResult = 0;
+    std::string presetName;
     int nameResult = 1;
     std::string name;
     std::string version = "2.4.1";

@@ -130,3 +130,14 @@ TEST_F(LoopAlone, FirstPollTickScansOrReportsTheFailedStartUp)
     EXPECT_EQ(events, Events{"start-up failed"});
     EXPECT_TRUE(rec().sent.empty());
 }
+
+TEST_F(LoopAlone, ACommandLineProjectIsHandedOnOnceInsteadOfTheScan)
+{
+    loop->setStartupProject("/shows/tour.vproj");
+    std::vector<QString> projects;
+    loop->onStartupProject = [&](const QString &path) { projects.push_back(path); };
+    loop->pollTick();
+    loop->pollTick();
+    EXPECT_EQ(projects, std::vector<QString>{"/shows/tour.vproj"});
+    EXPECT_TRUE(rec().sent.empty());
+}

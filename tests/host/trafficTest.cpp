@@ -452,13 +452,16 @@ TEST_F(Traffic, StatusCountersCountDeviceModulesOnly)
     EXPECT_TRUE(main->onlineCounterLabel()->styleSheet().contains("148, 208, 111"));
 }
 
-TEST_F(Traffic, NameChangeRefreshesTheListAndTellsTheGroups)
+TEST_F(Traffic, NameChangeShowsTheNameAndTellsTheGroups)
 {
     add(3, "znseries");
     add(9, "octalink");
+    main->refreshDeviceList();
     rec().device(3).name = "Main hall left speaker";
     rec().signal(3, SignalNameChanged);
     EXPECT_EQ(ids().name(3), "Main hall left speaker");
+    EXPECT_EQ(main->deviceList()->grid()->item(main->deviceList()->rowOf(3), DeviceListWindow::ColumnName)->text(),
+              "Main hall left speaker");
     ASSERT_EQ(rec().lastList.size(), 254u);
     EXPECT_EQ(rec().lastList[2].inUse, 1);
     EXPECT_STREQ(rec().lastList[2].name, "Main hall left s");

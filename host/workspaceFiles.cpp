@@ -1,0 +1,213 @@
+#include "workspaceFiles.h"
+
+#include <QStringList>
+#include <set>
+
+#include "dialogs.h"
+#include "settingsFile.h"
+
+namespace vexa {
+namespace {
+
+using platform::MessageKind;
+
+void warnNotLoaded(const QString &path)
+{
+    platform::showMessage(MessageKind::Warning, QStringLiteral("File ") + path + QStringLiteral(" not found or loading error."));
+}
+
+QString idList(const std::vector<int> &ids)
+{
+    QStringList texts;
+    for (int id : ids)
+        texts << QString::number(id);
+    return texts.join(QStringLiteral(", "));
+}
+
+bool isProjectMode(int mode)
+{
+    return mode == ModeProjectLayoutAndData || mode == ModeProjectData || mode == ModeProjectLayout;
+}
+
+template <typename Handler> void notify(const Handler &handler)
+{
+    if (handler)
+        handler();
+}
+
+} // namespace
+
+WorkspaceFiles::WorkspaceFiles(DeviceInstances &devices, void *workspace)
+    : devices_(devices), workspace_(workspace), saveBuffer_(new char[kSaveFileBufferSize]())
+{
+}
+
+bool WorkspaceFiles::collect(int id, QByteArray &body)
+{
+    const DeviceFunctions &f = devices_.functionsOf(id);
+    saveBuffer_[0] = '\0';
+    if (!f.bound || f.save(saveBuffer_.get(), id, ModeWholeSettings) != 1)
+        return false;
+    saveBuffer_[kSaveFileBufferSize - 1] = '\0';
+    body += saveBuffer_.get();
+    return true;
+}
+
+QByteArray WorkspaceFiles::collectProject(std::vector<int> *failedIds)
+{
+    // Grows with the workspace: 254 full devices never meet a fixed limit.
+    QByteArray body;
+    for (int id = 0; id < DeviceTable::kRows; ++id)
+        if (devices_.ids().inUse(id) && !collect(id, body) && failedIds)
+            failedIds->push_back(id);
+    return body;
+}
+
+bool WorkspaceFiles::saveProject(const QString &path)
+{
+    std::vector<int> failed;
+    const QByteArray body = collectProject(&failed);
+    return write(path, body, failed);
+}
+
+bool WorkspaceFiles::saveDevice(const QString &path, int activeDevice)
+{
+    if (activeDevice < 1) {
+        platform::showMessage(MessageKind::Error, QStringLiteral("Please select a device to save."));
+        return false;
+    }
+    QByteArray body;
+    std::vector<int> failed;
+    if (!collect(activeDevice, body))
+        failed.push_back(activeDevice);
+    return write(path, body, failed);
+}
+
+bool WorkspaceFiles::write(const QString &path, const QByteArray &body, const std::vector<int> &failedIds)
+{
+    // A file without some of its devices would pass for the whole workspace.
+    if (!failedIds.empty()) {
+        platform::showMessage(MessageKind::Warning,
+                              QStringLiteral("The settings of the devices with id %1 could not be read from their "
+                                             "modules; ")
+                                      .arg(idList(failedIds))
+                                  + path + QStringLiteral(" was not written."));
+        return false;
+    }
+    if (!writeSettingsFile(path, settingsFileText(body))) {
+        platform::showMessage(MessageKind::Warning, QStringLiteral("Warning: File could not be saved! Write protected?"));
+        return false;
+    }
+    return true;
+}
+
+bool WorkspaceFiles::load(const QString &path, int mode, int activeDevice)
+{
+    const std::optional<QByteArray> text = readSettingsFile(path);
+    const SettingsFileContent content = text ? parseSettingsFile(*text) : SettingsFileContent{};
+    if (!content.complete) {
+        warnNotLoaded(path);
+        return false;
+    }
+    if (isProjectMode(mode))
+        return loadProject(path, *text, content, mode);
+    if (activeDevice == -1) {
+        platform::showMessage(MessageKind::Error, QStringLiteral("Please select a device to load."));
+        return false;
+    }
+    const DeviceFunctions &f = devices_.functionsOf(activeDevice);
+    if (f.bound && f.load(text->constData(), activeDevice, mode) < 1) {
+        warnNotLoaded(path);
+        return false;
+    }
+    return true;
+}
+
+bool WorkspaceFiles::loadProject(const QString &path, const QByteArray &text, const SettingsFileContent &content,
+                                 int mode)
+{
+    DeviceTable &ids = devices_.ids();
+    QStringList problems;
+
+    if (mode != ModeProjectData) {
+        // Decide what the file can give before anything of the workspace goes.
+        struct Creation {
+            int id;
+            int moduleIndex;
+        };
+        std::vector<Creation> creations;
+        std::set<int> taken;
+        for (const DeviceElement &e : content.elements) {
+            const QString label = QStringLiteral("id ") + QString::fromLatin1(e.idText);
+            if (e.id < 1 || e.id > 254) {
+                problems << label + QStringLiteral(": not a device ID from 1 to 254");
+                continue;
+            }
+            if (!taken.insert(e.id).second) {
+                problems << label + QStringLiteral(": given more than once, only the first is loaded");
+                continue;
+            }
+            const int module = e.moduleName.isEmpty() || e.major < 0 ? -1
+                                                                      : devices_.modules().findDeviceModule(e.moduleName, e.major);
+            if (module < 0) {
+                problems << label + QStringLiteral(": no installed module serves \"%1\" version \"%2\"")
+                                        .arg(e.moduleName, e.version);
+                continue;
+            }
+            creations.push_back({e.id, module});
+        }
+        if (creations.empty() && !content.elements.empty()) {
+            platform::showMessage(MessageKind::Warning,
+                                  QStringLiteral("Nothing of ") + path + QStringLiteral(" could be loaded:\n")
+                                      + problems.join('\n'));
+            return false;
+        }
+
+        emptyWorkspace();
+        const int dataFlag = mode == ModeProjectLayoutAndData ? 1 : 0;
+        for (const Creation &c : creations)
+            if (devices_.addDevice(workspace_, c.id, c.moduleIndex, dataFlag) == -1)
+                problems << QStringLiteral("id %1: still in use by a device that could not be removed").arg(c.id);
+        // Once for all: the list is rebuilt whole each time, and nothing is drawn in between.
+        notify(onDeviceListChanged);
+    }
+
+    std::vector<int> failed;
+    for (int id = 1; id <= 254; ++id) {
+        if (!ids.inUse(id))
+            continue;
+        const DeviceFunctions &f = devices_.functionsOf(id);
+        if (f.bound && f.load(projectTextFor(id, text, content).constData(), id, mode) < 1)
+            failed.push_back(id);
+    }
+    if (mode != ModeProjectData)
+        for (int id = 1; id <= 254; ++id)
+            if (ids.inUse(id))
+                if (const auto makeVisible = devices_.functionsOf(id).makeVisible)
+                    makeVisible(id);
+
+    if (!failed.empty())
+        problems << QStringLiteral("the devices with id %1 could not take their settings").arg(idList(failed));
+    if (!problems.isEmpty())
+        platform::showMessage(MessageKind::Warning, QStringLiteral("Not everything of ") + path
+                                                        + QStringLiteral(" could be loaded:\n") + problems.join('\n'));
+    return !ids.workspaceIsEmpty();
+}
+
+void WorkspaceFiles::emptyWorkspace()
+{
+    DeviceTable &ids = devices_.ids();
+    for (int id = 1; id <= 254; ++id) {
+        if (!ids.inUse(id))
+            continue;
+        const DeviceFunctions &f = devices_.functionsOf(id);
+        if (f.bound && f.destroy(id) >= 1)
+            ids.release(id);
+        else
+            platform::showMessage(MessageKind::Error, QStringLiteral("unknown device (cannot remove)"));
+        devices_.communicationClear(id);
+    }
+    notify(onDeviceListChanged);
+}
+
+} // namespace vexa

@@ -1,0 +1,51 @@
+// Saving and loading the workspace, without a window: a project file with every device, a
+// settings file with the active device, and loading either. The modules write and read the
+// device elements (DEVICE_SAVE, DEVICE_LOAD); this writes the wrapper, rebuilds the workspace
+// from a project and reports what could not be done. A file that cannot be read as a whole
+// changes nothing.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "deviceInstances.h"
+#include "settingsFile.h"
+
+namespace vexa {
+
+class WorkspaceFiles {
+public:
+    // workspace is the window handle DEVICE_CREATE gets for the devices of a project.
+    WorkspaceFiles(DeviceInstances &devices, void *workspace);
+    WorkspaceFiles(const WorkspaceFiles &) = delete;
+    WorkspaceFiles &operator=(const WorkspaceFiles &) = delete;
+
+    // Every device of the workspace in ascending ID order.
+    bool saveProject(const QString &path);
+    // The active device only; below 1 there is none.
+    bool saveDevice(const QString &path, int activeDevice);
+    // Mode 1: the settings into the active device (-1: none). Modes 10 (layout and data),
+    // 11 (data into the devices there are) and 12 (layout only): a project.
+    bool load(const QString &path, int mode, int activeDevice);
+
+    // The body of a project: every device's element; the IDs whose module gave none go to
+    // failedIds.
+    QByteArray collectProject(std::vector<int> *failedIds = nullptr);
+
+    // Devices came or went.
+    std::function<void()> onDeviceListChanged;
+
+private:
+    bool collect(int id, QByteArray &body);
+    bool write(const QString &path, const QByteArray &body, const std::vector<int> &failedIds);
+    bool loadProject(const QString &path, const QByteArray &text, const SettingsFileContent &content, int mode);
+    void emptyWorkspace();
+
+    DeviceInstances &devices_;
+    void *workspace_;
+    // The buffer every DEVICE_SAVE fills, reused.
+    std::unique_ptr<char[]> saveBuffer_;
+};
+
+} // namespace vexa

@@ -1,0 +1,275 @@
+// The File menu, "Clear active device settings" and the project named on the command line,
+// through the main window: questions, file dialogs, the load-project dialog, captions and the
+// current paths.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "deviceListWindow.h"
+#include "hostTestSupport.h"
+#include "loadProjectDialog.h"
+#include "settingsFile.h"
+
+using namespace vexa;
+using hosttest::rec;
+using Calls = std::vector<std::string>;
+
+namespace {
+
+const QString kBase = "Harwick Audio Soft 2.2.3";
+
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray project(std::initializer_list<int> ids)
+{
+    QByteArray body;
+    for (int id : ids)
+        body += QStringLiteral("<device id = \"%1\" name = \"znseries\" version = \"2.3\">\r\n</device>\r\n").arg(id).toLatin1();
+    return settingsFileText(body);
+}
+
+// Answers the load-project dialog with these boxes and the button.
+std::function<int(QDialog &)> loadDialogAnswer(bool layout, bool data, bool ok = true)
+{
+    return [=](QDialog &dialog) {
+        auto &d = dynamic_cast<LoadProjectDialog &>(dialog);
+        d.layoutBox()->setChecked(layout);
+        d.dataBox()->setChecked(data);
+        (ok ? d.okButton() : d.abortButton())->click();
+        return d.result();
+    };
+}
+
+} // namespace
+
+class FileMenu : public hosttest::HostFixture {
+protected:
+    void SetUp() override { start({"rs485_223", "zn_230", "octa_223"}); }
+    void trigger(const char *entry)
+    {
+        QAction *action = main->menuAction(QString::fromLatin1(entry));
+        ASSERT_NE(action, nullptr) << entry;
+        ASSERT_TRUE(action->isEnabled()) << entry;
+        action->trigger();
+    }
+    QString path(const QString &name) const { return folder.path() + "/files/" + name; }
+    QString documents() const { return main->folders().documentsFolder(); }
+    hosttest::MessageLog &messages() { return folder.messages; }
+    void activate(int id) { rec().signal(id, SignalActivated); }
+};
+
+TEST_F(FileMenu, SavingAProjectAsksOnceForItsNameAndShowsItInTheCaption)
+{
+    add(3, "znseries");
+    messages().fileAnswer = path("show.vproj");
+    QDir().mkpath(folder.path() + "/files");
+    trigger("Save project");
+    ASSERT_EQ(messages().fileRequests.size(), 1u);
+    const platform::FileDialogRequest &asked = messages().fileRequests[0];
+    EXPECT_TRUE(asked.save);
+    EXPECT_EQ(asked.caption, "Save project");
+    EXPECT_EQ(asked.filter, "Project (*.vproj)");
+    EXPECT_EQ(asked.defaultSuffix, "vproj");
+    EXPECT_EQ(asked.folder, documents());
+    EXPECT_EQ(asked.fileName, "");
+    EXPECT_EQ(readBytes(path("show.vproj")), project({3}).replace("2.3\">\r\n</device>", "2.3\">\r\n\r\n  <gain value = \"3\"/>\r\n</device>"));
+    EXPECT_EQ(main->windowTitle(), kBase + " " + path("show.vproj"));
+
+    // Saved again without asking; "Save project as" proposes the current name.
+    add(4, "znseries");
+    trigger("Save project");
+    EXPECT_EQ(messages().fileRequests.size(), 1u);
+    EXPECT_TRUE(readBytes(path("show.vproj")).contains("id = \"4\""));
+    messages().fileAnswer.clear();
+    trigger("Save project as");
+    ASSERT_EQ(messages().fileRequests.size(), 2u);
+    EXPECT_EQ(messages().fileRequests[1].fileName, path("show.vproj"));
+    EXPECT_EQ(main->fileCommands().projectPath(), path("show.vproj"));
+}
+
+TEST_F(FileMenu, LoadingAProjectAsksBeforeTheWorkspaceGoesThenForFileAndMode)
+{
+    writeBytes(path("show.vproj"), project({5, 6}));
+    add(3, "znseries");
+    messages().answer = platform::MessageResult::Abort;
+    trigger("Load project");
+    ASSERT_EQ(messages().texts(), std::vector<QString>{"Warning: Your current workspace or data will be lost! Are you sure?"});
+    EXPECT_EQ(messages().shown[0].kind, platform::MessageKind::Plain);
+    EXPECT_EQ(messages().shown[0].buttons, platform::MessageButtons::OkAbort);
+    EXPECT_TRUE(messages().fileRequests.empty());
+
+    messages().answer = platform::MessageResult::Ok;
+    messages().fileAnswer = path("show.vproj");
+    messages().modal = loadDialogAnswer(false, true);
+    rec().calls.clear();
+    trigger("Load project");
+    ASSERT_EQ(messages().fileRequests.size(), 1u);
+    EXPECT_EQ(messages().fileRequests[0].caption, "Load project");
+    EXPECT_EQ(messages().fileRequests[0].filter, "Projects (*.vproj)");
+    EXPECT_EQ(messages().fileRequests[0].folder, documents());
+    EXPECT_FALSE(messages().fileRequests[0].save);
+    EXPECT_EQ(messages().modalTitles, std::vector<QString>{"Load project"});
+    // Data only: the devices stay, each takes what the file has for it.
+    EXPECT_EQ(rec().callsWith("DEVICE_LOAD(3,11,").size(), 1u);
+    EXPECT_TRUE(rec().callsWith("DEVICE_CREATE").empty());
+    EXPECT_EQ(main->windowTitle(), kBase + " " + path("show.vproj"));
+
+    // Neither box: nothing is loaded. The boxes keep what the user left.
+    messages().modal = loadDialogAnswer(false, false);
+    rec().calls.clear();
+    trigger("Load project");
+    EXPECT_TRUE(rec().calls.empty());
+    messages().modal = [](QDialog &dialog) {
+        auto &d = dynamic_cast<LoadProjectDialog &>(dialog);
+        EXPECT_FALSE(d.layoutBox()->isChecked());
+        EXPECT_FALSE(d.dataBox()->isChecked());
+        d.layoutBox()->setChecked(true);
+        d.okButton()->click();
+        return d.result();
+    };
+    trigger("Load project");
+    EXPECT_EQ(rec().callsWith("DEVICE_CREATE"), (Calls{"zn_230.DEVICE_CREATE(window,5,0)", "zn_230.DEVICE_CREATE(window,6,0)"}));
+    EXPECT_FALSE(ids().inUse(3));
+    EXPECT_EQ(main->deviceList()->grid()->rowCount(), 2) << "the list shows the project's devices";
+}
+
+TEST_F(FileMenu, ProjectOnTheCommandLineIsLoadedAsTheDialogSays)
+{
+    writeBytes(path("show.vproj"), project({5, 6}));
+    main.reset();
+    messages().modal = loadDialogAnswer(true, true);
+    main = hosttest::makeMain(folder, path("show.vproj"));
+    rec().calls.clear();
+    main->pollTick();
+    EXPECT_EQ(messages().modalTitles, std::vector<QString>{"Load project"});
+    EXPECT_EQ(rec().callsWith("DEVICE_CREATE"), (Calls{"zn_230.DEVICE_CREATE(window,5,1)", "zn_230.DEVICE_CREATE(window,6,1)"}));
+    EXPECT_TRUE(rec().sent.empty()) << "no scan";
+    EXPECT_EQ(main->windowTitle(), kBase + " " + path("show.vproj"));
+    EXPECT_EQ(main->fileCommands().projectPath(), path("show.vproj"));
+
+    // Aborted: nothing loaded, no scan.
+    main.reset();
+    messages().modal = loadDialogAnswer(true, true, false);
+    main = hosttest::makeMain(folder, path("show.vproj"));
+    rec().calls.clear();
+    main->pollTick();
+    main->pollTick();
+    EXPECT_TRUE(rec().callsWith("DEVICE_CREATE").empty());
+    EXPECT_TRUE(rec().sent.empty());
+    EXPECT_EQ(main->windowTitle(), kBase);
+
+    // A file that is not there: the message, and the program runs on.
+    main.reset();
+    messages().modal = loadDialogAnswer(true, true);
+    main = hosttest::makeMain(folder, path("gone.vproj"));
+    main->pollTick();
+    EXPECT_EQ(messages().texts().back(), "File " + path("gone.vproj") + " not found or loading error.");
+    EXPECT_TRUE(main->running());
+}
+
+TEST_F(FileMenu, DevicePresetsGoIntoAndOutOfTheActiveDevice)
+{
+    add(3, "znseries");
+    add(4, "znseries");
+    writeBytes(path("amp.vexa"), project({9}));
+    messages().fileAnswer = path("amp.vexa");
+    trigger("Load active device preset");
+    EXPECT_EQ(messages().texts(), std::vector<QString>{"Please select a device to load."});
+    ASSERT_EQ(messages().fileRequests.size(), 1u);
+    EXPECT_EQ(messages().fileRequests[0].caption, "Load DSP settings");
+    EXPECT_EQ(messages().fileRequests[0].filter, "Kalvo Orbita files (*.vexa)");
+    EXPECT_EQ(messages().fileRequests[0].defaultSuffix, "vexa");
+    EXPECT_EQ(messages().fileRequests[0].folder, documents());
+
+    activate(4);
+    rec().calls.clear();
+    trigger("Load active device preset");
+    EXPECT_EQ(rec().calls, Calls{"zn_230.DEVICE_LOAD(4,1," + project({9}).toStdString() + ")"});
+    EXPECT_EQ(main->fileCommands().settingsFilePath(), path("amp.vexa"));
+
+    // A file the device cannot take is reported and its path not kept.
+    writeBytes(path("other.vexa"), project({1}));
+    messages().fileAnswer = path("other.vexa");
+    rec().device(4).loadResult = 0;
+    trigger("Load active device preset");
+    EXPECT_EQ(messages().texts().back(), "File " + path("other.vexa") + " not found or loading error.");
+    EXPECT_EQ(main->fileCommands().settingsFilePath(), path("amp.vexa"));
+
+    // Saving proposes the device's preset label, made safe for a file name.
+    rec().device(4).presetName = "Main L/R #1";
+    messages().fileAnswer = path("main.vexa");
+    trigger("Save active device preset as");
+    EXPECT_EQ(messages().fileRequests.back().caption, "Save DSP settings");
+    EXPECT_TRUE(messages().fileRequests.back().save);
+    EXPECT_EQ(messages().fileRequests.back().fileName, "Main L_R _1");
+    EXPECT_TRUE(readBytes(path("main.vexa")).contains("<device id = \"4\""));
+    EXPECT_FALSE(readBytes(path("main.vexa")).contains("id = \"3\""));
+    EXPECT_EQ(main->fileCommands().settingsFilePath(), path("main.vexa"));
+    // Without a label the current file is proposed.
+    rec().device(4).presetNameResult = 1;
+    messages().fileAnswer.clear();
+    trigger("Save active device preset as");
+    EXPECT_EQ(messages().fileRequests.back().fileName, path("main.vexa"));
+}
+
+TEST_F(FileMenu, ClearingTheActiveDeviceLoadsTheDefaultSettings)
+{
+    add(3, "znseries");
+    activate(3);
+    const QByteArray defaults = project({1});
+    writeBytes(folder.path() + "/system/default.vexa", defaults);
+    writeBytes(path("amp.vexa"), project({9}));
+    messages().fileAnswer = path("amp.vexa");
+    trigger("Load active device preset");
+    messages().fileRequests.clear();
+
+    messages().answer = platform::MessageResult::Abort;
+    rec().calls.clear();
+    trigger("Clear active device settings");
+    EXPECT_EQ(messages().texts().back(), "Warning: Current settings of the active device will be lost.");
+    EXPECT_TRUE(rec().calls.empty());
+
+    messages().answer = platform::MessageResult::Ok;
+    trigger("Clear active device settings");
+    EXPECT_EQ(rec().calls, Calls{"zn_230.DEVICE_LOAD(3,1," + defaults.toStdString() + ")"});
+    EXPECT_TRUE(messages().fileRequests.empty());
+    EXPECT_EQ(main->fileCommands().settingsFilePath(), "");
+    EXPECT_EQ(main->windowTitle(), kBase);
+}
+
+TEST_F(FileMenu, SampleProjectsComeFromTheProgramsDemosFolder)
+{
+    writeBytes(folder.path() + "/demos/stage.vproj", project({2}));
+    messages().fileAnswer = folder.path() + "/demos/stage.vproj";
+    trigger("Load sample projects");
+    EXPECT_TRUE(messages().shown.empty()) << "an empty workspace is not asked about";
+    ASSERT_EQ(messages().fileRequests.size(), 1u);
+    EXPECT_EQ(messages().fileRequests[0].caption, "Load project");
+    EXPECT_EQ(messages().fileRequests[0].folder, QDir(folder.path()).filePath("demos"));
+    EXPECT_TRUE(messages().modalTitles.empty()) << "layout and data, without the load-project dialog";
+    EXPECT_EQ(rec().callsWith("DEVICE_CREATE"), Calls{"zn_230.DEVICE_CREATE(window,2,1)"});
+    EXPECT_EQ(main->windowTitle(), kBase);
+    EXPECT_EQ(main->fileCommands().projectPath(), "");
+
+    messages().answer = platform::MessageResult::Abort;
+    trigger("Load sample projects");
+    EXPECT_EQ(messages().texts(), std::vector<QString>{"Warning: Your current workspace will be lost! Are you sure?"});
+    EXPECT_EQ(messages().fileRequests.size(), 1u);
+}

@@ -1,0 +1,291 @@
+// Projects, settings files and offline devices end to end: znsim on a pseudo-terminal, the host
+// with the real modules of the build (rs485, znseries) running its own timers, the processors'
+// windows typed into, and the simulated devices' values read through znsim's control channel.
+// The sample files the build writes are checked here too, against the real module.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <memory>
+
+#include "addDeviceWizard.h"
+#include "dialogs.h"
+#include "loadProjectDialog.h"
+#include "mainWindow.h"
+#include "settingsFile.h"
+#include "simProcess.h"
+
+using vexa::test::SimProcess;
+using namespace vexa;
+
+namespace {
+
+constexpr const char *kWaitsForSettingsText =
+    "waits for the processor's settings text: today's znseries module answers DEVICE_SAVE with -2";
+
+class FilesOnTheBus : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim.start({"--devices", "1-3"}));
+        qputenv("VEXA_RS485_PORT", sim.port().toUtf8());
+        platform::DialogAnswerer answerer;
+        answerer.message = [this](platform::MessageKind, const QString &text, platform::MessageButtons) {
+            boxes << text;
+            return platform::MessageResult::Ok;
+        };
+        answerer.file = [this](const platform::FileDialogRequest &) { return fileAnswer; };
+        platform::setDialogAnswerer(answerer);
+        // The load-project dialog: layout and data, or what the test sets.
+        platform::setModalAnswerer([this](QDialog &dialog) {
+            if (auto *load = dynamic_cast<LoadProjectDialog *>(&dialog)) {
+                load->layoutBox()->setChecked(loadMode != ModeProjectData);
+                load->dataBox()->setChecked(loadMode != ModeProjectLayout);
+                load->okButton()->click();
+            }
+            return dialog.result();
+        });
+    }
+
+    void TearDown() override
+    {
+        host.reset();
+        platform::setDialogAnswerer({});
+        platform::setModalAnswerer({});
+    }
+
+    // The program started in a home of its own, optionally with a project on its command line.
+    void startHost(const QString &project = QString())
+    {
+        host.reset();
+        homes.push_back(std::make_unique<QTemporaryDir>());
+        qputenv("XDG_CONFIG_HOME", homes.back()->path().toUtf8());
+        MainWindowOptions options;
+        options.programFolder = QStringLiteral(VEXA_DIST_DIR);
+        options.projectPath = project;
+        host = std::make_unique<MainWindow>(options);
+        host->resize(1000, 700);
+        host->show();
+        host->setFormsCreated();
+    }
+
+    bool waitOnline(std::initializer_list<int> ids, int ms = 20000)
+    {
+        return QTest::qWaitFor([&] {
+            for (int id : ids)
+                if (!host->devices().ids().inUse(id) || host->devices().ids().status(id) != "online")
+                    return false;
+            return true;
+        }, ms);
+    }
+
+    // The device's channel-controls window, found by where the test put it.
+    void place(int id)
+    {
+        const QByteArray text =
+            QStringLiteral("<controls visible = \"1\" xpos = \"%1\" ypos = \"30\" link = \"1\">  </controls>")
+                .arg(xOf(id))
+                .toLatin1();
+        const DeviceFunctions &f = host->devices().functionsOf(id);
+        f.load(text.constData(), id, ModeWindowPlacement);
+        f.makeVisible(id);
+    }
+    static int xOf(int id) { return 40 + 250 * (id % 4); }
+    QLineEdit *gainBox(int id, int channel = 1) const
+    {
+        const QString name = QStringLiteral("editField_ch%1").arg(channel);
+        for (QLineEdit *box : host->workspace()->findChildren<QLineEdit *>(name)) {
+            QWidget *window = box->parentWidget();
+            while (window && window->parentWidget() != host->workspace())
+                window = window->parentWidget();
+            if (window && window->isVisible() && window->x() == xOf(id))
+                return box;
+        }
+        return nullptr;
+    }
+    static void type(QLineEdit *box, const QString &text)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    QString simGet(int id, const char *key) { return sim.command(QStringLiteral("get %1 %2").arg(id).arg(key)); }
+    bool waitSim(int id, const char *key, const QString &wanted, int ms = 10000)
+    {
+        return QTest::qWaitFor([&] { return simGet(id, key) == wanted; }, ms);
+    }
+    bool settingsTextAvailable()
+    {
+        char buffer[kSaveFileBufferSize] = {};
+        const DeviceFunctions &f = host->devices().functionsOf(1);
+        return f.bound && f.save(buffer, 1, ModeWholeSettings) == 1;
+    }
+    // Devices 1 to 3 scanned, online, placed and edited: ch1 gains -4.5, -5.5, -6.5.
+    void editedRig()
+    {
+        startHost();
+        ASSERT_TRUE(waitOnline({1, 2, 3})) << host->communicationLabel()->text().toStdString();
+        // The initial read-back is taken in (the channel names are asked last): an edit made
+        // before would give way to the device's own settings.
+        for (int id = 1; id <= 3; ++id)
+            ASSERT_TRUE(QTest::qWaitFor([&] { return sim.command(QStringLiteral("count %1 94").arg(id)).toInt() >= 2; },
+                                        10000));
+        QTest::qWait(300);
+        for (int id = 1; id <= 3; ++id) {
+            place(id);
+            QLineEdit *box = gainBox(id);
+            ASSERT_NE(box, nullptr) << id;
+            const QString gain = QStringLiteral("-%1.5").arg(id + 3);
+            // A late read-back of the device's own settings may still replace an edit: the
+            // rig is set up when the device holds it.
+            bool arrived = false;
+            for (int attempt = 0; attempt < 3 && !arrived; ++attempt) {
+                type(box, gain);
+                arrived = waitSim(id, "ch1.gain", gain, 4000);
+            }
+            ASSERT_TRUE(arrived) << id << ": " << simGet(id, "ch1.gain").toStdString();
+        }
+    }
+
+    SimProcess sim;
+    std::vector<std::unique_ptr<QTemporaryDir>> homes;
+    std::unique_ptr<MainWindow> host;
+    QStringList boxes;
+    QString fileAnswer;
+    int loadMode = ModeProjectLayoutAndData;
+    QTemporaryDir files;
+};
+
+TEST_F(FilesOnTheBus, ADeviceAddedOfflineGoesOnlineWithItsEdits)
+{
+    startHost();
+    ASSERT_TRUE(waitOnline({1, 2, 3}));
+    AddDeviceWizard *wizard = host->addDeviceWizard();
+    wizard->prepare(QString::fromLatin1(kKindDevice));
+    ASSERT_GE(wizard->typeList()->count(), 1);
+    wizard->nextButton()->click();
+    wizard->idBox()->setCurrentText("7");
+    wizard->addButton()->click();
+    ASSERT_TRUE(host->devices().ids().inUse(7));
+    EXPECT_EQ(host->devices().ids().status(7), "offline");
+    place(7);
+    QLineEdit *box = gainBox(7);
+    ASSERT_NE(box, nullptr);
+    type(box, "-7.5");
+    QTest::qWait(300);
+    EXPECT_EQ(host->devices().ids().status(7), "offline");
+
+    ASSERT_EQ(sim.command("add 7"), "");
+    ASSERT_EQ(sim.command("set 7 ch1.gain -20"), "");
+    EXPECT_TRUE(waitOnline({7}, 30000)) << host->devices().ids().status(7).toStdString();
+    EXPECT_TRUE(waitSim(7, "ch1.gain", "-7.5")) << simGet(7, "ch1.gain").toStdString();
+    EXPECT_EQ(box->text().replace(',', '.').toDouble(), -7.5) << "the edit stays, the device's -20 is not adopted";
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(" | ").toStdString();
+}
+
+TEST_F(FilesOnTheBus, AProjectRecreatesTheRigInAFreshHome)
+{
+    editedRig();
+    if (!settingsTextAvailable())
+        GTEST_SKIP() << kWaitsForSettingsText;
+    fileAnswer = files.filePath("rig.vproj");
+    host->fileCommands().saveProjectAs();
+    ASSERT_TRUE(boxes.isEmpty()) << boxes.join(" | ").toStdString();
+    ASSERT_TRUE(QFile::exists(fileAnswer));
+    host->close();
+    host.reset();
+
+    // The devices changed meanwhile; the project puts its values back.
+    for (int id = 1; id <= 3; ++id)
+        ASSERT_EQ(sim.command(QStringLiteral("set %1 ch1.gain 0").arg(id)), "");
+    startHost(fileAnswer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->devices().ids().inUse(3); }, 5000));
+    EXPECT_EQ(host->windowTitle(), host->baseTitle() + " " + fileAnswer);
+    for (int id = 1; id <= 3; ++id) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return gainBox(id) != nullptr; }, 5000)) << "window of " << id;
+        EXPECT_TRUE(waitSim(id, "ch1.gain", QStringLiteral("-%1.5").arg(id + 3), 20000))
+            << id << ": " << simGet(id, "ch1.gain").toStdString();
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(" | ").toStdString();
+}
+
+TEST_F(FilesOnTheBus, DataOnlyAndLayoutOnlyDoWhatTheySay)
+{
+    editedRig();
+    if (!settingsTextAvailable())
+        GTEST_SKIP() << kWaitsForSettingsText;
+    const QString project = files.filePath("rig.vproj");
+    ASSERT_TRUE(host->workspaceFiles().saveProject(project));
+
+    // Data only: the devices stay where they are and take the project's values.
+    for (int id = 1; id <= 3; ++id)
+        ASSERT_EQ(sim.command(QStringLiteral("set %1 ch1.gain -30").arg(id)), "");
+    host->devices().functionsOf(2).load("<controls visible = \"1\" xpos = \"900\" ypos = \"400\" link = \"1\">  </controls>",
+                                        2, ModeWindowPlacement);
+    ASSERT_TRUE(host->workspaceFiles().load(project, ModeProjectData, -1));
+    EXPECT_TRUE(waitSim(2, "ch1.gain", "-5.5", 20000)) << simGet(2, "ch1.gain").toStdString();
+    EXPECT_EQ(gainBox(2), nullptr) << "device 2's window was not moved back";
+
+    // Layout only: the windows come back, the devices keep their own values.
+    for (int id = 1; id <= 3; ++id)
+        ASSERT_EQ(sim.command(QStringLiteral("set %1 ch1.gain -12").arg(id)), "");
+    ASSERT_TRUE(host->workspaceFiles().load(project, ModeProjectLayout, -1));
+    ASSERT_TRUE(waitOnline({1, 2, 3}));
+    for (int id = 1; id <= 3; ++id) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gainBox(id) != nullptr; }, 5000)) << id;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return gainBox(id)->text().replace(',', '.').toDouble() == -12; }, 10000))
+            << id << ": " << gainBox(id)->text().toStdString();
+    }
+    EXPECT_EQ(simGet(1, "ch1.gain"), "-12.0");
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(" | ").toStdString();
+}
+
+TEST_F(FilesOnTheBus, ASettingsFileFromOneDeviceReachesAnother)
+{
+    editedRig();
+    if (!settingsTextAvailable())
+        GTEST_SKIP() << kWaitsForSettingsText;
+    const QString file = files.filePath("one.vexa");
+    ASSERT_TRUE(host->workspaceFiles().saveDevice(file, 1));
+    ASSERT_TRUE(host->workspaceFiles().load(file, ModeSettingsFile, 2));
+    EXPECT_TRUE(waitSim(2, "ch1.gain", "-4.5")) << simGet(2, "ch1.gain").toStdString();
+    EXPECT_EQ(simGet(3, "ch1.gain"), "-6.5") << "only the active device takes the file";
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(" | ").toStdString();
+}
+
+// The files the build writes with the host's own writer and the real module.
+TEST(SampleFiles, TheClearSettingsFileLeavesStandbyAndNameAndEverySampleLoads)
+{
+    const QString defaults = QStringLiteral(VEXA_DIST_DIR "/system/default.vexa");
+    if (!QFile::exists(defaults))
+        GTEST_SKIP() << kWaitsForSettingsText << " (so the build writes no samples)";
+    const std::optional<QByteArray> text = readSettingsFile(defaults);
+    ASSERT_TRUE(text.has_value());
+    const SettingsFileContent content = parseSettingsFile(*text);
+    ASSERT_TRUE(content.complete);
+    ASSERT_EQ(content.elements.size(), 1u);
+    EXPECT_EQ(content.elements[0].moduleName, "znseries");
+    EXPECT_FALSE(text->contains("<status")) << "clearing must not take a device out of standby";
+    EXPECT_TRUE(text->contains("alias = \"\"")) << "clearing keeps the device's name";
+
+    const QStringList samples = QDir(QStringLiteral(VEXA_DIST_DIR "/demos")).entryList({"*.vproj"}, QDir::Files);
+    EXPECT_GE(samples.size(), 2);
+    for (const QString &sample : samples) {
+        const std::optional<QByteArray> project = readSettingsFile(QStringLiteral(VEXA_DIST_DIR "/demos/") + sample);
+        ASSERT_TRUE(project.has_value()) << sample.toStdString();
+        const SettingsFileContent parsed = parseSettingsFile(*project);
+        EXPECT_TRUE(parsed.complete) << sample.toStdString();
+        EXPECT_GE(parsed.elements.size(), 3u) << sample.toStdString();
+    }
+}
+
+} // namespace
