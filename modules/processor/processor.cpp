@@ -72,7 +72,7 @@ void Processor::createBlocks()
     status_ = std::make_unique<DeviceStatus>(imageAt(skin_.backgrounds(), skin::BgStatus),
                                            [](int code) { return znseries::deviceTypeName(code) != nullptr; });
     filterGraph_ = std::make_unique<widgets::FilterGraph>(imageAt(skin_.backgrounds(), skin::BgGraph));
-    // Seam: presets is created here.
+    presets_ = std::make_unique<widgets::Presets>(blockImages(skin_, skin::BgPresets));
 
     for (Block *block : blocks()) {
         block->setParentWindow(parentWindow_);
@@ -112,14 +112,13 @@ void Processor::createSettingsParts()
     // Seam: the parts of routing, equaliser, dynamics, delay and crossover, in this order.
     settingsParts_.push_back(std::make_unique<GraphSettings>(graphPlacement_, *controls_, backgroundSize(skin::BgGraph)));
     settingsParts_.push_back(std::make_unique<StatusSettings>(*status_));
-    settingsParts_.push_back(
-        std::make_unique<PresetsSettings>(preset_, presetsPlacement_, *controls_, backgroundSize(skin::BgPresets)));
+    settingsParts_.push_back(std::make_unique<PresetsSettings>(*presets_));
 }
 
 std::vector<Block *> Processor::blocks() const
 {
     // Seam: the blocks still to come join this list in their creation order.
-    return {controls_.get(), equaliser_.get(), status_.get(), filterGraph_.get()};
+    return {controls_.get(), equaliser_.get(), status_.get(), filterGraph_.get(), presets_.get()};
 }
 
 void Processor::signal(int code) const
@@ -165,6 +164,7 @@ void Processor::setActive(bool active)
 bool Processor::poll(int linkState)
 {
     requestIds_.expire();
+    presetNameExpiry();
     controls_->commitEdits();
     equaliser_->commitEdits();
     // Seam: dynamics, delay and crossover commit their typed values here.
@@ -225,15 +225,8 @@ void Processor::queueChanges()
                 protocol_.appendEncoded(math.encodeChannelGain(c, s.gain, s.mute, s.invert), requestIds_.allocate());
         }
     queueEqualiserBands();
-    // Seam: dynamics groups, crossover filters, delay channels, routing inputs, then the
-    // presets' recall, store and name request.
-    if (preset_.recallPending) {
-        // Until the presets block is built: the recall a group asked for, then the device's
-        // settings, preset number and name come back.
-        protocol_.appendEncoded(math.encodePresetRecall(preset_.number), requestIds_.allocate());
-        startReadBack();
-        presetRecallQueued_ = true;
-    }
+    // Seam: dynamics groups, crossover filters, delay channels, routing inputs.
+    queuePresets();
     if (namePending_) {
         protocol_.queueDeviceName(name_, requestIds_.allocate());
         deviceNameQueued_ = true;
@@ -283,6 +276,40 @@ void Processor::queueEqualiserBands()
     }
 }
 
+void Processor::queuePresets()
+{
+    if (!presets_->pending())
+        return;
+    const ParameterEncoder &math = protocol_.encoder();
+    const int number = presets_->currentNumber();
+    switch (presets_->pendingAction()) {
+    case widgets::Presets::Store:
+        protocol_.queuePresetName(presets_->currentName(), requestIds_.allocate());
+        protocol_.appendEncoded(math.encodePresetStore(number), requestIds_.allocate());
+        break;
+    case widgets::Presets::Recall:
+        protocol_.appendEncoded(math.encodePresetRecall(number), requestIds_.allocate());
+        // The device's settings, preset number and name come back.
+        startReadBack();
+        break;
+    case widgets::Presets::None:
+        break;
+    }
+    if (presets_->nameRequestPending() && protocol_.queuePresetNameRequest(presets_->nameRequestNumber())) {
+        requestIds_.mark(RequestPresetName);
+        presetNameAwaited_ = true;
+    }
+    presetsQueued_ = true;
+}
+
+void Processor::presetNameExpiry()
+{
+    if (presetNameAwaited_ && !requestIds_.busy(RequestPresetName)) {
+        presetNameAwaited_ = false;
+        presets_->nameRequestLost();
+    }
+}
+
 void Processor::preSend()
 {
     // Only what the poll really queued counts as sent: a change made while a request was
@@ -294,15 +321,15 @@ void Processor::preSend()
     if (online && status_->active() && !status_->standby() && protocol_.settled() && changesQueued_) {
         controls_->clearChanged();
         equaliser_->clearPending();
-        // Seam: dynamics, delay, routing, crossover and presets clear theirs.
-        if (presetRecallQueued_)
-            preset_.recallPending = false;
+        // Seam: dynamics, delay, routing and crossover clear theirs.
+        if (presetsQueued_)
+            presets_->clearPending();
         if (deviceNameQueued_)
             namePending_ = false;
     }
     changesQueued_ = false;
     deviceNameQueued_ = false;
-    presetRecallQueued_ = false;
+    presetsQueued_ = false;
 }
 
 int Processor::writeBuffer(char *buffer, int maxChars)
@@ -338,7 +365,9 @@ void Processor::onSet(int requestId, const uint8_t *data, int count)
             controls_->apply(*reply);
         break;
     case RequestPresetName:
-        // Seam: the preset name goes to the presets block.
+        if (const auto reply = decodePresetName(data, count))
+            presets_->nameReply(reply->preset, reply->name);
+        presetNameAwaited_ = false;
         break;
     case RequestOperatingTime:
         if (const auto reply = decodeOperatingTime(data, count))
@@ -388,8 +417,8 @@ void Processor::adoptReadBack()
     for (int k = 1; k <= ChannelControls::kBlockSwitches; ++k)
         controls_->setBlockSwitch(k, true);
     rename(readBack_.deviceName(), true);
-    preset_.name = readBack_.presetName();
-    preset_.number = readBack_.presetNumber();
+    presets_->setNumber(readBack_.presetNumber());
+    presets_->setName(readBack_.presetName());
     // What was adopted is the device's own: nothing of it goes back.
     controls_->clearGainsChanged();
     equaliser_->clearPending();
@@ -490,7 +519,7 @@ void Processor::openCloseBlockWindows()
     showBlockWindow(*equaliser_, controls_->windowOn(ChannelControls::WindowEq));
     showBlockWindow(*status_, controls_->windowOn(ChannelControls::WindowStatus));
     showBlockWindow(*filterGraph_, controls_->windowOn(ChannelControls::WindowGraph));
-    // Seam: presets after the filter graph.
+    showBlockWindow(*presets_, controls_->windowOn(ChannelControls::WindowPresets));
 }
 
 void Processor::resetWindowPositions()
@@ -501,13 +530,13 @@ void Processor::resetWindowPositions()
         if (block != controls_.get())
             block->resetPosition();
     graphPlacement_.placed = false;
-    presetsPlacement_.placed = false;
 }
 
 void Processor::closeAllWindows()
 {
-    // Seam: presets and routing close before the equaliser; dynamics, crossover and delay
-    // between it and the filter graph.
+    presets_->hideWindow();
+    // Seam: routing closes before the equaliser; dynamics, crossover and delay between it and
+    // the filter graph.
     equaliser_->hideWindow();
     filterGraph_->hideWindow();
     status_->hideWindow();
@@ -545,22 +574,25 @@ void Processor::update()
             controls_->setWindowButton(ChannelControls::WindowStatus, false);
         else if (closed == filterGraph_.get())
             controls_->setWindowButton(ChannelControls::WindowGraph, false);
+        else if (closed == presets_.get())
+            controls_->setWindowButton(ChannelControls::WindowPresets, false);
         // Seam: the window buttons of the blocks still to come.
     }
 }
 
 std::string Processor::presetLabel() const
 {
-    std::string number = std::to_string(preset_.number);
-    if (preset_.number >= 0 && preset_.number < 10)
+    const int preset = presets_->currentNumber();
+    std::string number = std::to_string(preset);
+    if (preset >= 0 && preset < 10)
         number = "00" + number;
-    else if (preset_.number >= 10 && preset_.number < 100)
+    else if (preset >= 10 && preset < 100)
         number = "0" + number;
     std::string label(trimBlanks(name_));
     label += ' ';
     label += number;
     label += ' ';
-    label += trimBlanks(preset_.name);
+    label += trimBlanks(presets_->currentName());
     return label;
 }
 

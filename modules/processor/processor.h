@@ -19,6 +19,7 @@
 #include "equaliser.h"
 #include "filterGraph.h"
 #include "moduleInterface.h"
+#include "presets.h"
 #include "requestIds.h"
 #include "settingsPart.h"
 #include "skin.h"
@@ -43,25 +44,6 @@ struct WindowPlacement {
         left = at.x();
         top = at.y();
         placed = true;
-    }
-};
-
-// The current preset until the presets block is built: the preset last recalled, stored, read
-// back or loaded, and a recall to be sent.
-struct PresetSelection {
-    static constexpr int kFirst = 1;
-    static constexpr int kLast = 100;
-    int number = 0;
-    std::string name;
-    bool recallPending = false;
-
-    // Numbers outside 1 to 100 are ignored; false then.
-    bool setNumber(int n)
-    {
-        if (n < kFirst || n > kLast)
-            return false;
-        number = n;
-        return true;
     }
 };
 
@@ -121,8 +103,8 @@ public:
     // The type name of the device's class, or the family name.
     std::string deviceTypeName() const;
 
-    int presetNumber() const { return preset_.number; }
-    const std::string &presetName() const { return preset_.name; }
+    int presetNumber() const { return presets_->currentNumber(); }
+    const std::string &presetName() const { return presets_->currentName(); }
     // Name, preset number (three digits) and preset name, for a default file name.
     std::string presetLabel() const;
 
@@ -137,9 +119,8 @@ public:
     widgets::Equaliser &equaliser() { return *equaliser_; }
     widgets::FilterGraph &filterGraph() { return *filterGraph_; }
     DeviceStatus &status() { return *status_; }
-    PresetSelection &preset() { return preset_; }
+    widgets::Presets &presets() { return *presets_; }
     const WindowPlacement &graphPlacement() const { return graphPlacement_; }
-    const WindowPlacement &presetsPlacement() const { return presetsPlacement_; }
 
     // The blocks' parts of the settings text, in the order of their elements.
     const std::vector<std::unique_ptr<SettingsPart>> &settingsParts() const { return settingsParts_; }
@@ -158,6 +139,8 @@ private:
     void queueChanges();
     void applyStatusChange();
     void queueEqualiserBands();
+    void queuePresets();
+    void presetNameExpiry();
     void updateGraph();
     void openCloseBlockWindows();
     void showBlockWindow(widgets::Block &block, bool on);
@@ -183,7 +166,7 @@ private:
     // Seam: routing, crossover, dynamics and delay after the equaliser.
     std::unique_ptr<DeviceStatus> status_;
     std::unique_ptr<widgets::FilterGraph> filterGraph_;
-    // Seam: presets after the filter graph.
+    std::unique_ptr<widgets::Presets> presets_;
 
     std::vector<std::unique_ptr<SettingsPart>> settingsParts_;
 
@@ -196,12 +179,11 @@ private:
     bool changesQueued_ = false;
     bool standbyQueued_ = false;
     bool deviceNameQueued_ = false;
-    bool presetRecallQueued_ = false;
+    bool presetsQueued_ = false;
+    // A preset name request is on its way; its expiry without reply lets the block ask again.
+    bool presetNameAwaited_ = false;
 
-    // Seams: the presets block (current preset, its window) and the filter graph (its window)
-    // take these over when they are built.
-    PresetSelection preset_;
-    WindowPlacement presetsPlacement_;
+    // Seam: the filter graph (its window) takes this over when it is built.
     WindowPlacement graphPlacement_;
 };
 

@@ -234,9 +234,9 @@ void StatusSettings::apply(const LoadedSettings &loaded, const LoadContext &cont
 void PresetsSettings::write(SettingsWriter &out) const
 {
     out.open("presets");
-    if (placement_.placed)
-        writePlace(out, placement_.left, placement_.top, controls_.windowOn(ChannelControls::WindowPresets));
-    out.integer("preset", preset_.number).text("name", preset_.name).endEmpty();
+    if (!presets_.positionIsDefault())
+        writePlace(out, presets_.left(), presets_.top(), presets_.windowOpen());
+    out.integer("preset", presets_.currentNumber()).text("name", presets_.currentName()).endEmpty();
     out.blankLine();
 }
 
@@ -257,14 +257,14 @@ void PresetsSettings::apply(const LoadedSettings &loaded, const LoadContext &con
 {
     const WindowHeader &header = loaded.window(BlockKind::Presets);
     if (context.positions && header.positionGiven)
-        placement_.placeInWorkspace(header.left, header.top, windowSize_);
+        presets_.placeInWorkspace(header.left, header.top);
     if (!context.applyValues)
         return;
     const LoadedPresets &presets = loaded.presets;
-    if (presets.numberGiven && preset_.setNumber(presets.number) && context.mode == ModeGroupTraffic)
-        preset_.recallPending = true;
+    if (presets.numberGiven && presets_.setNumber(presets.number) && context.mode == ModeGroupTraffic)
+        presets_.setPendingAction(widgets::Presets::Recall);
     if (presets.nameGiven)
-        preset_.name = std::string(trimBlanks(presets.name));
+        presets_.setName(presets.name);
 }
 
 } // namespace vexa::znseries

@@ -109,8 +109,8 @@ TEST_F(SettingsText, PlacedWindowsWriteLongHeadersWithTheirPlaceAndState)
     device->rename("Stage", false);
     setGains(*device, -6.5, true, 3.25, true);
     device->status().setStandby(true);
-    device->preset().setNumber(7);
-    device->preset().name = "Live";
+    device->presets().setNumber(7);
+    device->presets().setName("Live");
     widgets::ChannelNames names;
     names[2] = {"Sub\"1\"", true};
     device->controls().setNames(names);
@@ -231,7 +231,7 @@ TEST_F(SettingsText, GroupTrafficSetsTheAddressedDevicesGainsAndRecallsItsPreset
     auto other = make(3);
     ASSERT_TRUE(load(traffic, ModeGroupTraffic, other.get()));
     EXPECT_FALSE(other->controls().gainsChanged());
-    EXPECT_FALSE(other->preset().recallPending);
+    EXPECT_EQ(other->presets().pendingAction(), widgets::Presets::None);
 
     ASSERT_TRUE(load(traffic, ModeGroupTraffic));
     EXPECT_DOUBLE_EQ(device->controls().channel(2).gain, -12.5);
@@ -251,7 +251,7 @@ TEST_F(SettingsText, GroupTrafficSetsTheAddressedDevicesGainsAndRecallsItsPreset
     EXPECT_EQ(records[2].first, 0x09);
     std::string text(10001, '\0');
     device->writeBuffer(text.data());
-    EXPECT_FALSE(device->preset().recallPending);
+    EXPECT_EQ(device->presets().pendingAction(), widgets::Presets::None);
 }
 
 TEST_F(SettingsText, AMissingAttributeKeepsTheLastValueOfItsSlot)
@@ -448,8 +448,8 @@ TEST_F(SettingsText, SavedLoadedIntoAFreshInstanceAndSavedAgainGivesTheSameBytes
     names[2] = {"Sub", true};
     device->controls().setNames(names);
     device->status().setStandby(true);
-    device->preset().setNumber(42);
-    device->preset().name = "Concert <2>";
+    device->presets().setNumber(42);
+    device->presets().setName("Concert <2>");
     const std::string first = save();
 
     auto fresh = make(kId, false);
