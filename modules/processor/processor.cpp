@@ -68,7 +68,8 @@ void Processor::createBlocks()
 {
     controls_ = std::make_unique<ChannelControls>(controlsImages(skin_));
     equaliser_ = std::make_unique<widgets::Equaliser>(blockImages(skin_, skin::BgEq));
-    // Seam: routing, crossover, dynamics and delay are created here, in this order.
+    routing_ = std::make_unique<widgets::Routing>(widgets::RoutingImages{blockImages(skin_, skin::BgRouting), skin_.ledBar()});
+    // Seam: crossover, dynamics and delay are created here, in this order.
     status_ = std::make_unique<DeviceStatus>(imageAt(skin_.backgrounds(), skin::BgStatus),
                                            [](int code) { return znseries::deviceTypeName(code) != nullptr; });
     filterGraph_ = std::make_unique<widgets::FilterGraph>(imageAt(skin_.backgrounds(), skin::BgGraph));
@@ -109,7 +110,8 @@ void Processor::createSettingsParts()
     const auto backgroundSize = [this](int index) { return imageAt(skin_.backgrounds(), size_t(index)).size(); };
     settingsParts_.push_back(std::make_unique<ChannelNamesSettings>(*controls_));
     settingsParts_.push_back(std::make_unique<ControlsSettings>(*controls_));
-    // Seam: the parts of routing, equaliser, dynamics, delay and crossover, in this order.
+    settingsParts_.push_back(std::make_unique<RoutingSettings>(*routing_));
+    // Seam: the parts of equaliser, dynamics, delay and crossover, in this order.
     settingsParts_.push_back(std::make_unique<GraphSettings>(graphPlacement_, *controls_, backgroundSize(skin::BgGraph)));
     settingsParts_.push_back(std::make_unique<StatusSettings>(*status_));
     settingsParts_.push_back(std::make_unique<PresetsSettings>(*presets_));
@@ -118,7 +120,7 @@ void Processor::createSettingsParts()
 std::vector<Block *> Processor::blocks() const
 {
     // Seam: the blocks still to come join this list in their creation order.
-    return {controls_.get(), equaliser_.get(), status_.get(), filterGraph_.get(), presets_.get()};
+    return {controls_.get(), equaliser_.get(), routing_.get(), status_.get(), filterGraph_.get(), presets_.get()};
 }
 
 void Processor::signal(int code) const
@@ -225,7 +227,8 @@ void Processor::queueChanges()
                 protocol_.appendEncoded(math.encodeChannelGain(c, s.gain, s.mute, s.invert), requestIds_.allocate());
         }
     queueEqualiserBands();
-    // Seam: dynamics groups, crossover filters, delay channels, routing inputs.
+    // Seam: dynamics groups, crossover filters and delay channels.
+    queueRouting();
     queuePresets();
     if (namePending_) {
         protocol_.queueDeviceName(name_, requestIds_.allocate());
@@ -276,6 +279,22 @@ void Processor::queueEqualiserBands()
     }
 }
 
+void Processor::queueRouting()
+{
+    if (!routing_->blockChanged())
+        return;
+    for (int o = 1; o <= 2; ++o) {
+        const widgets::RoutingOutput &output = routing_->output(o);
+        if (!output.changed)
+            continue;
+        for (int i = 1; i <= 2; ++i) {
+            const widgets::RoutingInput &in = output.inputs[size_t(i - 1)];
+            protocol_.appendEncoded(protocol_.encoder().encodeRoutingPoint(o, i, in.gain, in.on, in.inverted),
+                                    requestIds_.allocate());
+        }
+    }
+}
+
 void Processor::queuePresets()
 {
     if (!presets_->pending())
@@ -321,7 +340,8 @@ void Processor::preSend()
     if (online && status_->active() && !status_->standby() && protocol_.settled() && changesQueued_) {
         controls_->clearChanged();
         equaliser_->clearPending();
-        // Seam: dynamics, delay, routing and crossover clear theirs.
+        routing_->clearChanged();
+        // Seam: dynamics, delay and crossover clear theirs.
         if (presetsQueued_)
             presets_->clearPending();
         if (deviceNameQueued_)
@@ -354,7 +374,7 @@ void Processor::onSet(int requestId, const uint8_t *data, int count)
         break;
     case RequestMeter:
         controls_->applyLevels(data, count);
-        // Seam: the routing block's input meters.
+        routing_->applyLevels(data, count);
         break;
     case RequestReadBackChannel1:
     case RequestReadBackChannel1 + 1:
@@ -410,7 +430,11 @@ void Processor::adoptReadBack()
         gains[size_t(c - 1)] = {g.mute, g.inverted, g.gain, g.valid};
     }
     controls_->setAll(gains, true);
-    // Seam: routing takes its decoded values here.
+    widgets::RoutingOutputs routes = routing_->outputs();
+    for (int c = 1; c <= 2; ++c)
+        if (readBack_.channel(c).routing.valid)
+            routes[size_t(c - 1)] = widgets::routingOutputFromReadBack(readBack_.channel(c).routing);
+    routing_->setAll(routes);
     equaliser_->applyAll({widgets::eqChannelFromReadBack(readBack_.channel(1).eq),
                           widgets::eqChannelFromReadBack(readBack_.channel(2).eq)});
     // Seam: delay, dynamics and crossover take their decoded values.
@@ -422,6 +446,7 @@ void Processor::adoptReadBack()
     // What was adopted is the device's own: nothing of it goes back.
     controls_->clearGainsChanged();
     equaliser_->clearPending();
+    routing_->clearChanged();
     namePending_ = false;
 }
 
@@ -514,8 +539,8 @@ void Processor::showBlockWindow(Block &block, bool on)
 
 void Processor::openCloseBlockWindows()
 {
-    // Seam: routing and crossover before the equaliser; dynamics and delay between it and the
-    // status window.
+    showBlockWindow(*routing_, controls_->windowOn(ChannelControls::WindowRouting));
+    // Seam: crossover before the equaliser; dynamics and delay between it and the status window.
     showBlockWindow(*equaliser_, controls_->windowOn(ChannelControls::WindowEq));
     showBlockWindow(*status_, controls_->windowOn(ChannelControls::WindowStatus));
     showBlockWindow(*filterGraph_, controls_->windowOn(ChannelControls::WindowGraph));
@@ -535,8 +560,8 @@ void Processor::resetWindowPositions()
 void Processor::closeAllWindows()
 {
     presets_->hideWindow();
-    // Seam: routing closes before the equaliser; dynamics, crossover and delay between it and
-    // the filter graph.
+    routing_->hideWindow();
+    // Seam: dynamics, crossover and delay between the equaliser and the filter graph.
     equaliser_->hideWindow();
     filterGraph_->hideWindow();
     status_->hideWindow();
@@ -574,6 +599,8 @@ void Processor::update()
             controls_->setWindowButton(ChannelControls::WindowStatus, false);
         else if (closed == filterGraph_.get())
             controls_->setWindowButton(ChannelControls::WindowGraph, false);
+        else if (closed == routing_.get())
+            controls_->setWindowButton(ChannelControls::WindowRouting, false);
         else if (closed == presets_.get())
             controls_->setWindowButton(ChannelControls::WindowPresets, false);
         // Seam: the window buttons of the blocks still to come.

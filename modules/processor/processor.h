@@ -20,6 +20,7 @@
 #include "filterGraph.h"
 #include "moduleInterface.h"
 #include "presets.h"
+#include "routing.h"
 #include "requestIds.h"
 #include "settingsPart.h"
 #include "skin.h"
@@ -120,6 +121,7 @@ public:
     widgets::FilterGraph &filterGraph() { return *filterGraph_; }
     DeviceStatus &status() { return *status_; }
     widgets::Presets &presets() { return *presets_; }
+    widgets::Routing &routing() { return *routing_; }
     const WindowPlacement &graphPlacement() const { return graphPlacement_; }
 
     // The blocks' parts of the settings text, in the order of their elements.
@@ -140,6 +142,7 @@ private:
     void applyStatusChange();
     void queueEqualiserBands();
     void queuePresets();
+    void queueRouting();
     void presetNameExpiry();
     void updateGraph();
     void openCloseBlockWindows();
@@ -163,7 +166,8 @@ private:
     // Blocks in the order they are created; their events call back into the device.
     std::unique_ptr<widgets::ChannelControls> controls_;
     std::unique_ptr<widgets::Equaliser> equaliser_;
-    // Seam: routing, crossover, dynamics and delay after the equaliser.
+    std::unique_ptr<widgets::Routing> routing_;
+    // Seam: crossover, dynamics and delay after the routing.
     std::unique_ptr<DeviceStatus> status_;
     std::unique_ptr<widgets::FilterGraph> filterGraph_;
     std::unique_ptr<widgets::Presets> presets_;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "channelControls.h"
+#include "routing.h"
 #include "settingsReader.h"
 #include "settingsWriter.h"
 
@@ -69,6 +70,12 @@ struct LoadedPresets {
     bool nameGiven = false;
 };
 
+struct LoadedRouting {
+    widgets::RoutingOutputs outputs{};   // changed marks an output the text gave
+    // Own slots of the gain element's attributes, input i at index i - 1.
+    std::array<widgets::RoutingInput, 2> inputs{};
+};
+
 // Everything one DEVICE_LOAD collects before anything is applied.
 struct LoadedSettings {
     SharedSlots shared;
@@ -79,7 +86,8 @@ struct LoadedSettings {
     LoadedControls controls;
     LoadedStatus status;
     LoadedPresets presets;
-    // Seam: the records of routing, equaliser, dynamics, delay and crossover, each with its
+    LoadedRouting routing;
+    // Seam: the records of equaliser, dynamics, delay and crossover, each with its
     // single-channel record for pasting.
 
     WindowHeader &window(BlockKind kind) { return windows[kindIndex(kind)]; }

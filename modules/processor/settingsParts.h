@@ -61,6 +61,19 @@ private:
     QSize windowSize_;
 };
 
+// <routing> with a gain line per output channel: both inputs' gain, on and invert.
+class RoutingSettings : public SettingsPart {
+public:
+    explicit RoutingSettings(widgets::Routing &routing) : routing_(routing) {}
+    std::string_view section() const override { return "routing"; }
+    void write(SettingsWriter &out) const override;
+    void read(const SettingsElement &element, LoadedSettings &loaded) const override;
+    void apply(const LoadedSettings &loaded, const LoadContext &context) const override;
+
+private:
+    widgets::Routing &routing_;
+};
+
 // <status standby = "S"/>, with its window once placed.
 class StatusSettings : public SettingsPart {
 public:

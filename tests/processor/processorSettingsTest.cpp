@@ -28,6 +28,11 @@ constexpr const char *kFreshText = "<device id = \"5\" name = \"znseries\" versi
                                    "  <gain channel = \"2\" gain = \"0.0\" mute = \"0\" inv = \"0\"/>\r\n"
                                    "</controls>\r\n"
                                    "\r\n"
+                                   "<routing>\r\n"
+                                   "  <gain channel = \"1\" ingain1 = \"0.0\" on1 = \"1\" inv1 = \"0\" ingain2 = \"0.0\" on2 = \"0\" inv2 = \"0\"/>\r\n"
+                                   "  <gain channel = \"2\" ingain1 = \"0.0\" on1 = \"0\" inv1 = \"0\" ingain2 = \"0.0\" on2 = \"1\" inv2 = \"0\"/>\r\n"
+                                   "</routing>\r\n"
+                                   "\r\n"
                                    "<status standby = \"0\"/>\r\n"
                                    "\r\n"
                                    "<presets preset = \"0\" name = \"\"/>\r\n"
@@ -100,8 +105,9 @@ TEST_F(SettingsText, AnInstanceNeverPlacedWritesShortHeadersOnly)
 
 TEST_F(SettingsText, PlacedWindowsWriteLongHeadersWithTheirPlaceAndState)
 {
-    // The host's placement, with the filter graph and presets windows placed too.
+    // The host's placement, with the routing, filter graph and presets windows placed too.
     ASSERT_TRUE(load("<controls visible = \"1\" xpos = \"120\" ypos = \"20\" link = \"0\">  </controls>"
+                     "<routing xpos = \"30\" ypos = \"300\" visible = \"1\"></routing>"
                      "<graph xpos = \"500\" ypos = \"70\" visible = \"1\"/><presets xpos = \"600\" ypos = \"80\"/>",
                      ModeWindowPlacement));
     ASSERT_TRUE(device->makeVisible());
@@ -111,6 +117,10 @@ TEST_F(SettingsText, PlacedWindowsWriteLongHeadersWithTheirPlaceAndState)
     device->status().setStandby(true);
     device->presets().setNumber(7);
     device->presets().setName("Live");
+    device->routing().editGain(1, -6);
+    device->routing().editGain(2, 11.94);
+    device->routing().editOn(2, true);
+    device->routing().editInvert(2, true);
     widgets::ChannelNames names;
     names[2] = {"Sub\"1\"", true};
     device->controls().setNames(names);
@@ -122,6 +132,10 @@ TEST_F(SettingsText, PlacedWindowsWriteLongHeadersWithTheirPlaceAndState)
               "  <gain channel = \"1\" gain = \"-6.5\" mute = \"1\" inv = \"0\"/>\r\n"
               "  <gain channel = \"2\" gain = \"3.3\" mute = \"0\" inv = \"1\"/>\r\n"
               "</controls>\r\n\r\n"
+              "<routing visible = \"1\" xpos = \"30\" ypos = \"300\">\r\n"
+              "  <gain channel = \"1\" ingain1 = \"-6.0\" on1 = \"1\" inv1 = \"0\" ingain2 = \"11.9\" on2 = \"1\" inv2 = \"1\"/>\r\n"
+              "  <gain channel = \"2\" ingain1 = \"0.0\" on1 = \"0\" inv1 = \"0\" ingain2 = \"0.0\" on2 = \"1\" inv2 = \"0\"/>\r\n"
+              "</routing>\r\n\r\n"
               "<graph xpos = \"500\" ypos = \"70\" visible = \"1\"/>\r\n\r\n"
               "<status xpos = \"345\" ypos = \"20\" visible = \"1\" standby = \"1\"/>\r\n\r\n"
               "<presets xpos = \"600\" ypos = \"80\" visible = \"0\" preset = \"7\" name = \"Live\"/>\r\n\r\n"

@@ -1,5 +1,5 @@
-// Presets end to end: znsim with a processor, the host with the real modules, the presets
-// window and its load and save windows driven with the mouse.
+// Routing and presets end to end: znsim with a processor, the host with the real modules, the
+// routing window, the presets window and its load and save windows driven with mouse and keys.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -20,10 +20,11 @@ namespace {
 
 constexpr int kStoring = 3;
 constexpr QPoint kPresetsButton{140, 38};   // on the controls window
+constexpr QPoint kRoutingButton{140, 61};
 constexpr QPoint kSaveButton{143, 76};      // on the presets window
 constexpr QPoint kLoadButton{181, 76};
 
-class PresetsOnTheBus : public ::testing::Test {
+class BlocksOnTheBus : public ::testing::Test {
 protected:
     static inline QTemporaryDir *config = nullptr;
     static inline SimProcess *sim = nullptr;
@@ -67,9 +68,10 @@ protected:
                 && simCount(id, "94") >= 2;
         }, 20000);
     }
-    static QWidget *controlsWindow()
+    static QWidget *controlsWindow() { return windowWith("editField_ch1"); }
+    static QWidget *windowWith(const char *boxName)
     {
-        QLineEdit *box = host->workspace()->findChild<QLineEdit *>("editField_ch1");
+        auto *box = host->workspace()->findChild<QLineEdit *>(boxName);
         return box && box->isVisible() ? box->parentWidget() : nullptr;
     }
     static QWidget *presetsWindow()
@@ -102,7 +104,31 @@ protected:
     }
 };
 
-TEST_F(PresetsOnTheBus, NamesAreLearntStoredAndRecalled)
+TEST_F(BlocksOnTheBus, ARoutingChangeReachesTheDeviceAsItsTwoRecords)
+{
+    ASSERT_TRUE(online(kStoring));
+    QWidget *controls = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (controls = controlsWindow()) != nullptr; }, 5000));
+    if (!windowWith("editField_inGain2"))
+        QTest::mouseClick(controls, Qt::LeftButton, {}, kRoutingButton);
+    QWidget *routing = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (routing = windowWith("editField_inGain2")) != nullptr; }, 2000));
+    const int before = simCount(kStoring, "81");
+    auto *box = routing->findChild<QLineEdit *>("editField_inGain2");
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, "-4.5");
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([] { return simGet(kStoring, "ch1.in.2.gain") == "-4.5"; }, 5000));
+    EXPECT_EQ(simCount(kStoring, "81"), before + 2);
+    EXPECT_EQ(simGet(kStoring, "ch1.in.1.on"), "1");
+    EXPECT_EQ(simGet(kStoring, "ch2.in.2.gain"), "0.0");
+    if (const QByteArray file = qgetenv("VEXA_ROUTING_SCREENSHOT"); !file.isEmpty()) {
+        EXPECT_TRUE(routing->grab().save(QString::fromLocal8Bit(file)));
+    }
+}
+
+TEST_F(BlocksOnTheBus, NamesAreLearntStoredAndRecalled)
 {
     ASSERT_TRUE(online(kStoring));
     // A reply lost while the names are being asked: its name is asked again.
@@ -144,8 +170,9 @@ TEST_F(PresetsOnTheBus, NamesAreLearntStoredAndRecalled)
     auto *gain = controls->findChild<QLineEdit *>("editField_ch1");
     EXPECT_TRUE(QTest::qWaitFor([&] { return gain->text().replace(',', '.').toDouble() == -9.0; }, 5000))
         << gain->text().toStdString();
-    if (const QByteArray file = qgetenv("VEXA_PRESETS_SCREENSHOT"); !file.isEmpty())
+    if (const QByteArray file = qgetenv("VEXA_PRESETS_SCREENSHOT"); !file.isEmpty()) {
         EXPECT_TRUE(presetsWindow()->grab().save(QString::fromLocal8Bit(file)));
+    }
 }
 
 } // namespace
