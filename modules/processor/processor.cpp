@@ -70,8 +70,10 @@ void Processor::createBlocks()
     equaliser_ = std::make_unique<widgets::Equaliser>(blockImages(skin_, skin::BgEq));
     routing_ = std::make_unique<widgets::Routing>(widgets::RoutingImages{blockImages(skin_, skin::BgRouting), skin_.ledBar()});
     // Seam: crossover, dynamics and delay are created here, in this order.
-    status_ = std::make_unique<DeviceStatus>(imageAt(skin_.backgrounds(), skin::BgStatus),
-                                           [](int code) { return znseries::deviceTypeName(code) != nullptr; });
+    status_ = std::make_unique<DeviceStatus>(
+        StatusImages{imageAt(skin_.backgrounds(), skin::BgStatus), imageAt(skin_.backgrounds(), skin::BgGenerator),
+                     skin_.controls(), bitmapFont(skin_)},
+        [](int code) { return znseries::deviceTypeName(code) != nullptr; });
     filterGraph_ = std::make_unique<widgets::FilterGraph>(imageAt(skin_.backgrounds(), skin::BgGraph));
     presets_ = std::make_unique<widgets::Presets>(blockImages(skin_, skin::BgPresets));
 
@@ -246,7 +248,7 @@ void Processor::queueChanges()
         protocol_.queueOperatingTimeRequest();
         requestIds_.mark(RequestOperatingTime);
     }
-    // Seam: the generator records of changed channels.
+    queueGenerator();
     if (status_->temperatureRequestDue())
         protocol_.queueTemperatureRequest();
     if (status_->loadRequestDue())
@@ -276,6 +278,18 @@ void Processor::queueEqualiserBands()
                 protocol_.appendEncoded(protocol_.encoder().encodeEqBand(c, b, band.freq, band.q, band.gain, channel.on),
                                         requestIds_.allocate());
         }
+    }
+}
+
+void Processor::queueGenerator()
+{
+    if (!status_->generatorChanged())
+        return;
+    for (int c = 1; c <= 2; ++c) {
+        const GeneratorChannel &g = status_->generator(c);
+        if (g.changed)
+            protocol_.appendEncoded(protocol_.encoder().encodeGenerator(c, g.level, g.frequency, g.type),
+                                    requestIds_.allocate());
     }
 }
 
@@ -341,6 +355,7 @@ void Processor::preSend()
         controls_->clearChanged();
         equaliser_->clearPending();
         routing_->clearChanged();
+        status_->clearGeneratorChanged();
         // Seam: dynamics, delay and crossover clear theirs.
         if (presetsQueued_)
             presets_->clearPending();
@@ -584,7 +599,7 @@ void Processor::updateGraph()
 void Processor::update()
 {
     updateGraph();
-    // Seam: the status window blinks here.
+    status_->blinkTick();
     if (closeAllRequest_) {
         closeAllRequest_ = false;
         closeAllWindows();

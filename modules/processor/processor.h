@@ -143,6 +143,7 @@ private:
     void queueEqualiserBands();
     void queuePresets();
     void queueRouting();
+    void queueGenerator();
     void presetNameExpiry();
     void updateGraph();
     void openCloseBlockWindows();

@@ -21,6 +21,9 @@ namespace {
 constexpr int kStoring = 3;
 constexpr QPoint kPresetsButton{140, 38};   // on the controls window
 constexpr QPoint kRoutingButton{140, 61};
+constexpr QPoint kStatusButton{200, 200};
+constexpr QPoint kGeneratorButton{163, 168};   // on the status window
+constexpr QPoint kSineButton{283, 43};
 constexpr QPoint kSaveButton{143, 76};      // on the presets window
 constexpr QPoint kLoadButton{181, 76};
 
@@ -125,6 +128,45 @@ TEST_F(BlocksOnTheBus, ARoutingChangeReachesTheDeviceAsItsTwoRecords)
     EXPECT_EQ(simGet(kStoring, "ch2.in.2.gain"), "0.0");
     if (const QByteArray file = qgetenv("VEXA_ROUTING_SCREENSHOT"); !file.isEmpty()) {
         EXPECT_TRUE(routing->grab().save(QString::fromLocal8Bit(file)));
+    }
+}
+
+TEST_F(BlocksOnTheBus, TheGeneratorOnAndOffReachesTheDevice)
+{
+    ASSERT_TRUE(online(kStoring));
+    QWidget *controls = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (controls = controlsWindow()) != nullptr; }, 5000));
+    // The status window, found as the one window of the status background's width.
+    const auto statusWindow = [] {
+        for (QWidget *w : host->workspace()->findChildren<QWidget *>("statusWindow"))
+            if (w->isVisible())
+                return w;
+        return static_cast<QWidget *>(nullptr);
+    };
+    if (!statusWindow())
+        QTest::mouseClick(controls, Qt::LeftButton, {}, kStatusButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return statusWindow() != nullptr; }, 2000));
+    QTest::mouseClick(statusWindow(), Qt::LeftButton, {}, kGeneratorButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windowWith("editField_Generator_Gain") != nullptr; }, 2000));
+    QWidget *generator = statusWindow();
+    auto *level = generator->findChild<QLineEdit *>("editField_Generator_Gain");
+    level->setFocus();
+    level->selectAll();
+    QTest::keyClicks(level, "-20");
+    QTest::keyClick(level, Qt::Key_Return);
+    QTest::mouseClick(generator, Qt::LeftButton, {}, kSineButton);
+    EXPECT_TRUE(QTest::qWaitFor([] { return simGet(kStoring, "ch1.gen.type") == "1"; }, 5000));
+    EXPECT_EQ(simGet(kStoring, "ch1.gen.level"), "-20.0");
+    if (const QByteArray file = qgetenv("VEXA_GENERATOR_SCREENSHOT"); !file.isEmpty()) {
+        EXPECT_TRUE(generator->grab().save(QString::fromLocal8Bit(file)));
+    }
+    QTest::mouseClick(generator, Qt::LeftButton, {}, kGeneratorButton);
+    EXPECT_TRUE(QTest::qWaitFor([] { return simGet(kStoring, "ch1.gen.type") == "0"; }, 5000));
+    EXPECT_EQ(simGet(kStoring, "ch1.gen.level"), "-80.0");
+    // Back in the status view.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return statusWindow() && !windowWith("editField_Generator_Gain"); }, 2000));
+    if (const QByteArray file = qgetenv("VEXA_STATUS_SCREENSHOT"); !file.isEmpty()) {
+        EXPECT_TRUE(statusWindow()->grab().save(QString::fromLocal8Bit(file)));
     }
 }
 

@@ -86,8 +86,10 @@ TEST_F(DeviceModel, APollWithEverythingDueQueuesInItsFixedOrder)
     names[2] = {"Right", true};
     device->controls().setNames(names);
     device->rename("Stage", true);
-    EXPECT_EQ(pollCommands(),
-              (std::vector<int>{0x20, 0xDD, 0x87, 0x87, 0x8E, 0x8F, 0x8D, 0x07, 0x0B, 0xDE, 0xDF, 0x95, 0x95}));
+    device->routing().editOn(2, true);
+    device->status().editGeneratorLevel(-30);   // both channels, linked
+    EXPECT_EQ(pollCommands(), (std::vector<int>{0x20, 0xDD, 0x87, 0x87, 0x81, 0x81, 0x8E, 0x8F, 0x8D, 0x07, 0x0B,
+                                                0x91, 0x91, 0xDE, 0xDF, 0x95, 0x95}));
     device.reset();
 }
 
