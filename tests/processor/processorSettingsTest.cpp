@@ -472,4 +472,21 @@ TEST_F(SettingsText, SavedLoadedIntoAFreshInstanceAndSavedAgainGivesTheSameBytes
     EXPECT_EQ(save(0, fresh.get()), first);
 }
 
+TEST_F(SettingsText, PresetNumbersOutside1To100InGroupTrafficNeitherSetNorRecall)
+{
+    const auto traffic = [](const char *number) {
+        const std::string device = "<device id = \"5\" name = \"octalink\" version = \"2.2\" alias = \"\" > \r\n\r\n";
+        return device + device + "<presets preset = \"" + number + "\" name = \"N\"/>\r\n\r\n</device>\r\n\r\n</device>\r\n\r\n";
+    };
+    device->presets().setNumber(9);
+    for (const char *number : {"0", "101", "-5", "4294967297", "x"}) {
+        load(traffic(number), ModeGroupTraffic);
+        EXPECT_EQ(device->presets().currentNumber(), 9) << number;
+        EXPECT_EQ(device->presets().pendingAction(), widgets::Presets::None) << number;
+    }
+    load(traffic("100"), ModeGroupTraffic);
+    EXPECT_EQ(device->presets().currentNumber(), 100);
+    EXPECT_EQ(device->presets().pendingAction(), widgets::Presets::Recall);
+}
+
 } // namespace
