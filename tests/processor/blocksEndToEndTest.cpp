@@ -117,12 +117,17 @@ TEST_F(BlocksOnTheBus, ARoutingChangeReachesTheDeviceAsItsTwoRecords)
     QWidget *routing = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (routing = windowWith("editField_inGain2")) != nullptr; }, 2000));
     const int before = simCount(kStoring, "81");
+    // A value the device does not hold yet, whatever ran before.
+    const QString wanted = simGet(kStoring, "ch1.in.2.gain") == "-4.5" ? "-5.5" : "-4.5";
     auto *box = routing->findChild<QLineEdit *>("editField_inGain2");
     box->setFocus();
     box->selectAll();
-    QTest::keyClicks(box, "-4.5");
+    QTest::keyClicks(box, wanted);
     QTest::keyClick(box, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([] { return simGet(kStoring, "ch1.in.2.gain") == "-4.5"; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return simGet(kStoring, "ch1.in.2.gain") == wanted; }, 5000))
+        << simGet(kStoring, "ch1.in.2.gain").toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return simCount(kStoring, "81") >= before + 2; }, 2000));
+    QTest::qWait(200);
     EXPECT_EQ(simCount(kStoring, "81"), before + 2);
     EXPECT_EQ(simGet(kStoring, "ch1.in.1.on"), "1");
     EXPECT_EQ(simGet(kStoring, "ch2.in.2.gain"), "0.0");
