@@ -1,7 +1,8 @@
-# The processor module: one instance's poll and buffer with every channel changed, its settings
-# text saved and loaded (alone and as one device of a 254-device project), and the host's poll
-# tick over 254 online znseries instances (a program folder of its own with the
-# real znseries module and the idle communication module of the host benchmark).
+# The processor module: one instance's poll and buffer with every channel changed (also while its
+# preset names are being learnt), its settings text saved and loaded (alone and as one device of
+# a 254-device project), and the host's poll tick over 254 online znseries instances (a program
+# folder of its own with the real znseries module and the idle communication module of the host
+# benchmark).
 set(VEXA_PROCESSOR_BENCH_DIR ${CMAKE_BINARY_DIR}/bench/processorprogram)
 vexa_add_benchmark(processor_bench
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/processorBench.cpp

@@ -5,6 +5,8 @@
 
 #include <QLabel>
 #include <cstdio>
+#include <algorithm>
+#include <memory>
 #include <string>
 
 #include "processor.h"
@@ -75,6 +77,72 @@ void BM_InstancePollAndBufferEveryChannelChanged(benchmark::State &state)
     state.SetBytesProcessed(int64_t(bytes));
 }
 BENCHMARK(BM_InstancePollAndBufferEveryChannelChanged);
+
+// A user's gain edit while the preset names are being learnt: the poll holds block parameters
+// back while a name request is outstanding, so the edit goes out with the first poll after the
+// name reply. Each iteration: edit, poll (held back), name reply, poll (sent), acknowledgement.
+// "held polls" is the number of polls an edit waited (1 means one request period).
+void BM_InstancePollWhileLearningPresetNames(benchmark::State &state)
+{
+    ViewPosition view;
+    std::string text(size_t(znseries::Processor::kBufferTextLimit) + 1, '\0');
+    std::unique_ptr<znseries::Processor> device;
+    int preset = 0;
+    const auto fresh = [&] {
+        device = std::make_unique<znseries::Processor>(nullptr, processorSkin(), view, true, nullptr);
+        device->setId(12);
+        bringOnline(12, [&](const std::string &r) { device->receive(r); }, [&] {
+            device->poll(1);
+            device->writeBuffer(text.data());
+        });
+        device->requestIds() = RequestIds();
+        device->poll(1);   // asks for preset 1
+        device->writeBuffer(text.data());
+        preset = 1;
+    };
+    const auto gainQueued = [&] {
+        for (int i = 0; i < device->protocol().queuedCount(); ++i)
+            if (device->protocol().queued(i).command == 0x87)
+                return true;
+        return false;
+    };
+    fresh();
+    widgets::ChannelSettings gains{};
+    double g = -20;
+    int64_t edits = 0;
+    int64_t heldPolls = 0;
+    for (auto _ : state) {
+        if (preset > 100) {
+            state.PauseTiming();
+            fresh();
+            state.ResumeTiming();
+        }
+        g = g > 0 ? -20 : g + 0.1;
+        gains[0] = {false, false, g, true};
+        device->controls().setAll(gains, true);
+        int held = 0;
+        for (;;) {
+            device->poll(1);
+            const bool sent = gainQueued();
+            device->writeBuffer(text.data());
+            if (sent || held > 100)
+                break;
+            ++held;
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "%02X00", preset);
+            device->receive(reply(12, RequestPresetName, (std::string(hex) + "4E616D65").c_str()));
+            ++preset;
+        }
+        heldPolls += held;
+        ++edits;
+        // The device's acknowledgements and status answers free their IDs (not the name request).
+        for (int id = 2; id < 255; ++id)
+            if (id != RequestPresetName)
+                device->requestIds().free(id);
+    }
+    state.counters["held polls"] = benchmark::Counter(double(heldPolls) / double(std::max<int64_t>(edits, 1)));
+}
+BENCHMARK(BM_InstancePollWhileLearningPresetNames);
 
 // An instance with every block that exists filled: names, both channels, every window placed,
 // standby, a preset.

@@ -55,6 +55,13 @@ struct ChannelNameReply {
     bool unset = false;
 };
 
+struct PresetNameReply {
+    int preset = 0;
+    // 16 characters: printable ones kept, others and those a short reply did not send as
+    // blanks; trimmed.
+    std::string name;
+};
+
 std::optional<DeviceInfoReply> decodeDeviceInfo(const uint8_t *data, int count);
 std::optional<ProtectReply> decodeProtectState(const uint8_t *data, int count);
 std::optional<TemperatureReply> decodeTemperatures(const uint8_t *data, int count);
@@ -62,5 +69,7 @@ std::optional<LoadReply> decodeLoad(const uint8_t *data, int count);
 std::optional<OperatingTimeReply> decodeOperatingTime(const uint8_t *data, int count);
 // Nothing unless the first byte names channel 1 or 2.
 std::optional<ChannelNameReply> decodeChannelName(const uint8_t *data, int count);
+// Preset numbers outside 1 to 100 are refused.
+std::optional<PresetNameReply> decodePresetName(const uint8_t *data, int count);
 
 } // namespace vexa

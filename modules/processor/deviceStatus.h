@@ -1,6 +1,7 @@
 // What a processor reports about itself and its two amplifier channels: identity, protection,
 // temperatures, load, operating time and standby, the timers that ask for them, and whether
-// the device is online.
+// the device is online; the test-signal generator and the window with its status and
+// generator views.
 #pragma once
 
 #include <QImage>
@@ -8,11 +9,36 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "block.h"
 #include "deviceReplies.h"
 
+namespace vexa::widgets {
+class FaderLayer;
+class KnobLayer;
+class LabelLayer;
+class StatusButtonLayer;
+class ValueBox;
+} // namespace vexa::widgets
+
 namespace vexa::znseries {
+
+struct GeneratorChannel {
+    enum Type : int { Off = 0, Sine = 1, Noise = 2 };
+    int type = Off;
+    double level = -80.0;       // dB
+    double frequency = 1000;    // Hz
+    bool changed = false;
+};
+
+// What the window is drawn with: the status and generator backgrounds, controls, font.
+struct StatusImages {
+    QImage status;
+    QImage generator;
+    std::vector<QImage> controls;
+    widgets::BitmapFont font;
+};
 
 struct AmpChannelStatus {
     bool protect = false;
@@ -37,7 +63,14 @@ public:
     static constexpr int kCheckTemperature = 90;    // above
 
     // classMatches: whether a reported class code is one the module serves.
-    DeviceStatus(QImage background, std::function<bool(int classCode)> classMatches);
+    static constexpr double kMinLevel = -80.0;
+    static constexpr double kMaxLevel = 0.0;
+    static constexpr double kMinFrequency = 10;
+    static constexpr double kMaxFrequency = 20000;
+    static constexpr double kBlinkSeconds = 0.1;
+
+    DeviceStatus(StatusImages images, std::function<bool(int classCode)> classMatches);
+    ~DeviceStatus() override;
 
     // ---- request timers (each true at most once per period, and then restarts) ----
     // Also moves the online state on: a period without any answer costs one step.
@@ -75,12 +108,34 @@ public:
     bool standbyChanged() const { return standbyChanged_; }
     const AmpChannelStatus &amp(int c) const { return channels_[c == 2 ? 1 : 0]; }
 
+    // ---- generator (edits go to the affected channels) ----
+    const GeneratorChannel &generator(int c) const { return generator_[c == 2 ? 1 : 0]; }
+    bool generatorChanged() const { return generatorChanged_; }
+    // A sine or noise button: on sets that type, off sets Off.
+    void editGeneratorType(int type, bool on);
+    void editGeneratorLevel(double level);
+    // From the box, only a sine channel is marked to be sent.
+    void editGeneratorFrequency(double frequency, bool fromBox);
+    // The generator button: off silences both channels (sending those that ran) and shows the
+    // status view; on shows the generator view.
+    void setGeneratorView(bool on);
+    bool generatorView() const { return generatorView_; }
+    void clearGeneratorChanged();
+
+    // ---- sign indicator ----
+    void toggleSignBlinking() { signBlinking_ = !signBlinking_; }
+    bool signBlinking() const { return signBlinking_; }
+    bool signLit() const { return signLit_; }
+    void blinkTick();
+
+    void refresh() override;
+
     std::function<void(DeviceStatus *)> onStatusChange;
 
 protected:
-    // The status and generator views fill this window when they are built.
     void buildWindow() override;
-    QSize windowSize() const override { return background_.size(); }
+    void windowClosing() override;
+    QSize windowSize() const override { return background().size(); }
 
 private:
     static bool due(int64_t &last, int period);
@@ -88,8 +143,32 @@ private:
     void raiseStatusChange();
     void synchroniseStandby();
     void updateLoadTexts();
+    const QImage &background() const { return generatorView_ ? images_.generator : images_.status; }
+    void buildStatusView();
+    void buildGeneratorView();
+    void markGenerator(GeneratorChannel &channel);
 
-    QImage background_;
+    StatusImages images_;
+    std::array<GeneratorChannel, 2> generator_{};
+    bool generatorChanged_ = false;
+    bool generatorView_ = false;
+    bool signBlinking_ = false;
+    bool signLit_ = true;
+    double lastBlink_ = 0;
+    // Layers of the open window.
+    widgets::LabelLayer *statusLabel_ = nullptr;
+    std::array<widgets::LabelLayer *, 2> loadLabels_{};
+    std::array<widgets::LabelLayer *, 2> temperatureLabels_{};
+    widgets::LabelLayer *operatingTimeLabel_ = nullptr;
+    std::array<widgets::StatusButtonLayer *, 2> protectLamps_{};
+    widgets::StatusButtonLayer *sign_ = nullptr;
+    widgets::ToggleButtonLayer *standbyButton_ = nullptr;
+    widgets::ToggleButtonLayer *sineButton_ = nullptr;
+    widgets::ToggleButtonLayer *noiseButton_ = nullptr;
+    widgets::FaderLayer *levelFader_ = nullptr;
+    widgets::KnobLayer *frequencyKnob_ = nullptr;
+    widgets::ValueBox *levelBox_ = nullptr;
+    widgets::ValueBox *frequencyBox_ = nullptr;
     std::function<bool(int)> classMatches_;
     int onlineState_ = Offline;
     int previousState_ = Offline;

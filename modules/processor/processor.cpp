@@ -68,12 +68,15 @@ void Processor::createBlocks()
 {
     controls_ = std::make_unique<ChannelControls>(controlsImages(skin_));
     equaliser_ = std::make_unique<widgets::Equaliser>(blockImages(skin_, skin::BgEq));
-    // Seam: routing, crossover and dynamics are created here, in this order.
+    routing_ = std::make_unique<widgets::Routing>(widgets::RoutingImages{blockImages(skin_, skin::BgRouting), skin_.ledBar()});
+    // Seam: crossover and dynamics are created here, in this order.
     delay_ = std::make_unique<widgets::Delay>(blockImages(skin_, skin::BgDelay));
-    status_ = std::make_unique<DeviceStatus>(imageAt(skin_.backgrounds(), skin::BgStatus),
-                                           [](int code) { return znseries::deviceTypeName(code) != nullptr; });
+    status_ = std::make_unique<DeviceStatus>(
+        StatusImages{imageAt(skin_.backgrounds(), skin::BgStatus), imageAt(skin_.backgrounds(), skin::BgGenerator),
+                     skin_.controls(), bitmapFont(skin_)},
+        [](int code) { return znseries::deviceTypeName(code) != nullptr; });
     filterGraph_ = std::make_unique<widgets::FilterGraph>(imageAt(skin_.backgrounds(), skin::BgGraph));
-    // Seam: presets is created here.
+    presets_ = std::make_unique<widgets::Presets>(blockImages(skin_, skin::BgPresets));
 
     for (Block *block : blocks()) {
         block->setParentWindow(parentWindow_);
@@ -119,24 +122,22 @@ void Processor::connectDelay()
 
 void Processor::createSettingsParts()
 {
-    const auto backgroundSize = [this](int index) { return imageAt(skin_.backgrounds(), size_t(index)).size(); };
     settingsParts_.push_back(std::make_unique<ChannelNamesSettings>(*controls_));
     settingsParts_.push_back(std::make_unique<ControlsSettings>(*controls_));
-    // Seam: the routing part.
+    settingsParts_.push_back(std::make_unique<RoutingSettings>(*routing_));
     settingsParts_.push_back(std::make_unique<EqualiserSettings>(*equaliser_, *controls_));
     // Seam: the dynamics part.
     settingsParts_.push_back(std::make_unique<DelaySettings>(*delay_, *controls_));
     // Seam: the crossover part.
     settingsParts_.push_back(std::make_unique<GraphSettings>(*filterGraph_, *controls_));
     settingsParts_.push_back(std::make_unique<StatusSettings>(*status_));
-    settingsParts_.push_back(
-        std::make_unique<PresetsSettings>(preset_, presetsPlacement_, *controls_, backgroundSize(skin::BgPresets)));
+    settingsParts_.push_back(std::make_unique<PresetsSettings>(*presets_));
 }
 
 std::vector<Block *> Processor::blocks() const
 {
     // Seam: the blocks still to come join this list in their creation order.
-    return {controls_.get(), equaliser_.get(), delay_.get(), status_.get(), filterGraph_.get()};
+    return {controls_.get(), equaliser_.get(), routing_.get(), delay_.get(), status_.get(), filterGraph_.get(), presets_.get()};
 }
 
 void Processor::signal(int code) const
@@ -182,6 +183,7 @@ void Processor::setActive(bool active)
 bool Processor::poll(int linkState)
 {
     requestIds_.expire();
+    presetNameExpiry();
     controls_->commitEdits();
     equaliser_->commitEdits();
     delay_->commitEdits();
@@ -245,14 +247,8 @@ void Processor::queueChanges()
     queueEqualiserBands();
     // Seam: dynamics groups, crossover filters.
     queueDelayChannels();
-    // Seam: routing inputs, then the presets' recall, store and name request.
-    if (preset_.recallPending) {
-        // Until the presets block is built: the recall a group asked for, then the device's
-        // settings, preset number and name come back.
-        protocol_.appendEncoded(math.encodePresetRecall(preset_.number), requestIds_.allocate());
-        startReadBack();
-        presetRecallQueued_ = true;
-    }
+    queueRouting();
+    queuePresets();
     if (namePending_) {
         protocol_.queueDeviceName(name_, requestIds_.allocate());
         deviceNameQueued_ = true;
@@ -269,7 +265,7 @@ void Processor::queueChanges()
         protocol_.queueOperatingTimeRequest();
         requestIds_.mark(RequestOperatingTime);
     }
-    // Seam: the generator records of changed channels.
+    queueGenerator();
     if (status_->temperatureRequestDue())
         protocol_.queueTemperatureRequest();
     if (status_->loadRequestDue())
@@ -314,6 +310,68 @@ void Processor::queueDelayChannels()
     }
 }
 
+void Processor::queueGenerator()
+{
+    if (!status_->generatorChanged())
+        return;
+    for (int c = 1; c <= 2; ++c) {
+        const GeneratorChannel &g = status_->generator(c);
+        if (g.changed)
+            protocol_.appendEncoded(protocol_.encoder().encodeGenerator(c, g.level, g.frequency, g.type),
+                                    requestIds_.allocate());
+    }
+}
+
+void Processor::queueRouting()
+{
+    if (!routing_->blockChanged())
+        return;
+    for (int o = 1; o <= 2; ++o) {
+        const widgets::RoutingOutput &output = routing_->output(o);
+        if (!output.changed)
+            continue;
+        for (int i = 1; i <= 2; ++i) {
+            const widgets::RoutingInput &in = output.inputs[size_t(i - 1)];
+            protocol_.appendEncoded(protocol_.encoder().encodeRoutingPoint(o, i, in.gain, in.on, in.inverted),
+                                    requestIds_.allocate());
+        }
+    }
+}
+
+void Processor::queuePresets()
+{
+    if (!presets_->pending())
+        return;
+    const ParameterEncoder &math = protocol_.encoder();
+    const int number = presets_->currentNumber();
+    switch (presets_->pendingAction()) {
+    case widgets::Presets::Store:
+        protocol_.queuePresetName(presets_->currentName(), requestIds_.allocate());
+        protocol_.appendEncoded(math.encodePresetStore(number), requestIds_.allocate());
+        break;
+    case widgets::Presets::Recall:
+        protocol_.appendEncoded(math.encodePresetRecall(number), requestIds_.allocate());
+        // The device's settings, preset number and name come back.
+        startReadBack();
+        break;
+    case widgets::Presets::None:
+        break;
+    }
+    if (presets_->nameRequestPending() && protocol_.queuePresetNameRequest(presets_->nameRequestNumber())) {
+        requestIds_.mark(RequestPresetName);
+        presetNameAwaited_ = true;
+    }
+    presetsQueued_ = true;
+}
+
+void Processor::presetNameExpiry()
+{
+    if (presetNameAwaited_ && !requestIds_.busy(RequestPresetName)) {
+        presetNameAwaited_ = false;
+        presets_->nameRequestLost();
+    }
+}
+
 void Processor::preSend()
 {
     // Only what the poll really queued counts as sent: a change made while a request was
@@ -326,15 +384,17 @@ void Processor::preSend()
         controls_->clearChanged();
         equaliser_->clearPending();
         delay_->clearChanged();
-        // Seam: dynamics, routing, crossover and presets clear theirs.
-        if (presetRecallQueued_)
-            preset_.recallPending = false;
+        routing_->clearChanged();
+        status_->clearGeneratorChanged();
+        // Seam: dynamics and crossover clear theirs.
+        if (presetsQueued_)
+            presets_->clearPending();
         if (deviceNameQueued_)
             namePending_ = false;
     }
     changesQueued_ = false;
     deviceNameQueued_ = false;
-    presetRecallQueued_ = false;
+    presetsQueued_ = false;
 }
 
 int Processor::writeBuffer(char *buffer, int maxChars)
@@ -359,7 +419,7 @@ void Processor::onSet(int requestId, const uint8_t *data, int count)
         break;
     case RequestMeter:
         controls_->applyLevels(data, count);
-        // Seam: the routing block's input meters.
+        routing_->applyLevels(data, count);
         break;
     case RequestReadBackChannel1:
     case RequestReadBackChannel1 + 1:
@@ -370,7 +430,9 @@ void Processor::onSet(int requestId, const uint8_t *data, int count)
             controls_->apply(*reply);
         break;
     case RequestPresetName:
-        // Seam: the preset name goes to the presets block.
+        if (const auto reply = decodePresetName(data, count))
+            presets_->nameReply(reply->preset, reply->name);
+        presetNameAwaited_ = false;
         break;
     case RequestOperatingTime:
         if (const auto reply = decodeOperatingTime(data, count))
@@ -413,7 +475,11 @@ void Processor::adoptReadBack()
         gains[size_t(c - 1)] = {g.mute, g.inverted, g.gain, g.valid};
     }
     controls_->setAll(gains, true);
-    // Seam: routing takes its decoded values here.
+    widgets::RoutingOutputs routes = routing_->outputs();
+    for (int c = 1; c <= 2; ++c)
+        if (readBack_.channel(c).routing.valid)
+            routes[size_t(c - 1)] = widgets::routingOutputFromReadBack(readBack_.channel(c).routing);
+    routing_->setAll(routes);
     equaliser_->applyAll({widgets::eqChannelFromReadBack(readBack_.channel(1).eq),
                           widgets::eqChannelFromReadBack(readBack_.channel(2).eq)});
     delay_->setAll({widgets::delayChannelFromReadBack(readBack_.channel(1).delay),
@@ -422,12 +488,13 @@ void Processor::adoptReadBack()
     for (int k = 1; k <= ChannelControls::kBlockSwitches; ++k)
         controls_->setBlockSwitch(k, true);
     rename(readBack_.deviceName(), true);
-    preset_.name = readBack_.presetName();
-    preset_.number = readBack_.presetNumber();
+    presets_->setNumber(readBack_.presetNumber());
+    presets_->setName(readBack_.presetName());
     // What was adopted is the device's own: nothing of it goes back.
     controls_->clearGainsChanged();
     equaliser_->clearPending();
     delay_->clearChanged();
+    routing_->clearChanged();
     namePending_ = false;
 }
 
@@ -520,13 +587,13 @@ void Processor::showBlockWindow(Block &block, bool on)
 
 void Processor::openCloseBlockWindows()
 {
-    // Seam: routing and crossover before the equaliser; dynamics and delay between it and the
-    // status window.
+    showBlockWindow(*routing_, controls_->windowOn(ChannelControls::WindowRouting));
+    // Seam: crossover before the equaliser; dynamics and delay between it and the status window.
     showBlockWindow(*equaliser_, controls_->windowOn(ChannelControls::WindowEq));
     showBlockWindow(*delay_, controls_->windowOn(ChannelControls::WindowDelay));
     showBlockWindow(*status_, controls_->windowOn(ChannelControls::WindowStatus));
     showBlockWindow(*filterGraph_, controls_->windowOn(ChannelControls::WindowGraph));
-    // Seam: presets after the filter graph.
+    showBlockWindow(*presets_, controls_->windowOn(ChannelControls::WindowPresets));
 }
 
 void Processor::resetWindowPositions()
@@ -536,13 +603,13 @@ void Processor::resetWindowPositions()
     for (Block *block : blocks())
         if (block != controls_.get())
             block->resetPosition();
-    presetsPlacement_.placed = false;
 }
 
 void Processor::closeAllWindows()
 {
-    // Seam: presets and routing close before the equaliser; dynamics and crossover between it
-    // and the delay.
+    presets_->hideWindow();
+    routing_->hideWindow();
+    // Seam: dynamics and crossover between the equaliser and the delay.
     equaliser_->hideWindow();
     delay_->hideWindow();
     filterGraph_->hideWindow();
@@ -566,7 +633,7 @@ void Processor::updateGraph()
 void Processor::update()
 {
     updateGraph();
-    // Seam: the status window blinks here.
+    status_->blinkTick();
     if (closeAllRequest_) {
         closeAllRequest_ = false;
         closeAllWindows();
@@ -583,22 +650,27 @@ void Processor::update()
             controls_->setWindowButton(ChannelControls::WindowGraph, false);
         else if (closed == delay_.get())
             controls_->setWindowButton(ChannelControls::WindowDelay, false);
+        else if (closed == routing_.get())
+            controls_->setWindowButton(ChannelControls::WindowRouting, false);
+        else if (closed == presets_.get())
+            controls_->setWindowButton(ChannelControls::WindowPresets, false);
         // Seam: the window buttons of the blocks still to come.
     }
 }
 
 std::string Processor::presetLabel() const
 {
-    std::string number = std::to_string(preset_.number);
-    if (preset_.number >= 0 && preset_.number < 10)
+    const int preset = presets_->currentNumber();
+    std::string number = std::to_string(preset);
+    if (preset >= 0 && preset < 10)
         number = "00" + number;
-    else if (preset_.number >= 10 && preset_.number < 100)
+    else if (preset >= 10 && preset < 100)
         number = "0" + number;
     std::string label(trimBlanks(name_));
     label += ' ';
     label += number;
     label += ' ';
-    label += trimBlanks(preset_.name);
+    label += trimBlanks(presets_->currentName());
     return label;
 }
 

@@ -20,6 +20,8 @@
 #include "equaliser.h"
 #include "filterGraph.h"
 #include "moduleInterface.h"
+#include "presets.h"
+#include "routing.h"
 #include "requestIds.h"
 #include "settingsPart.h"
 #include "skin.h"
@@ -44,25 +46,6 @@ struct WindowPlacement {
         left = at.x();
         top = at.y();
         placed = true;
-    }
-};
-
-// The current preset until the presets block is built: the preset last recalled, stored, read
-// back or loaded, and a recall to be sent.
-struct PresetSelection {
-    static constexpr int kFirst = 1;
-    static constexpr int kLast = 100;
-    int number = 0;
-    std::string name;
-    bool recallPending = false;
-
-    // Numbers outside 1 to 100 are ignored; false then.
-    bool setNumber(int n)
-    {
-        if (n < kFirst || n > kLast)
-            return false;
-        number = n;
-        return true;
     }
 };
 
@@ -122,8 +105,8 @@ public:
     // The type name of the device's class, or the family name.
     std::string deviceTypeName() const;
 
-    int presetNumber() const { return preset_.number; }
-    const std::string &presetName() const { return preset_.name; }
+    int presetNumber() const { return presets_->currentNumber(); }
+    const std::string &presetName() const { return presets_->currentName(); }
     // Name, preset number (three digits) and preset name, for a default file name.
     std::string presetLabel() const;
 
@@ -139,8 +122,8 @@ public:
     widgets::FilterGraph &filterGraph() { return *filterGraph_; }
     widgets::Delay &delay() { return *delay_; }
     DeviceStatus &status() { return *status_; }
-    PresetSelection &preset() { return preset_; }
-    const WindowPlacement &presetsPlacement() const { return presetsPlacement_; }
+    widgets::Presets &presets() { return *presets_; }
+    widgets::Routing &routing() { return *routing_; }
 
     // The blocks' parts of the settings text, in the order of their elements.
     const std::vector<std::unique_ptr<SettingsPart>> &settingsParts() const { return settingsParts_; }
@@ -161,6 +144,10 @@ private:
     void queueEqualiserBands();
     void queueDelayChannels();
     void connectDelay();
+    void queuePresets();
+    void queueRouting();
+    void queueGenerator();
+    void presetNameExpiry();
     void updateGraph();
     void openCloseBlockWindows();
     void showBlockWindow(widgets::Block &block, bool on);
@@ -183,11 +170,12 @@ private:
     // Blocks in the order they are created; their events call back into the device.
     std::unique_ptr<widgets::ChannelControls> controls_;
     std::unique_ptr<widgets::Equaliser> equaliser_;
-    // Seam: routing, crossover and dynamics after the equaliser.
+    std::unique_ptr<widgets::Routing> routing_;
+    // Seam: crossover and dynamics after the routing.
     std::unique_ptr<widgets::Delay> delay_;
     std::unique_ptr<DeviceStatus> status_;
     std::unique_ptr<widgets::FilterGraph> filterGraph_;
-    // Seam: presets after the filter graph.
+    std::unique_ptr<widgets::Presets> presets_;
 
     std::vector<std::unique_ptr<SettingsPart>> settingsParts_;
 
@@ -200,11 +188,10 @@ private:
     bool changesQueued_ = false;
     bool standbyQueued_ = false;
     bool deviceNameQueued_ = false;
-    bool presetRecallQueued_ = false;
+    bool presetsQueued_ = false;
+    // A preset name request is on its way; its expiry without reply lets the block ask again.
+    bool presetNameAwaited_ = false;
 
-    // Seam: the presets block (current preset, its window) takes these over when it is built.
-    PresetSelection preset_;
-    WindowPlacement presetsPlacement_;
 };
 
 } // namespace vexa::znseries

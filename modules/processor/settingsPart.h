@@ -11,6 +11,7 @@
 #include "channelControls.h"
 #include "delay.h"
 #include "eqBand.h"
+#include "routing.h"
 #include "settingsReader.h"
 #include "settingsWriter.h"
 
@@ -89,6 +90,12 @@ struct LoadedPresets {
     bool nameGiven = false;
 };
 
+struct LoadedRouting {
+    widgets::RoutingOutputs outputs{};   // changed marks an output the text gave
+    // Own slots of the gain element's attributes, input i at index i - 1.
+    std::array<widgets::RoutingInput, 2> inputs{};
+};
+
 // Everything one DEVICE_LOAD collects before anything is applied.
 struct LoadedSettings {
     SharedSlots shared;
@@ -101,7 +108,8 @@ struct LoadedSettings {
     LoadedDelay delay;
     LoadedStatus status;
     LoadedPresets presets;
-    // Seam: the records of routing, dynamics and crossover, each with its
+    LoadedRouting routing;
+    // Seam: the records of dynamics and crossover, each with its
     // single-channel record for pasting.
 
     WindowHeader &window(BlockKind kind) { return windows[kindIndex(kind)]; }

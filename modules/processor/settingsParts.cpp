@@ -13,6 +13,8 @@ constexpr int kGainAttributes = 4;
 constexpr int kChannelAttributes = 3;
 constexpr int kGraphAttributes = 3;
 constexpr int kStatusAttributes = 5;
+constexpr int kRoutingAttributes = 3;
+constexpr int kRoutingGainAttributes = 7;
 constexpr int kPresetsAttributes = 7;
 // Gains: precision and decimals.
 constexpr int kGainPrecision = 3;
@@ -379,6 +381,71 @@ bool DelaySettings::paste(int mode, const LoadedSettings &loaded) const
     return true;
 }
 
+// ---- routing ----
+
+void RoutingSettings::write(SettingsWriter &out) const
+{
+    out.open("routing");
+    if (!routing_.positionIsDefault())
+        out.flag("visible", routing_.windowOpen()).integer("xpos", routing_.left()).integer("ypos", routing_.top());
+    out.endStart();
+    for (int c = 1; c <= 2; ++c) {
+        const widgets::RoutingOutput &o = routing_.output(c);
+        out.open("gain", 1).integer("channel", c);
+        for (int i = 1; i <= 2; ++i) {
+            const std::string n = std::to_string(i);
+            const widgets::RoutingInput &in = o.inputs[size_t(i - 1)];
+            out.decimal("ingain" + n, in.gain, kGainPrecision, kGainDecimals)
+                .flag("on" + n, in.on)
+                .flag("inv" + n, in.inverted);
+        }
+        out.endEmpty();
+    }
+    out.close("routing");
+    out.blankLine();
+}
+
+void RoutingSettings::read(const SettingsElement &element, LoadedSettings &loaded) const
+{
+    if (element.name() == "routing") {
+        readWindow(element.attributes(kRoutingAttributes), loaded.window(BlockKind::Routing));
+    } else if (element.name() == "gain") {
+        const SettingsAttributes a = element.attributes(kRoutingGainAttributes);
+        LoadedRouting &routing = loaded.routing;
+        a.integer("channel", loaded.shared.channel);
+        for (int i = 1; i <= 2; ++i) {
+            const std::string n = std::to_string(i);
+            widgets::RoutingInput &in = routing.inputs[size_t(i - 1)];
+            a.decimal("ingain" + n, in.gain);
+            a.flag("on" + n, in.on);
+            a.flag("inv" + n, in.inverted);
+        }
+        loaded.valuesGiven = true;
+        if (isChannel(loaded.shared.channel))
+            routing.outputs[size_t(loaded.shared.channel - 1)] = {true, routing.inputs};
+    }
+}
+
+void RoutingSettings::apply(const LoadedSettings &loaded, const LoadContext &context) const
+{
+    const WindowHeader &header = loaded.window(BlockKind::Routing);
+    if (!header.given)
+        return;
+    if (context.applyValues) {
+        widgets::RoutingOutputs outputs = routing_.outputs();
+        bool given = false;
+        for (size_t c = 0; c < 2; ++c)
+            if (loaded.routing.outputs[c].changed) {
+                outputs[c] = loaded.routing.outputs[c];
+                given = true;
+            }
+        if (given)
+            routing_.setAll(outputs);
+    }
+    if (context.positions && header.positionGiven)
+        routing_.placeInWorkspace(header.left, header.top);
+}
+
 // ---- filter graph placement ----
 
 void GraphSettings::write(SettingsWriter &out) const
@@ -439,9 +506,9 @@ void StatusSettings::apply(const LoadedSettings &loaded, const LoadContext &cont
 void PresetsSettings::write(SettingsWriter &out) const
 {
     out.open("presets");
-    if (placement_.placed)
-        writePlace(out, placement_.left, placement_.top, controls_.windowOn(ChannelControls::WindowPresets));
-    out.integer("preset", preset_.number).text("name", preset_.name).endEmpty();
+    if (!presets_.positionIsDefault())
+        writePlace(out, presets_.left(), presets_.top(), presets_.windowOpen());
+    out.integer("preset", presets_.currentNumber()).text("name", presets_.currentName()).endEmpty();
     out.blankLine();
 }
 
@@ -462,14 +529,14 @@ void PresetsSettings::apply(const LoadedSettings &loaded, const LoadContext &con
 {
     const WindowHeader &header = loaded.window(BlockKind::Presets);
     if (context.positions && header.positionGiven)
-        placement_.placeInWorkspace(header.left, header.top, windowSize_);
+        presets_.placeInWorkspace(header.left, header.top);
     if (!context.applyValues)
         return;
     const LoadedPresets &presets = loaded.presets;
-    if (presets.numberGiven && preset_.setNumber(presets.number) && context.mode == ModeGroupTraffic)
-        preset_.recallPending = true;
+    if (presets.numberGiven && presets_.setNumber(presets.number) && context.mode == ModeGroupTraffic)
+        presets_.setPendingAction(widgets::Presets::Recall);
     if (presets.nameGiven)
-        preset_.name = std::string(trimBlanks(presets.name));
+        presets_.setName(presets.name);
 }
 
 } // namespace vexa::znseries

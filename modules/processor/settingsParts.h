@@ -149,6 +149,19 @@ private:
     const widgets::ChannelControls &controls_;
 };
 
+// <routing> with a gain line per output channel: both inputs' gain, on and invert.
+class RoutingSettings : public SettingsPart {
+public:
+    explicit RoutingSettings(widgets::Routing &routing) : routing_(routing) {}
+    std::string_view section() const override { return "routing"; }
+    void write(SettingsWriter &out) const override;
+    void read(const SettingsElement &element, LoadedSettings &loaded) const override;
+    void apply(const LoadedSettings &loaded, const LoadContext &context) const override;
+
+private:
+    widgets::Routing &routing_;
+};
+
 // <status standby = "S"/>, with its window once placed.
 class StatusSettings : public SettingsPart {
 public:
@@ -162,25 +175,17 @@ private:
     DeviceStatus &status_;
 };
 
-// <presets preset = "N" name = "NAME"/>, with its window once placed. Until the presets block
-// is built, the current preset and the window's placement are kept for it.
+// <presets preset = "N" name = "NAME"/>, with its window once placed.
 class PresetsSettings : public SettingsPart {
 public:
-    PresetsSettings(PresetSelection &preset, WindowPlacement &placement, const widgets::ChannelControls &controls,
-                    QSize windowSize)
-        : preset_(preset), placement_(placement), controls_(controls), windowSize_(windowSize)
-    {
-    }
+    explicit PresetsSettings(widgets::Presets &presets) : presets_(presets) {}
     std::string_view section() const override { return "presets"; }
     void write(SettingsWriter &out) const override;
     void read(const SettingsElement &element, LoadedSettings &loaded) const override;
     void apply(const LoadedSettings &loaded, const LoadContext &context) const override;
 
 private:
-    PresetSelection &preset_;
-    WindowPlacement &placement_;
-    const widgets::ChannelControls &controls_;
-    QSize windowSize_;
+    widgets::Presets &presets_;
 };
 
 } // namespace vexa::znseries

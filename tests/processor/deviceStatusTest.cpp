@@ -14,7 +14,7 @@ namespace {
 class DeviceStatusBlock : public ::testing::Test {
 protected:
     double now = 1000;
-    DeviceStatus status{QImage(), [](int code) { return (code & 0xFFF0) == 0x1010; }};
+    DeviceStatus status{znseries::StatusImages{}, [](int code) { return (code & 0xFFF0) == 0x1010; }};
     int changes = 0;
 
     void SetUp() override

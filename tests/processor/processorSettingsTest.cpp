@@ -54,6 +54,11 @@ const std::string kFreshText = "<device id = \"5\" name = \"znseries\" version =
                                    "  <gain channel = \"2\" gain = \"0.0\" mute = \"0\" inv = \"0\"/>\r\n"
                                    "</controls>\r\n"
                                    "\r\n"
+                                   "<routing>\r\n"
+                                   "  <gain channel = \"1\" ingain1 = \"0.0\" on1 = \"1\" inv1 = \"0\" ingain2 = \"0.0\" on2 = \"0\" inv2 = \"0\"/>\r\n"
+                                   "  <gain channel = \"2\" ingain1 = \"0.0\" on1 = \"0\" inv1 = \"0\" ingain2 = \"0.0\" on2 = \"1\" inv2 = \"0\"/>\r\n"
+                                   "</routing>\r\n"
+                                   "\r\n"
                                    + kDefaultEqualiser + kDefaultDelay +
                                    "<status standby = \"0\"/>\r\n"
                                    "\r\n"
@@ -127,8 +132,9 @@ TEST_F(SettingsText, AnInstanceNeverPlacedWritesShortHeadersOnly)
 
 TEST_F(SettingsText, PlacedWindowsWriteLongHeadersWithTheirPlaceAndState)
 {
-    // The host's placement, with the equaliser, filter graph and presets windows placed too.
+    // The host's placement, with the routing, equaliser, filter graph and presets windows placed too.
     ASSERT_TRUE(load("<controls visible = \"1\" xpos = \"120\" ypos = \"20\" link = \"0\">  </controls>"
+                     "<routing xpos = \"30\" ypos = \"300\" visible = \"1\"></routing>"
                      "<equalizer xpos = \"300\" ypos = \"40\" visible = \"1\" activechannel = \"2\" link1 = \"0\">  "
                      "</equalizer><graph xpos = \"500\" ypos = \"70\" visible = \"1\"/><presets xpos = \"600\" ypos = \"80\"/>",
                      ModeWindowPlacement));
@@ -137,8 +143,12 @@ TEST_F(SettingsText, PlacedWindowsWriteLongHeadersWithTheirPlaceAndState)
     device->rename("Stage", false);
     setGains(*device, -6.5, true, 3.25, true);
     device->status().setStandby(true);
-    device->preset().setNumber(7);
-    device->preset().name = "Live";
+    device->presets().setNumber(7);
+    device->presets().setName("Live");
+    device->routing().editGain(1, -6);
+    device->routing().editGain(2, 11.94);
+    device->routing().editOn(2, true);
+    device->routing().editInvert(2, true);
     widgets::ChannelNames names;
     names[2] = {"Sub\"1\"", true};
     device->controls().setNames(names);
@@ -161,6 +171,10 @@ TEST_F(SettingsText, PlacedWindowsWriteLongHeadersWithTheirPlaceAndState)
               "  <gain channel = \"1\" gain = \"-6.5\" mute = \"1\" inv = \"0\"/>\r\n"
               "  <gain channel = \"2\" gain = \"3.3\" mute = \"0\" inv = \"1\"/>\r\n"
               "</controls>\r\n\r\n"
+              "<routing visible = \"1\" xpos = \"30\" ypos = \"300\">\r\n"
+              "  <gain channel = \"1\" ingain1 = \"-6.0\" on1 = \"1\" inv1 = \"0\" ingain2 = \"11.9\" on2 = \"1\" inv2 = \"1\"/>\r\n"
+              "  <gain channel = \"2\" ingain1 = \"0.0\" on1 = \"0\" inv1 = \"0\" ingain2 = \"0.0\" on2 = \"1\" inv2 = \"0\"/>\r\n"
+              "</routing>\r\n\r\n"
               + equaliser + kDefaultDelay +
               "<graph xpos = \"500\" ypos = \"70\" visible = \"1\"/>\r\n\r\n"
               "<status xpos = \"345\" ypos = \"20\" visible = \"1\" standby = \"1\"/>\r\n\r\n"
@@ -375,7 +389,7 @@ TEST_F(SettingsText, GroupTrafficSetsTheAddressedDevicesGainsAndRecallsItsPreset
     auto other = make(3);
     ASSERT_TRUE(load(traffic, ModeGroupTraffic, other.get()));
     EXPECT_FALSE(other->controls().gainsChanged());
-    EXPECT_FALSE(other->preset().recallPending);
+    EXPECT_EQ(other->presets().pendingAction(), widgets::Presets::None);
 
     ASSERT_TRUE(load(traffic, ModeGroupTraffic));
     EXPECT_DOUBLE_EQ(device->controls().channel(2).gain, -12.5);
@@ -395,7 +409,7 @@ TEST_F(SettingsText, GroupTrafficSetsTheAddressedDevicesGainsAndRecallsItsPreset
     EXPECT_EQ(records[2].first, 0x09);
     std::string text(10001, '\0');
     device->writeBuffer(text.data());
-    EXPECT_FALSE(device->preset().recallPending);
+    EXPECT_EQ(device->presets().pendingAction(), widgets::Presets::None);
 }
 
 TEST_F(SettingsText, AMissingAttributeKeepsTheLastValueOfItsSlot)
@@ -594,8 +608,8 @@ TEST_F(SettingsText, SavedLoadedIntoAFreshInstanceAndSavedAgainGivesTheSameBytes
     names[2] = {"Sub", true};
     device->controls().setNames(names);
     device->status().setStandby(true);
-    device->preset().setNumber(42);
-    device->preset().name = "Concert <2>";
+    device->presets().setNumber(42);
+    device->presets().setName("Concert <2>");
     device->equaliser().setActiveChannel(2);
     device->equaliser().editBand(7, widgets::Equaliser::BandField::Gain, -7.5);
     device->equaliser().editBand(7, widgets::Equaliser::BandField::Freq, 2345.6);
@@ -607,6 +621,23 @@ TEST_F(SettingsText, SavedLoadedIntoAFreshInstanceAndSavedAgainGivesTheSameBytes
     ASSERT_TRUE(load(first, ModeProjectLayoutAndData, fresh.get())) << settings.lastError();
     ASSERT_TRUE(fresh->makeVisible());
     EXPECT_EQ(save(0, fresh.get()), first);
+}
+
+TEST_F(SettingsText, PresetNumbersOutside1To100InGroupTrafficNeitherSetNorRecall)
+{
+    const auto traffic = [](const char *number) {
+        const std::string device = "<device id = \"5\" name = \"octalink\" version = \"2.2\" alias = \"\" > \r\n\r\n";
+        return device + device + "<presets preset = \"" + number + "\" name = \"N\"/>\r\n\r\n</device>\r\n\r\n</device>\r\n\r\n";
+    };
+    device->presets().setNumber(9);
+    for (const char *number : {"0", "101", "-5", "4294967297", "x"}) {
+        load(traffic(number), ModeGroupTraffic);
+        EXPECT_EQ(device->presets().currentNumber(), 9) << number;
+        EXPECT_EQ(device->presets().pendingAction(), widgets::Presets::None) << number;
+    }
+    load(traffic("100"), ModeGroupTraffic);
+    EXPECT_EQ(device->presets().currentNumber(), 100);
+    EXPECT_EQ(device->presets().pendingAction(), widgets::Presets::Recall);
 }
 
 } // namespace

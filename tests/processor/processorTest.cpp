@@ -64,10 +64,10 @@ TEST_F(DeviceModel, AScannedDeviceGetsExactlyTheInitialSequenceOnceOnline)
     EXPECT_EQ(device->protocol().queued(7).id, RequestChannelName);
     std::string text(10001, '\0');
     device->writeBuffer(text.data());
-    // Once only: the next poll asks for meters, status and nothing of the sequence.
+    // Once only: the next poll asks for the first preset name, status and nothing of the sequence.
     const std::vector<int> next = pollCommands();
     EXPECT_EQ(std::count(next.begin(), next.end(), 0x09), 0);
-    EXPECT_EQ(next, (std::vector<int>{0x07, 0x0B, 0xDE, 0xDF}));
+    EXPECT_EQ(next, (std::vector<int>{0x8E, 0x07, 0x0B, 0xDE, 0xDF}));
 }
 
 TEST_F(DeviceModel, APollWithEverythingDueQueuesInItsFixedOrder)
@@ -86,8 +86,10 @@ TEST_F(DeviceModel, APollWithEverythingDueQueuesInItsFixedOrder)
     names[2] = {"Right", true};
     device->controls().setNames(names);
     device->rename("Stage", true);
-    EXPECT_EQ(pollCommands(),
-              (std::vector<int>{0x20, 0xDD, 0x87, 0x87, 0x8F, 0x8D, 0x07, 0x0B, 0xDE, 0xDF, 0x95, 0x95}));
+    device->routing().editOn(2, true);
+    device->status().editGeneratorLevel(-30);   // both channels, linked
+    EXPECT_EQ(pollCommands(), (std::vector<int>{0x20, 0xDD, 0x87, 0x87, 0x81, 0x81, 0x8E, 0x8F, 0x8D, 0x07, 0x0B,
+                                                0x91, 0x91, 0xDE, 0xDF, 0x95, 0x95}));
     device.reset();
 }
 

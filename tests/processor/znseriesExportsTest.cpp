@@ -276,9 +276,10 @@ TEST_F(ZnseriesExports, ReadBackIsRequestedAndAdopted)
     EXPECT_EQ(z.getPresetName(label, 10), 0);
     EXPECT_STREQ(label, "Hall 007 Live");
 
+    // A preset number outside 1 to 100 keeps the previous one.
     z.putXml(readBackReply(10, 1, 120, "Live").c_str(), 10);
     z.getPresetName(label, 10);
-    EXPECT_STREQ(label, "Hall 120 Live");
+    EXPECT_STREQ(label, "Hall 007 Live");
     z.putXml(readBackReply(10, 1, 42, "").c_str(), 10);
     z.getPresetName(label, 10);
     EXPECT_STREQ(label, "Hall 042 ");
