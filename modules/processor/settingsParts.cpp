@@ -186,7 +186,7 @@ bool ControlsSettings::paste(int mode, const LoadedSettings &loaded) const
 
 // ---- the header of the channel blocks ----
 
-void ChannelBlockSettings::writeHeader(SettingsWriter &out) const
+void ChannelBlockSettings::write(SettingsWriter &out) const
 {
     out.open(header_.element).flag("enabled", controls_.blockOn(header_.blockSwitch));
     if (!block_.positionIsDefault()) {
@@ -194,12 +194,22 @@ void ChannelBlockSettings::writeHeader(SettingsWriter &out) const
         writePlace(out, block_.left(), block_.top(), controls_.windowOn(header_.windowButton));
     }
     out.flag(header_.linkName, block_.link(1)).endStart();
+    for (int c = 1; c <= 2; ++c)
+        writeChannel(out, c, c);
+    out.close(header_.element);
+    out.blankLine();
 }
 
-void ChannelBlockSettings::writeCopyHeader(SettingsWriter &out) const
+bool ChannelBlockSettings::writeCopy(int code, SettingsWriter &out) const
 {
+    if (code != header_.copyCode)
+        return false;
     out.open(header_.element).flag("enabled", controls_.blockOn(header_.blockSwitch)).flag("link", block_.link(1));
     out.endStart();
+    writeChannel(out, block_.activeChannel(), 1);
+    out.close(header_.element);
+    out.blankLine();
+    return true;
 }
 
 bool ChannelBlockSettings::readHeader(const SettingsElement &element, LoadedSettings &loaded) const
@@ -240,7 +250,7 @@ void ChannelBlockSettings::switchFromCopy(const LoadedSettings &loaded) const
 
 // ---- equaliser ----
 
-void EqualiserSettings::writeFilters(SettingsWriter &out, int channel, int writtenAs) const
+void EqualiserSettings::writeChannel(SettingsWriter &out, int channel, int writtenAs) const
 {
     const widgets::EqChannel &ch = equaliser_.channel(channel);
     for (int b = 1; b <= widgets::eq::kBands; ++b) {
@@ -254,26 +264,6 @@ void EqualiserSettings::writeFilters(SettingsWriter &out, int channel, int writt
             .flag("on", ch.on)
             .endEmpty();
     }
-}
-
-void EqualiserSettings::write(SettingsWriter &out) const
-{
-    writeHeader(out);
-    for (int c = 1; c <= 2; ++c)
-        writeFilters(out, c, c);
-    out.close("equalizer");
-    out.blankLine();
-}
-
-bool EqualiserSettings::writeCopy(int code, SettingsWriter &out) const
-{
-    if (code != kCopyCode)
-        return false;
-    writeCopyHeader(out);
-    writeFilters(out, equaliser_.activeChannel(), 1);
-    out.close("equalizer");
-    out.blankLine();
-    return true;
 }
 
 void EqualiserSettings::read(const SettingsElement &element, LoadedSettings &loaded) const
@@ -320,7 +310,7 @@ bool EqualiserSettings::paste(int mode, const LoadedSettings &loaded) const
 
 // ---- delay ----
 
-void DelaySettings::writeTime(SettingsWriter &out, int channel, int writtenAs) const
+void DelaySettings::writeChannel(SettingsWriter &out, int channel, int writtenAs) const
 {
     const widgets::DelayChannel &c = delay_.channel(channel);
     out.open("time", 1)
@@ -328,26 +318,6 @@ void DelaySettings::writeTime(SettingsWriter &out, int channel, int writtenAs) c
         .decimal("delaytime", c.time, kDelayPrecision, kDelayDecimals)
         .flag("enabled", c.on)
         .endEmpty();
-}
-
-void DelaySettings::write(SettingsWriter &out) const
-{
-    writeHeader(out);
-    for (int c = 1; c <= 2; ++c)
-        writeTime(out, c, c);
-    out.close("delay");
-    out.blankLine();
-}
-
-bool DelaySettings::writeCopy(int code, SettingsWriter &out) const
-{
-    if (code != kCopyCode)
-        return false;
-    writeCopyHeader(out);
-    writeTime(out, delay_.activeChannel(), 1);
-    out.close("delay");
-    out.blankLine();
-    return true;
 }
 
 void DelaySettings::read(const SettingsElement &element, LoadedSettings &loaded) const

@@ -54,17 +54,21 @@ public:
         int blockSwitch;    // ChannelControls::Switch
         int windowButton;   // ChannelControls::WindowButton
         const char *linkName;   // as the whole settings write it
+        int copyCode;           // DEVICE_SAVE code of the block's copy
     };
     ChannelBlockSettings(widgets::Block &block, widgets::ChannelControls &controls, Header header)
         : controls_(controls), block_(block), header_(header)
     {
     }
     std::string_view section() const override { return header_.element; }
+    // The header, both channels' lines, the end tag.
+    void write(SettingsWriter &out) const override;
+    // The copy's header (enabled and link only) and the active channel's lines as channel 1.
+    bool writeCopy(int code, SettingsWriter &out) const override;
 
 protected:
-    void writeHeader(SettingsWriter &out) const;
-    // A copy's header: enabled and link only.
-    void writeCopyHeader(SettingsWriter &out) const;
+    // The lines of one channel, written with the channel number writtenAs.
+    virtual void writeChannel(SettingsWriter &out, int channel, int writtenAs) const = 0;
     // False when the element is not the block's own.
     bool readHeader(const SettingsElement &element, LoadedSettings &loaded) const;
     // The mode's part of the header: the switch with the values (applyValues, called first when
@@ -90,18 +94,18 @@ public:
     EqualiserSettings(widgets::Equaliser &equaliser, widgets::ChannelControls &controls)
         : ChannelBlockSettings(equaliser, controls,
                                {"equalizer", BlockKind::Equaliser, widgets::ChannelControls::SwitchEq,
-                                widgets::ChannelControls::WindowEq, "link1"}),
+                                widgets::ChannelControls::WindowEq, "link1", kCopyCode}),
           equaliser_(equaliser)
     {
     }
-    void write(SettingsWriter &out) const override;
-    bool writeCopy(int code, SettingsWriter &out) const override;
     void read(const SettingsElement &element, LoadedSettings &loaded) const override;
     void apply(const LoadedSettings &loaded, const LoadContext &context) const override;
     bool paste(int mode, const LoadedSettings &loaded) const override;
 
+protected:
+    void writeChannel(SettingsWriter &out, int channel, int writtenAs) const override;
+
 private:
-    void writeFilters(SettingsWriter &out, int channel, int writtenAs) const;
 
     widgets::Equaliser &equaliser_;
 };
@@ -116,18 +120,18 @@ public:
     DelaySettings(widgets::Delay &delay, widgets::ChannelControls &controls)
         : ChannelBlockSettings(delay, controls,
                                {"delay", BlockKind::Delay, widgets::ChannelControls::SwitchDelay,
-                                widgets::ChannelControls::WindowDelay, "link"}),
+                                widgets::ChannelControls::WindowDelay, "link", kCopyCode}),
           delay_(delay)
     {
     }
-    void write(SettingsWriter &out) const override;
-    bool writeCopy(int code, SettingsWriter &out) const override;
     void read(const SettingsElement &element, LoadedSettings &loaded) const override;
     void apply(const LoadedSettings &loaded, const LoadContext &context) const override;
     bool paste(int mode, const LoadedSettings &loaded) const override;
 
+protected:
+    void writeChannel(SettingsWriter &out, int channel, int writtenAs) const override;
+
 private:
-    void writeTime(SettingsWriter &out, int channel, int writtenAs) const;
 
     widgets::Delay &delay_;
 };
