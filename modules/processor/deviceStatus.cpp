@@ -370,7 +370,7 @@ void DeviceStatus::buildStatusView()
     operatingTimeLabel_ = label({20, 183});
     protectLamps_ = {lamp(ProtectCh1Off, {65, 43}), lamp(ProtectCh2Off, {108, 43})};
     sign_ = lamp(SignOff, {153, 30});
-    sign_->onChange = [this](widgets::ControlLayer *) { toggleSignBlinking(); };
+    sign_->onClick = [this](widgets::ControlLayer *, Qt::KeyboardModifiers) { toggleSignBlinking(); };
     bindMouseLock(sign_);
     standbyButton_ = layers.add<widgets::ToggleButtonLayer>(controlImage(images_.controls, StandbyOff),
                                                             controlImage(images_.controls, StandbyOn));

@@ -113,6 +113,16 @@ TEST_F(StatusWindowInDevice, TheWindowSwitchesViewsAndItsControlsEdit)
         if (auto *t = layers.layerAs<widgets::ToggleButtonLayer>(i))
             toggles.push_back(t);
     ASSERT_EQ(toggles.size(), 2u);
+    // The sign is the lamp at the top right; a click starts its blinking, a second stops it.
+    widgets::StatusButtonLayer *sign = nullptr;
+    for (int i = 0; i < layers.count(); ++i)
+        if (auto *l = layers.layerAs<widgets::StatusButtonLayer>(i); l && l->location().left() == 153)
+            sign = l;
+    ASSERT_TRUE(sign);
+    QTest::mouseClick(s.widget(), Qt::LeftButton, {}, sign->location().center().toPoint());
+    EXPECT_TRUE(s.signBlinking());
+    QTest::mouseClick(s.widget(), Qt::LeftButton, {}, sign->location().center().toPoint());
+    EXPECT_FALSE(s.signBlinking());
     QTest::mouseClick(s.widget(), Qt::LeftButton, {}, toggles[0]->location().center().toPoint());
     EXPECT_TRUE(s.standby());
     EXPECT_TRUE(s.standbyChanged());
