@@ -10,9 +10,9 @@
 #include <QTest>
 
 #include "dialogs.h"
-#include "simProcess.h"
-#include "mainWindow.h"
+#include "hostOnBus.h"
 
+using vexa::test::HostOnBus;
 using vexa::test::SimProcess;
 
 namespace {
@@ -23,39 +23,36 @@ const QStringList kBus{"--devices", "1-3,20,64", "--device", "5:2000", "--device
 
 class EndToEnd : public ::testing::Test {
 protected:
-    static inline QTemporaryDir *config = nullptr;
+    static inline HostOnBus *bus = nullptr;
     static inline SimProcess *sim = nullptr;
     static inline vexa::MainWindow *host = nullptr;
     static inline QStringList *boxes = nullptr;
 
     static void SetUpTestSuite()
     {
-        config = new QTemporaryDir;
         boxes = new QStringList;
-        sim = new SimProcess;
-        ASSERT_TRUE(sim->start(kBus));
-        ASSERT_EQ(sim->command("set 2 name Stage Left"), "");
-        qputenv("XDG_CONFIG_HOME", config->path().toUtf8());
-        qputenv("VEXA_RS485_PORT", sim->port().toUtf8());
+        bus = new HostOnBus;
+        ASSERT_TRUE(bus->startBus(kBus, {"set 2 name Stage Left"}));
+        sim = &bus->sim();
         vexa::platform::setDialogAnswerer({[](auto, const QString &text, auto) {
                                                 boxes->append(text);
                                                 return vexa::platform::MessageResult::Ok;
                                             },
                                             {}});
-        vexa::MainWindowOptions options;
-        options.programFolder = QStringLiteral(VEXA_DIST_DIR);
-        host = new vexa::MainWindow(options);
-        host->setFormsCreated();
+        vexa::test::HostStart start;
+        start.size = {};
+        start.answerWithOk = false;
+        host = &bus->startHost(start);
     }
 
     static void TearDownTestSuite()
     {
-        delete host;   // as the program ends
+        delete bus;   // the host first, as the program ends
+        bus = nullptr;
         host = nullptr;
+        sim = nullptr;
         vexa::platform::setDialogAnswerer({});
-        delete sim;
         delete boxes;
-        delete config;
     }
 
     // The ID is allocated to znseries and its instance exists.

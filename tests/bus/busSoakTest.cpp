@@ -20,10 +20,9 @@
 #include <cstdio>
 #include <random>
 
-#include "dialogs.h"
-#include "mainWindow.h"
-#include "simProcess.h"
+#include "hostOnBus.h"
 
+using vexa::test::HostOnBus;
 using vexa::test::SimProcess;
 
 namespace {
@@ -66,37 +65,28 @@ struct DeviceView {
 
 class BusSoak : public ::testing::Test {
 protected:
-    QTemporaryDir config;
     QTemporaryDir dir;
-    SimProcess sim;
-    std::unique_ptr<vexa::MainWindow> host;
+    HostOnBus bus;
+    SimProcess &sim = bus.sim();
+    vexa::MainWindow *host = nullptr;
     std::array<DeviceView, kDevices> devices;
     std::mt19937 random{unsigned(setting("VEXA_SOAK_SEED", 12))};
 
     void SetUp() override
     {
-        ASSERT_TRUE(sim.start({"--pty", dir.filePath("bus"), "--devices", QStringLiteral("1-%1").arg(kDevices),
-                               "--latency", "1", "--seed", QString::number(setting("VEXA_SOAK_SEED", 12))}));
+        QStringList names;
         for (int id = 1; id <= kDevices; ++id)
-            ASSERT_EQ(sim.command(QStringLiteral("set %1 name Soak %1").arg(id)), "");
-        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-        qputenv("VEXA_RS485_PORT", dir.filePath("bus").toUtf8());
-        vexa::platform::setDialogAnswerer({[](auto, const QString &, auto) { return vexa::platform::MessageResult::Ok; }, {}});
-        vexa::MainWindowOptions options;
-        options.programFolder = QStringLiteral(VEXA_DIST_DIR);
-        host = std::make_unique<vexa::MainWindow>(options);
-        host->resize(900, 700);
-        host->show();
-        host->setFormsCreated();
+            names << QStringLiteral("set %1 name Soak %1").arg(id);
+        ASSERT_TRUE(bus.startBus({"--pty", dir.filePath("bus"), "--devices", QStringLiteral("1-%1").arg(kDevices),
+                                  "--latency", "1", "--seed", QString::number(setting("VEXA_SOAK_SEED", 12))},
+                                 names));
+        // The link the cable pull renews, not the terminal it names now.
+        vexa::test::HostStart start;
+        start.port = dir.filePath("bus");
+        host = &bus.startHost(start);
     }
 
-    void TearDown() override
-    {
-        host.reset();
-        vexa::platform::setDialogAnswerer({});
-    }
-
-    QString simGet(int id, const QString &key) { return sim.command(QStringLiteral("get %1 %2").arg(id).arg(key)); }
+    QString simGet(int id, const QString &key) { return bus.simGet(id, key); }
     QLineEdit *box(const DeviceView &d, const char *name) const { return d.window->findChild<QLineEdit *>(name); }
 
     // Every device online, its window open under the name it read back.

@@ -19,9 +19,8 @@
 #include "addDeviceWizard.h"
 #include "dialogs.h"
 #include "loadProjectDialog.h"
-#include "mainWindow.h"
+#include "hostOnBus.h"
 #include "settingsFile.h"
-#include "simProcess.h"
 
 using vexa::test::SimProcess;
 using namespace vexa;
@@ -35,8 +34,7 @@ class FilesOnTheBus : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(sim.start({"--devices", "1-3"}));
-        qputenv("VEXA_RS485_PORT", sim.port().toUtf8());
+        ASSERT_TRUE(bus.startBus({"--devices", "1-3"}));
         platform::DialogAnswerer answerer;
         answerer.message = [this](platform::MessageKind, const QString &text, platform::MessageButtons) {
             boxes << text;
@@ -57,7 +55,8 @@ protected:
 
     void TearDown() override
     {
-        host.reset();
+        bus.stopHost();
+        host = nullptr;
         platform::setDialogAnswerer({});
         platform::setModalAnswerer({});
     }
@@ -65,27 +64,14 @@ protected:
     // The program started in a home of its own, optionally with a project on its command line.
     void startHost(const QString &project = QString())
     {
-        host.reset();
-        homes.push_back(std::make_unique<QTemporaryDir>());
-        qputenv("XDG_CONFIG_HOME", homes.back()->path().toUtf8());
-        MainWindowOptions options;
-        options.programFolder = QStringLiteral(VEXA_DIST_DIR);
-        options.projectPath = project;
-        host = std::make_unique<MainWindow>(options);
-        host->resize(1000, 700);
-        host->show();
-        host->setFormsCreated();
+        test::HostStart start;
+        start.projectPath = project;
+        start.size = {1000, 700};
+        start.answerWithOk = false;
+        host = &bus.startHost(start);
     }
 
-    bool waitOnline(std::initializer_list<int> ids, int ms = 20000)
-    {
-        return QTest::qWaitFor([&] {
-            for (int id : ids)
-                if (!host->devices().ids().inUse(id) || host->devices().ids().status(id) != "online")
-                    return false;
-            return true;
-        }, ms);
-    }
+    bool waitOnline(std::initializer_list<int> ids, int ms = 20000) { return bus.waitOnline(ids, ms); }
 
     // The device's channel-controls window, found by where the test put it.
     void place(int id)
@@ -118,11 +104,8 @@ protected:
         QTest::keyClicks(box, text);
         QTest::keyClick(box, Qt::Key_Return);
     }
-    QString simGet(int id, const char *key) { return sim.command(QStringLiteral("get %1 %2").arg(id).arg(key)); }
-    bool waitSim(int id, const char *key, const QString &wanted, int ms = 10000)
-    {
-        return QTest::qWaitFor([&] { return simGet(id, key) == wanted; }, ms);
-    }
+    QString simGet(int id, const char *key) { return bus.simGet(id, key); }
+    bool waitSim(int id, const char *key, const QString &wanted, int ms = 10000) { return bus.waitSim(id, key, wanted, ms); }
     bool settingsTextAvailable()
     {
         char buffer[kSaveFileBufferSize] = {};
@@ -156,9 +139,9 @@ protected:
         }
     }
 
-    SimProcess sim;
-    std::vector<std::unique_ptr<QTemporaryDir>> homes;
-    std::unique_ptr<MainWindow> host;
+    test::HostOnBus bus;
+    SimProcess &sim = bus.sim();
+    MainWindow *host = nullptr;
     QStringList boxes;
     QString fileAnswer;
     int loadMode = ModeProjectLayoutAndData;
@@ -202,7 +185,8 @@ TEST_F(FilesOnTheBus, AProjectRecreatesTheRigInAFreshHome)
     ASSERT_TRUE(boxes.isEmpty()) << boxes.join(" | ").toStdString();
     ASSERT_TRUE(QFile::exists(fileAnswer));
     host->close();
-    host.reset();
+    bus.stopHost();
+    host = nullptr;
 
     // The devices changed meanwhile; the project puts its values back.
     for (int id = 1; id <= 3; ++id)

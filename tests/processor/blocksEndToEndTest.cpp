@@ -7,13 +7,11 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include "dialogs.h"
-#include "mainWindow.h"
-#include "simProcess.h"
+#include "hostOnBus.h"
 
+using vexa::test::HostOnBus;
 using vexa::test::SimProcess;
 
 namespace {
@@ -29,41 +27,29 @@ constexpr QPoint kLoadButton{181, 76};
 
 class BlocksOnTheBus : public ::testing::Test {
 protected:
-    static inline QTemporaryDir *config = nullptr;
+    static inline HostOnBus *bus = nullptr;
     static inline SimProcess *sim = nullptr;
     static inline vexa::MainWindow *host = nullptr;
 
     static void SetUpTestSuite()
     {
-        config = new QTemporaryDir;
-        sim = new SimProcess;
-        ASSERT_TRUE(sim->start({"--devices", QString::number(kStoring)}));
-        ASSERT_EQ(sim->command(QStringLiteral("set %1 presetname.7 Choir").arg(kStoring)), "");
-        qputenv("XDG_CONFIG_HOME", config->path().toUtf8());
-        qputenv("VEXA_RS485_PORT", sim->port().toUtf8());
-        vexa::platform::setDialogAnswerer({[](auto, const QString &, auto) { return vexa::platform::MessageResult::Ok; }, {}});
-        vexa::MainWindowOptions options;
-        options.programFolder = QStringLiteral(VEXA_DIST_DIR);
-        host = new vexa::MainWindow(options);
-        host->resize(900, 700);
-        host->show();
-        host->setFormsCreated();
+        bus = new HostOnBus;
+        ASSERT_TRUE(bus->startBus({"--devices", QString::number(kStoring)},
+                                  {QStringLiteral("set %1 presetname.7 Choir").arg(kStoring)}));
+        sim = &bus->sim();
+        host = &bus->startHost();
     }
 
     static void TearDownTestSuite()
     {
-        delete host;
+        delete bus;
+        bus = nullptr;
         host = nullptr;
-        vexa::platform::setDialogAnswerer({});
-        delete sim;
-        delete config;
+        sim = nullptr;
     }
 
-    static QString simGet(int id, const QString &key) { return sim->command(QStringLiteral("get %1 %2").arg(id).arg(key)); }
-    static int simCount(int id, const char *command)
-    {
-        return sim->command(QStringLiteral("count %1 %2").arg(id).arg(command)).toInt();
-    }
+    static QString simGet(int id, const QString &key) { return bus->simGet(id, key); }
+    static int simCount(int id, const char *command) { return bus->simCount(id, command); }
     static bool online(int id)
     {
         return QTest::qWaitFor([id] {

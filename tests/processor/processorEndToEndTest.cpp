@@ -5,14 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 
-#include "dialogs.h"
-#include "simProcess.h"
-#include "mainWindow.h"
+#include "hostOnBus.h"
 
+using vexa::test::HostOnBus;
 using vexa::test::SimProcess;
 
 namespace {
@@ -21,42 +19,31 @@ constexpr int kId = 7;
 
 class ProcessorOnTheBus : public ::testing::Test {
 protected:
-    static inline QTemporaryDir *config = nullptr;
+    static inline HostOnBus *bus = nullptr;
     static inline SimProcess *sim = nullptr;
     static inline vexa::MainWindow *host = nullptr;
 
     static void SetUpTestSuite()
     {
-        config = new QTemporaryDir;
-        sim = new SimProcess;
-        ASSERT_TRUE(sim->start({"--devices", QString::number(kId)}));
-        ASSERT_EQ(sim->command(QStringLiteral("set %1 ch1.gain -20").arg(kId)), "");
-        ASSERT_EQ(sim->command(QStringLiteral("set %1 ch2.gain -26").arg(kId)), "");
-        ASSERT_EQ(sim->command(QStringLiteral("set %1 ch2.name Sub").arg(kId)), "");
-        // A few equaliser bands for the read-back.
-        for (const char *band : {"ch1.eq.2.gain 4.5", "ch1.eq.5.gain -6", "ch1.eq.5.q 0.8", "ch1.eq.8.gain 3",
-                                 "ch1.eq.8.q 4", "ch1.eq.8.freq 3150", "ch2.eq.1.gain 6", "ch2.eq.9.gain -9.5"})
-            ASSERT_EQ(sim->command(QStringLiteral("set %1 %2").arg(kId).arg(band)), "");
-        for (const char *delay : {"ch1.delay 12.34", "ch1.delayon 1", "ch2.delay 12.34", "ch2.delayon 1"})
-            ASSERT_EQ(sim->command(QStringLiteral("set %1 %2").arg(kId).arg(delay)), "");
-        qputenv("XDG_CONFIG_HOME", config->path().toUtf8());
-        qputenv("VEXA_RS485_PORT", sim->port().toUtf8());
-        vexa::platform::setDialogAnswerer({[](auto, const QString &, auto) { return vexa::platform::MessageResult::Ok; }, {}});
-        vexa::MainWindowOptions options;
-        options.programFolder = QStringLiteral(VEXA_DIST_DIR);
-        host = new vexa::MainWindow(options);
-        host->resize(900, 700);
-        host->show();
-        host->setFormsCreated();
+        bus = new HostOnBus;
+        QStringList settings{"ch1.gain -20", "ch2.gain -26", "ch2.name Sub",
+                             // a few equaliser bands and the delay for the read-back
+                             "ch1.eq.2.gain 4.5", "ch1.eq.5.gain -6", "ch1.eq.5.q 0.8", "ch1.eq.8.gain 3",
+                             "ch1.eq.8.q 4", "ch1.eq.8.freq 3150", "ch2.eq.1.gain 6", "ch2.eq.9.gain -9.5",
+                             "ch1.delay 12.34", "ch1.delayon 1", "ch2.delay 12.34", "ch2.delayon 1"};
+        for (QString &s : settings)
+            s = QStringLiteral("set %1 %2").arg(kId).arg(s);
+        ASSERT_TRUE(bus->startBus({"--devices", QString::number(kId)}, settings));
+        sim = &bus->sim();
+        host = &bus->startHost();
     }
 
     static void TearDownTestSuite()
     {
-        delete host;
+        delete bus;
+        bus = nullptr;
         host = nullptr;
-        vexa::platform::setDialogAnswerer({});
-        delete sim;
-        delete config;
+        sim = nullptr;
     }
 
     static QString status() { return host->devices().ids().status(kId); }
@@ -64,11 +51,8 @@ protected:
     {
         return QTest::qWaitFor([&] { return host->devices().ids().inUse(kId) && status() == wanted; }, ms);
     }
-    static QString simGet(const QString &key) { return sim->command(QStringLiteral("get %1 %2").arg(kId).arg(key)); }
-    static bool waitSim(const QString &key, const QString &wanted, int ms = 5000)
-    {
-        return QTest::qWaitFor([&] { return simGet(key) == wanted; }, ms);
-    }
+    static QString simGet(const QString &key) { return bus->simGet(kId, key); }
+    static bool waitSim(const QString &key, const QString &wanted, int ms = 5000) { return bus->waitSim(kId, key, wanted, ms); }
     static QLineEdit *box(const char *name) { return host->workspace()->findChild<QLineEdit *>(name); }
     static QWidget *controlsWindow()
     {
@@ -89,7 +73,7 @@ protected:
         return asked;
     }
     static double boxValue(const char *name) { return box(name)->text().replace(',', '.').toDouble(); }
-    static int simCount(const char *command) { return sim->command(QStringLiteral("count %1 %2").arg(kId).arg(command)).toInt(); }
+    static int simCount(const char *command) { return bus->simCount(kId, command); }
     // The window a window button of the controls opens, found by one of its value boxes.
     static QWidget *openWindow(QPoint button, const char *boxName)
     {

@@ -11,12 +11,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "dialogs.h"
-#include "mainWindow.h"
+#include "hostOnBus.h"
 #include "moduleInterface.h"
-#include "simProcess.h"
 #include "testRecorder.h"
 
+using vexa::test::HostOnBus;
 using vexa::test::SimProcess;
 
 namespace {
@@ -26,6 +25,7 @@ constexpr int kGroupId = 20;
 class SettingsOnTheBus : public ::testing::Test {
 protected:
     static inline QTemporaryDir *folder = nullptr;
+    static inline HostOnBus *bus = nullptr;
     static inline SimProcess *sim = nullptr;
     static inline vexa::MainWindow *host = nullptr;
 
@@ -38,40 +38,30 @@ protected:
         for (const char *file : {"rs485.so", "znseries.so", "znseries_2.2.1.vsk"})
             QFile::link(QStringLiteral(VEXA_MODULE_DIR "/") + file, plugins + file);
         QFile::link(QStringLiteral(VEXA_TEST_GROUP_MODULE), plugins + "octalink.so");
-        QDir(folder->path()).mkpath("config");
 
-        sim = new SimProcess;
-        ASSERT_TRUE(sim->start({"--devices", "1-2"}));
-        for (const char *setting : {"set 1 ch1.gain -14", "set 1 ch2.gain -15", "set 1 ch1.mute 1",
-                                    "set 2 ch1.gain -30", "set 2 ch2.gain -30", "set 1 ch1.eq.2.gain 4.5",
-                                    "set 1 ch1.eq.7.freq 2500", "set 1 ch1.delay 20", "set 1 ch1.delayon 1"})
-            ASSERT_EQ(sim->command(setting), "");
-        qputenv("XDG_CONFIG_HOME", folder->filePath("config").toUtf8());
-        qputenv("VEXA_RS485_PORT", sim->port().toUtf8());
+        bus = new HostOnBus;
+        ASSERT_TRUE(bus->startBus({"--devices", "1-2"},
+                                  {"set 1 ch1.gain -14", "set 1 ch2.gain -15", "set 1 ch1.mute 1",
+                                   "set 2 ch1.gain -30", "set 2 ch2.gain -30", "set 1 ch1.eq.2.gain 4.5",
+                                   "set 1 ch1.eq.7.freq 2500", "set 1 ch1.delay 20", "set 1 ch1.delayon 1"}));
+        sim = &bus->sim();
         testrec::reset();
-        vexa::platform::setDialogAnswerer({[](auto, const QString &, auto) { return vexa::platform::MessageResult::Ok; }, {}});
-        vexa::MainWindowOptions options;
-        options.programFolder = folder->path();
-        host = new vexa::MainWindow(options);
-        host->resize(900, 700);
-        host->show();
-        host->setFormsCreated();
+        vexa::test::HostStart start;
+        start.programFolder = folder->path();
+        host = &bus->startHost(start);
     }
 
     static void TearDownTestSuite()
     {
-        delete host;
+        delete bus;
+        bus = nullptr;
         host = nullptr;
-        vexa::platform::setDialogAnswerer({});
-        delete sim;
+        sim = nullptr;
         delete folder;
     }
 
-    static QString simGet(int id, const char *key) { return sim->command(QStringLiteral("get %1 %2").arg(id).arg(key)); }
-    static bool waitSim(int id, const char *key, const QString &wanted)
-    {
-        return QTest::qWaitFor([&] { return simGet(id, key) == wanted; }, 8000);
-    }
+    static QString simGet(int id, const char *key) { return bus->simGet(id, key); }
+    static bool waitSim(int id, const char *key, const QString &wanted) { return bus->waitSim(id, key, wanted); }
     // The controls window of the device whose channel 1 shows that gain.
     static QWidget *controlsShowing(const QString &gain)
     {
