@@ -23,6 +23,14 @@ void BusMaster::setTiming(int speed, int timeoutMs)
     timeoutMs_ = std::max(timeoutMs, 1);
 }
 
+double BusMaster::scanReplyWaitMs() const
+{
+    const double slowest = *std::max_element(answerMs_.begin(), answerMs_.end());
+    if (slowest < 0)
+        return timeoutMs_;
+    return std::min(double(timeoutMs_), 2 * slowest + kByteGapMs);
+}
+
 double BusMaster::longestWaitMs(size_t requestBytes) const
 {
     return wireMs(requestBytes) + timeoutMs_ + wireMs(kMaxLineLength + 2);
@@ -47,6 +55,7 @@ void BusMaster::attach(Write write, double now)
 {
     detach();
     write_ = std::move(write);
+    answerMs_ = unknownAnswers();   // another link may answer slower
     lastDataAt_ = now;
     requestsSinceData_ = 0;
     echoReported_ = false;
@@ -173,7 +182,7 @@ void BusMaster::pump(double now)
     if (request.device == kBroadcastId) {
         wait.replyBy = wait.giveUpAt = now + wire + kBroadcastGapMs;
     } else {
-        wait.replyBy = now + wire + timeoutMs_;
+        wait.replyBy = now + wire + (request.kind == Kind::Scan ? scanReplyWaitMs() : timeoutMs_);
         wait.giveUpAt = now + longestWaitMs(bytes.size());
     }
     wait.request = std::move(request);
@@ -335,6 +344,10 @@ void BusMaster::handleLine(std::string line, double now)
     if (onWire_ && answers(onWire_->request, info)) {
         ++counters_.replies;
         consecutiveTimeouts_ = 0;
+        // Bytes handed on late only make the answer look slower: on the safe side.
+        const double requestEnd = onWire_->sentAt + wireMs(onWire_->request.line.size() + 2);
+        answerMs_[nextAnswer_] = std::max(0.0, now - wireMs(line.size() + 2) - requestEnd);
+        nextAnswer_ = (nextAnswer_ + 1) % answerMs_.size();
         const uint32_t generation = onWire_->generation;
         onWire_.reset();
         queueDelivery(std::move(line), info.device, generation);

@@ -13,7 +13,10 @@
 //
 // Timing: a request waits for the first byte of its reply for its wire time plus the reply
 // timeout; once reply bytes arrive it waits while they keep coming, but never longer than the
-// wire time of the longest message on top, however many bytes arrive.
+// wire time of the longest message on top, however many bytes arrive. A scan waits less once
+// devices on this bus have answered: twice the slowest of their recent answers plus a byte gap,
+// never more than the reply timeout. Scans of empty IDs are most of the background traffic,
+// and each would otherwise hold the wire for the whole timeout while edits queue behind it.
 #pragma once
 
 #include <array>
@@ -98,6 +101,8 @@ public:
     const BusCounters &counters() const { return counters_; }
 
     double wireMs(size_t bytes) const { return double(bytes) * 10.0 * 1000.0 / speed_; }
+    // How long a scan request waits for the first byte of its reply, after its wire time.
+    double scanReplyWaitMs() const;
     // How long a request of this many bytes (CR LF included) waits at most.
     double longestWaitMs(size_t requestBytes) const;
 
@@ -161,6 +166,17 @@ private:
     int requestsSinceData_ = 0;
     double lastDataAt_ = 0;
     double lastByteAt_ = 0;
+
+    // How long devices took from the end of a request to the start of its reply (turnaround
+    // plus the adapter's delay), for the last answers; negative until they are filled.
+    std::array<double, 32> answerMs_ = unknownAnswers();
+    size_t nextAnswer_ = 0;
+    static std::array<double, 32> unknownAnswers()
+    {
+        std::array<double, 32> a;
+        a.fill(-1);
+        return a;
+    }
 
     LineReader reader_{kMaxLineLength};
     std::array<uint32_t, 256> generation_{};

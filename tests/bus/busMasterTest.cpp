@@ -242,6 +242,36 @@ TEST_F(BusMasterTest, ScanRequestsToEmptyIdsAreNotMissingReplies)
     EXPECT_FALSE(master.unanswered());
 }
 
+TEST_F(BusMasterTest, AScanWaitsAsLongAsTheDevicesOfThisBusTakeToAnswer)
+{
+    // How long a scan of an empty ID waits after its wire time.
+    const auto scanWait = [this] {
+        send(scanLine(40) + "\r\n");
+        const double sent = now;
+        wakeUp();
+        return now - sent - master.wireMs(scanLine(40).size() + 2);
+    };
+    // Device 9 answers a set this long after the request ended.
+    const auto answerAfter = [this](double ms) {
+        send(setLine(9, 1) + "\r\n");
+        const std::string reply = ack(9, 1) + "\r\n";
+        at(now + master.wireMs(setLine(9, 1).size() + 2) + ms + master.wireMs(reply.size()));
+        arrive(reply);
+    };
+
+    EXPECT_DOUBLE_EQ(scanWait(), kTimeoutMs);   // nothing has answered yet
+    answerAfter(3);
+    EXPECT_NEAR(scanWait(), 2 * 3 + BusMaster::kByteGapMs, 1e-6);
+    answerAfter(60);   // the slowest recent answer counts, up to the timeout
+    EXPECT_DOUBLE_EQ(scanWait(), kTimeoutMs);
+    for (int n = 0; n < 40; ++n)
+        answerAfter(3);
+    EXPECT_NEAR(scanWait(), 2 * 3 + BusMaster::kByteGapMs, 1e-6);
+    // Another link may be slower: back to the whole timeout until it answers.
+    master.attach([](std::string_view) { return true; }, now);
+    EXPECT_DOUBLE_EQ(scanWait(), kTimeoutMs);
+}
+
 TEST_F(BusMasterTest, GarbageDuringTheWaitSendsTheRequestOnceMore)
 {
     // Two talked at once: the request may never have reached its device.
