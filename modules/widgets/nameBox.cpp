@@ -6,19 +6,13 @@
 
 namespace vexa::widgets {
 
-NameBox::NameBox(QWidget *parent) : QLineEdit(parent)
-{
-    // Text arrives only through the keyboard rules below.
-    setContextMenuPolicy(Qt::NoContextMenu);
-    setAcceptDrops(false);
-    setAttribute(Qt::WA_InputMethodEnabled, false);
-    applyFieldLook(this);
-}
+NameBox::NameBox(QWidget *parent) : FieldBox(parent) {}
 
 void NameBox::countDown()
 {
-    --hideCountdown_;
-    if (hideCountdown_ < 0)
+    if (hideCountdown_ >= 0)
+        --hideCountdown_;   // stops below 0: every device's activation counts down every box
+    if (hideCountdown_ < 0 && !isHidden())
         hide();
 }
 
@@ -31,7 +25,7 @@ bool NameBox::allowed(QChar c)
 void NameBox::keyPressEvent(QKeyEvent *event)
 {
     if (isCursorKey(event->key()) || event->key() == Qt::Key_Backspace) {
-        QLineEdit::keyPressEvent(event);
+        FieldBox::keyPressEvent(event);
         return;
     }
     switch (event->key()) {
@@ -62,7 +56,7 @@ void NameBox::keyPressEvent(QKeyEvent *event)
 
 void NameBox::focusOutEvent(QFocusEvent *event)
 {
-    QLineEdit::focusOutEvent(event);
+    FieldBox::focusOutEvent(event);
     if (onExit)
         onExit(this);
 }

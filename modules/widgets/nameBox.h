@@ -1,12 +1,13 @@
 // The name box: letters, digits, blank and minus, up to MaxLength characters while typing.
 #pragma once
 
-#include <QLineEdit>
 #include <functional>
+
+#include "fieldBox.h"
 
 namespace vexa::widgets {
 
-class NameBox : public QLineEdit {
+class NameBox : public FieldBox {
 public:
     // Names longer than this are never applied by Enter.
     static constexpr int kLongestName = 16;

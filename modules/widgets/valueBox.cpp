@@ -47,14 +47,6 @@ QString formatFieldValue(double value, const QString &unit, bool wholeNumbers, c
     return formatFixed(v, 5, 0, l);
 }
 
-void applyFieldLook(QLineEdit *box)
-{
-    box->setStyleSheet(QStringLiteral("QLineEdit { background: #F7F8FA; color: #303338; border: 1px solid #989FA9;"
-                                      " border-radius: 2px; padding: 0px 1px; selection-background-color: #F17000;"
-                                      " selection-color: white; }"
-                                      "QLineEdit:focus { border-color: #F17000; }"));
-}
-
 QFont fieldFont(const QString &family, int cellHeight)
 {
     QFont font(family);
@@ -92,13 +84,8 @@ bool parseFieldText(const QString &text, const QLocale &locale, double &value)
     return true;
 }
 
-ValueBox::ValueBox(QWidget *parent) : QLineEdit(parent)
+ValueBox::ValueBox(QWidget *parent) : FieldBox(parent)
 {
-    // Text arrives only through the keyboard rules below.
-    setContextMenuPolicy(Qt::NoContextMenu);
-    setAcceptDrops(false);
-    setAttribute(Qt::WA_InputMethodEnabled, false);
-    applyFieldLook(this);
     redraw(false);
 }
 
@@ -198,7 +185,7 @@ void ValueBox::typeCharacter(const QString &typed)
 void ValueBox::keyPressEvent(QKeyEvent *event)
 {
     if (isCursorKey(event->key())) {
-        QLineEdit::keyPressEvent(event);
+        FieldBox::keyPressEvent(event);
         return;
     }
     switch (event->key()) {
@@ -219,7 +206,7 @@ void ValueBox::keyPressEvent(QKeyEvent *event)
         discardTyping();
         return;
     case Qt::Key_Backspace:
-        QLineEdit::keyPressEvent(event);
+        FieldBox::keyPressEvent(event);
         edited_ = true;
         return;
     default:
@@ -247,14 +234,14 @@ void ValueBox::wheelEvent(QWheelEvent *event)
 
 void ValueBox::focusInEvent(QFocusEvent *event)
 {
-    QLineEdit::focusInEvent(event);
+    FieldBox::focusInEvent(event);
     if (onEnter)
         onEnter(this);
 }
 
 void ValueBox::focusOutEvent(QFocusEvent *event)
 {
-    QLineEdit::focusOutEvent(event);
+    FieldBox::focusOutEvent(event);
     // Focus that moved within the same block window discards the typed text; focus that went
     // to another window keeps it for the next commitIfLeft.
     QWidget *next = QApplication::focusWidget();

@@ -3,17 +3,15 @@
 #pragma once
 
 #include <QFont>
-#include <QLineEdit>
 #include <QLocale>
 #include <functional>
+
+#include "fieldBox.h"
 
 namespace vexa::widgets {
 
 // Display text of a value for a unit ("Freq", "Gain", "Q", "Time"; others as "Freq").
 QString formatFieldValue(double value, const QString &unit, bool wholeNumbers, const QLocale &locale = QLocale());
-// The look of the value and name boxes: a light recessed field with dark text, legible at the
-// 17 to 21 pixel heights of the block windows.
-void applyFieldLook(QLineEdit *box);
 // The box font the blocks ask for by family and cell height ("Verdana", 12): the height
 // counts the internal leading, so the glyphs themselves are about five sixths of it.
 QFont fieldFont(const QString &family, int cellHeight);
@@ -22,7 +20,7 @@ bool isCursorKey(int key);
 // Reads typed text; false when it is no number.
 bool parseFieldText(const QString &text, const QLocale &locale, double &value);
 
-class ValueBox : public QLineEdit {
+class ValueBox : public FieldBox {
 public:
     enum StepMode : unsigned char { FactorSteps = 0, IncrementSteps = 1 };
 
