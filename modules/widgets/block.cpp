@@ -39,6 +39,7 @@ Block::~Block()
 {
     // The block goes with its device; its window goes with it at once.
     if (widget_) {
+        QObject::disconnect(windowGone_);
         widget_->onClose = nullptr;
         delete widget_.data();
     }
@@ -172,6 +173,11 @@ bool Block::showWindow()
                 onNameChange(this);
         };
         widget_->onAnyMouseDown = [this](BlockWindow *) { positionIsDefault_ = false; };
+        // The workspace may go before the device and take the window with it.
+        windowGone_ = QObject::connect(widget_, &QObject::destroyed, [this] {
+            popupMenu_ = nullptr;
+            forgetWindow();
+        });
         widget_->setName(deviceName_);
         if (onActivate)
             onActivate(this);
@@ -197,17 +203,24 @@ void Block::hideWindow()
     // A menu entry may close the window ("reset window positions"): the menu goes later too.
     popupMenu_->deleteLater();
     popupMenu_ = nullptr;
-    windowClosing();
     setTop(widget_->y());
     setLeft(widget_->x());
-    titleLabel_ = nullptr;
-    std::fill(channelButtons_.begin(), channelButtons_.end(), nullptr);
-    std::fill(linkButtons_.begin(), linkButtons_.end(), nullptr);
     // The close may come from inside one of the window's own events (its handlers stay
     // bound until then): the window and its layers are freed once that event has returned.
     BlockWindow *w = widget_;
-    widget_ = nullptr;
+    forgetWindow();
     w->deleteLater();
+}
+
+void Block::forgetWindow()
+{
+    QObject::disconnect(windowGone_);
+    windowOpen_ = false;
+    windowClosing();
+    titleLabel_ = nullptr;
+    std::fill(channelButtons_.begin(), channelButtons_.end(), nullptr);
+    std::fill(linkButtons_.begin(), linkButtons_.end(), nullptr);
+    widget_ = nullptr;
 }
 
 void Block::refresh()

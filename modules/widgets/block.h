@@ -159,6 +159,8 @@ protected:
 
 private:
     void bindContextMenu(bool on);
+    // Drops every pointer into the window, which is going or gone.
+    void forgetWindow();
 
     int channelCount_;
     ChannelNames channelNames_;
@@ -168,6 +170,7 @@ private:
     std::vector<ToggleButtonLayer *> linkButtons_;
     bool windowOpen_ = false;
     QPointer<BlockWindow> widget_;
+    QMetaObject::Connection windowGone_;
     LabelLayer *titleLabel_ = nullptr;
     QPointer<QWidget> parentWindow_;
     QMenu *popupMenu_ = nullptr;

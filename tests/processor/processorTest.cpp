@@ -269,6 +269,21 @@ TEST_F(DeviceModel, ClosingTheControlsClosesEverythingAndSignalsOnceAtTheNextUpd
     device.reset();   // destroys with open windows
 }
 
+TEST_F(DeviceModel, AnInstanceOutlivingItsWorkspaceIsDestroyedCleanly)
+{
+    auto workspace = std::make_unique<QWidget>();
+    device = std::make_unique<Processor>(workspace.get(), processorSkin(), view, true,
+                                          [](int32_t id, int32_t code) { sent.push_back({id, code}); });
+    device->setId(kId);
+    device->showControls();
+    for (int w : {ChannelControls::WindowStatus, ChannelControls::WindowEq, ChannelControls::WindowDelay})
+        device->controls().setWindowButton(w, true);
+    workspace.reset();   // takes the open windows along
+    device->setActive(true);
+    device->update();
+    device.reset();
+}
+
 TEST_F(DeviceModel, ThePopupMenuResetsWindowPositionsAndCopiesThroughTheHost)
 {
     QWidget workspace;
