@@ -165,6 +165,8 @@ DynamicsChannel dynamicsChannelFromReadBack(const ReadBackDynamics &readBack)
 Dynamics::Dynamics(BlockImages images, int channelCount)
     : Block(channelCount), images_(std::move(images)), channels_(size_t(this->channelCount()))
 {
+    // A loaded active channel or link shows at once in an open window.
+    onStateLoaded = [this](Block *) { refresh(); };
 }
 
 Dynamics::~Dynamics() = default;

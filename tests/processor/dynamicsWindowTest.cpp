@@ -345,6 +345,11 @@ TEST_F(DynamicsWindow, ClosingAndReopeningKeepsValuesAndPosition)
     EXPECT_DOUBLE_EQ(dynamics.box(dyn::Release)->value(), 500);
     EXPECT_DOUBLE_EQ(dynamics.knob(dyn::Ratio)->value(), 8);
     EXPECT_EQ(dynamics.graph()->curve(2).size(), 39u);
+    // Another active channel (as a settings text sets it) shows at once.
+    dynamics.setLink(1, false);
+    dynamics.editValue(dyn::Release, 700);
+    dynamics.setActiveChannel(2);
+    EXPECT_DOUBLE_EQ(dynamics.box(dyn::Release)->value(), 500);
 }
 
 } // namespace
