@@ -63,4 +63,15 @@ void DelayKnobDrag(benchmark::State &state)
 }
 BENCHMARK(DelayKnobDrag)->Unit(benchmark::kMicrosecond);
 
+// The compressor's threshold: every move also redraws both transfer curves.
+void DynamicsKnobDrag(benchmark::State &state)
+{
+    BlockOnScreen screen(ChannelControls::WindowDynamics, [](znseries::Processor &d) -> Block & { return d.dynamics(); });
+    Dynamics &dynamics = screen.device.dynamics();
+    dynamics.editValue(dynamics::Compress, -13);   // mid-travel, so moves both ways change it
+    dynamics.editValue(dynamics::Ratio, 4);
+    screen.drag(state, dynamics.knob(dynamics::Compress));
+}
+BENCHMARK(DynamicsKnobDrag)->Unit(benchmark::kMicrosecond);
+
 } // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The long soak of the bus: the soak test of CTest (tests/bus/busSoakTest.cpp) for 10 minutes
 # instead of 20 s: eight processors on znsim with 10% lost, 5% late, 5% garbled replies, stray
-# bytes and a cable pull halfway, random edits through an in-process host. It prints the memory
+# bytes and a cable pull halfway, random edits (gains, mutes, names, dynamics values) through an
+# in-process host. It prints the memory
 # of the host and of znsim every minute and fails when a device ends with other values than the
 # host shows or memory grows.
 #

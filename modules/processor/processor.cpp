@@ -70,6 +70,7 @@ void Processor::createBlocks()
     equaliser_ = std::make_unique<widgets::Equaliser>(blockImages(skin_, skin::BgEq));
     routing_ = std::make_unique<widgets::Routing>(widgets::RoutingImages{blockImages(skin_, skin::BgRouting), skin_.ledBar()});
     // Seam: crossover and dynamics are created here, in this order.
+    dynamics_ = std::make_unique<widgets::Dynamics>(blockImages(skin_, skin::BgDynamic));
     delay_ = std::make_unique<widgets::Delay>(blockImages(skin_, skin::BgDelay));
     status_ = std::make_unique<DeviceStatus>(
         StatusImages{imageAt(skin_.backgrounds(), skin::BgStatus), imageAt(skin_.backgrounds(), skin::BgGenerator),
@@ -90,6 +91,7 @@ void Processor::createBlocks()
     controls_->onBlockSwitchesChange = [this](Block *) {
         equaliser_->setEqSwitch(controls_->blockOn(ChannelControls::SwitchEq));
         delay_->setBlockEnabled(controls_->blockOn(ChannelControls::SwitchDelay));
+        dynamics_->setBlockEnabled(controls_->blockOn(ChannelControls::SwitchDynamics));
         // Seam: BlockOn[2] and [4] go into the BlockEnabled state of dynamics and crossover.
     };
     controls_->onResetWindowPositions = [this](Block *) { resetWindowPositions(); };
@@ -108,6 +110,7 @@ void Processor::createBlocks()
     equaliser_->onPaste = [this](Block *) { signal(EqualiserSettings::kPasteMode); };
     status_->onStatusChange = [this](DeviceStatus *) { applyStatusChange(); };
     connectDelay();
+    connectDynamics();
 }
 
 void Processor::connectDelay()
@@ -120,6 +123,16 @@ void Processor::connectDelay()
     delay_->onPaste = [this](Block *) { signal(DelaySettings::kPasteMode); };
 }
 
+void Processor::connectDynamics()
+{
+    dynamics_->onChannelSwitchedOn = [this](Block *) {
+        if (!controls_->blockOn(ChannelControls::SwitchDynamics))
+            controls_->setBlockSwitch(ChannelControls::SwitchDynamics, true);
+    };
+    dynamics_->onCopy = [this](Block *) { signal(DynamicsSettings::kCopyCode); };
+    dynamics_->onPaste = [this](Block *) { signal(DynamicsSettings::kPasteMode); };
+}
+
 void Processor::createSettingsParts()
 {
     settingsParts_.push_back(std::make_unique<ChannelNamesSettings>(*controls_));
@@ -127,6 +140,7 @@ void Processor::createSettingsParts()
     settingsParts_.push_back(std::make_unique<RoutingSettings>(*routing_));
     settingsParts_.push_back(std::make_unique<EqualiserSettings>(*equaliser_, *controls_));
     // Seam: the dynamics part.
+    settingsParts_.push_back(std::make_unique<DynamicsSettings>(*dynamics_, *controls_));
     settingsParts_.push_back(std::make_unique<DelaySettings>(*delay_, *controls_));
     // Seam: the crossover part.
     settingsParts_.push_back(std::make_unique<GraphSettings>(*filterGraph_, *controls_));
@@ -137,7 +151,7 @@ void Processor::createSettingsParts()
 std::vector<Block *> Processor::blocks() const
 {
     // Seam: the blocks still to come join this list in their creation order.
-    return {controls_.get(), equaliser_.get(), routing_.get(), delay_.get(), status_.get(), filterGraph_.get(), presets_.get()};
+    return {controls_.get(), equaliser_.get(), routing_.get(), dynamics_.get(), delay_.get(), status_.get(), filterGraph_.get(), presets_.get()};
 }
 
 void Processor::signal(int code) const
@@ -187,6 +201,7 @@ bool Processor::poll(int linkState)
     controls_->commitEdits();
     equaliser_->commitEdits();
     delay_->commitEdits();
+    dynamics_->commitEdits();
     // Seam: dynamics and crossover commit their typed values here.
     const bool send = linkState >= 1;
     if (!send)
@@ -246,6 +261,7 @@ void Processor::queueChanges()
         }
     queueEqualiserBands();
     // Seam: dynamics groups, crossover filters.
+    queueDynamics();
     queueDelayChannels();
     queueRouting();
     queuePresets();
@@ -307,6 +323,27 @@ void Processor::queueDelayChannels()
         const widgets::DelayChannel &channel = effective[size_t(c - 1)];
         if (channel.changed)
             protocol_.appendEncoded(protocol_.encoder().encodeDelay(c, channel.time, channel.on), requestIds_.allocate());
+    }
+}
+
+void Processor::queueDynamics()
+{
+    if (!dynamics_->blockChanged())
+        return;
+    const ParameterEncoder &math = protocol_.encoder();
+    const widgets::DynamicsChannels effective = dynamics_->effective();
+    for (int c = 1; c <= 2; ++c) {
+        const widgets::DynamicsChannel &d = effective[size_t(c - 1)];
+        if (d.channelChanged && d.levelsChanged)
+            protocol_.appendEncoded(math.encodeCompressor(c, d.limit, d.compress, d.ratio, d.enabled), requestIds_.allocate());
+        if (d.channelChanged && d.timesChanged)
+            protocol_.appendEncoded(math.encodeAttackRelease(c, d.attack, d.release), requestIds_.allocate());
+        if (d.channelChanged && d.gainChanged)
+            protocol_.appendEncoded(math.encodeDynamicsGain(c, d.postGain), requestIds_.allocate());
+        if (d.gateChanged) {
+            protocol_.appendEncoded(math.encodeGate(c, d.gateValue, d.gateEnabled), requestIds_.allocate());
+            protocol_.appendEncoded(math.encodeGateTime(c, d.gateTime), requestIds_.allocate());
+        }
     }
 }
 
@@ -386,6 +423,7 @@ void Processor::preSend()
         delay_->clearChanged();
         routing_->clearChanged();
         status_->clearGeneratorChanged();
+        dynamics_->clearChanged();
         // Seam: dynamics and crossover clear theirs.
         if (presetsQueued_)
             presets_->clearPending();
@@ -484,6 +522,8 @@ void Processor::adoptReadBack()
                           widgets::eqChannelFromReadBack(readBack_.channel(2).eq)});
     delay_->setAll({widgets::delayChannelFromReadBack(readBack_.channel(1).delay),
                     widgets::delayChannelFromReadBack(readBack_.channel(2).delay)});
+    dynamics_->setAll({widgets::dynamicsChannelFromReadBack(readBack_.channel(1).dynamics),
+                       widgets::dynamicsChannelFromReadBack(readBack_.channel(2).dynamics)});
     // Seam: dynamics and crossover take their decoded values.
     for (int k = 1; k <= ChannelControls::kBlockSwitches; ++k)
         controls_->setBlockSwitch(k, true);
@@ -494,6 +534,7 @@ void Processor::adoptReadBack()
     controls_->clearGainsChanged();
     equaliser_->clearPending();
     delay_->clearChanged();
+    dynamics_->clearChanged();
     routing_->clearChanged();
     namePending_ = false;
 }
@@ -590,6 +631,7 @@ void Processor::openCloseBlockWindows()
     showBlockWindow(*routing_, controls_->windowOn(ChannelControls::WindowRouting));
     // Seam: crossover before the equaliser; dynamics and delay between it and the status window.
     showBlockWindow(*equaliser_, controls_->windowOn(ChannelControls::WindowEq));
+    showBlockWindow(*dynamics_, controls_->windowOn(ChannelControls::WindowDynamics));
     showBlockWindow(*delay_, controls_->windowOn(ChannelControls::WindowDelay));
     showBlockWindow(*status_, controls_->windowOn(ChannelControls::WindowStatus));
     showBlockWindow(*filterGraph_, controls_->windowOn(ChannelControls::WindowGraph));
@@ -611,6 +653,7 @@ void Processor::closeAllWindows()
     routing_->hideWindow();
     // Seam: dynamics and crossover between the equaliser and the delay.
     equaliser_->hideWindow();
+    dynamics_->hideWindow();
     delay_->hideWindow();
     filterGraph_->hideWindow();
     status_->hideWindow();
@@ -654,6 +697,8 @@ void Processor::update()
             controls_->setWindowButton(ChannelControls::WindowRouting, false);
         else if (closed == presets_.get())
             controls_->setWindowButton(ChannelControls::WindowPresets, false);
+        else if (closed == dynamics_.get())
+            controls_->setWindowButton(ChannelControls::WindowDynamics, false);
         // Seam: the window buttons of the blocks still to come.
     }
 }

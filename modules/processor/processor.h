@@ -17,6 +17,7 @@
 #include "channelControls.h"
 #include "deviceStatus.h"
 #include "delay.h"
+#include "dynamics.h"
 #include "equaliser.h"
 #include "filterGraph.h"
 #include "moduleInterface.h"
@@ -121,6 +122,7 @@ public:
     widgets::Equaliser &equaliser() { return *equaliser_; }
     widgets::FilterGraph &filterGraph() { return *filterGraph_; }
     widgets::Delay &delay() { return *delay_; }
+    widgets::Dynamics &dynamics() { return *dynamics_; }
     DeviceStatus &status() { return *status_; }
     widgets::Presets &presets() { return *presets_; }
     widgets::Routing &routing() { return *routing_; }
@@ -144,6 +146,8 @@ private:
     void queueEqualiserBands();
     void queueDelayChannels();
     void connectDelay();
+    void queueDynamics();
+    void connectDynamics();
     void queuePresets();
     void queueRouting();
     void queueGenerator();
@@ -172,6 +176,7 @@ private:
     std::unique_ptr<widgets::Equaliser> equaliser_;
     std::unique_ptr<widgets::Routing> routing_;
     // Seam: crossover and dynamics after the routing.
+    std::unique_ptr<widgets::Dynamics> dynamics_;
     std::unique_ptr<widgets::Delay> delay_;
     std::unique_ptr<DeviceStatus> status_;
     std::unique_ptr<widgets::FilterGraph> filterGraph_;

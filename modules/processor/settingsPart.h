@@ -10,6 +10,7 @@
 
 #include "channelControls.h"
 #include "delay.h"
+#include "dynamics.h"
 #include "eqBand.h"
 #include "routing.h"
 #include "settingsReader.h"
@@ -47,8 +48,8 @@ struct SharedSlots {
     int nr = 1;         // filter and channel
     double gain = 0;    // the controls' gain and filter
     double freq = 20;   // filter; seam: highpass and lowpass
-    double time = 0.02;     // delaytime; seam: the gate's time
-    bool enabled = false;   // the delay's time; seam: levels, gain and gate
+    double time = 0.02;     // delaytime and the gate's time
+    bool enabled = false;   // the delay's time and the dynamics' levels, time, gain and gate
 };
 
 struct LoadedChannelNames {
@@ -76,6 +77,20 @@ struct LoadedDelay {
     // changed marks a channel the text gave.
     widgets::DelayChannels channels = widgets::DelayChannels(2);
     widgets::DelayChannel single{};   // every time element whatever its channel, for pasting
+};
+
+struct LoadedDynamics {
+    // A group's changed flag marks what the text gave of that channel.
+    widgets::DynamicsChannels channels = widgets::DynamicsChannels(2);
+    widgets::DynamicsChannel single{};   // every value element whatever its channel, for pasting
+    // Own slots of the values; enabled and the gate's time use the shared ones.
+    double limit = 0;
+    double compress = 0;
+    double ratio = 1;
+    double attack = 0.1;
+    double release = 0.1;
+    double postGain = 0;
+    double gateValue = 0;
 };
 
 struct LoadedStatus {
@@ -106,6 +121,7 @@ struct LoadedSettings {
     LoadedControls controls;
     LoadedEqualiser equaliser;
     LoadedDelay delay;
+    LoadedDynamics dynamics;
     LoadedStatus status;
     LoadedPresets presets;
     LoadedRouting routing;

@@ -27,6 +27,12 @@ constexpr int kQDecimals = 1;
 constexpr int kTimeAttributes = 3;
 constexpr int kDelayPrecision = 4;
 constexpr int kDelayDecimals = 2;
+constexpr int kLevelsAttributes = 5;
+constexpr int kDynamicsTimeAttributes = 4;
+constexpr int kDynamicsGainAttributes = 3;
+constexpr int kGateAttributes = 4;
+constexpr int kDynamicsPrecision = 3;
+constexpr int kDynamicsDecimals = 1;
 
 bool isChannel(int c)
 {
@@ -186,7 +192,7 @@ bool ControlsSettings::paste(int mode, const LoadedSettings &loaded) const
 
 // ---- the header of the channel blocks ----
 
-void ChannelBlockSettings::write(SettingsWriter &out) const
+void ChannelBlockSettings::writeHeader(SettingsWriter &out) const
 {
     out.open(header_.element).flag("enabled", controls_.blockOn(header_.blockSwitch));
     if (!block_.positionIsDefault()) {
@@ -194,6 +200,11 @@ void ChannelBlockSettings::write(SettingsWriter &out) const
         writePlace(out, block_.left(), block_.top(), controls_.windowOn(header_.windowButton));
     }
     out.flag(header_.linkName, block_.link(1)).endStart();
+}
+
+void ChannelBlockSettings::write(SettingsWriter &out) const
+{
+    writeHeader(out);
     for (int c = 1; c <= 2; ++c)
         writeChannel(out, c, c);
     out.close(header_.element);
@@ -347,6 +358,142 @@ bool DelaySettings::paste(int mode, const LoadedSettings &loaded) const
     if (mode != kPasteMode)
         return false;
     delay_.applyToAffected(loaded.delay.single);
+    switchFromCopy(loaded);
+    return true;
+}
+
+// ---- dynamics ----
+
+void DynamicsSettings::writeLine(SettingsWriter &out, Line line, int channel, int writtenAs) const
+{
+    const widgets::DynamicsChannel &d = dynamics_.channel(channel);
+    switch (line) {
+    case Line::Levels:
+        out.open("levels", 1)
+            .integer("channel", writtenAs)
+            .decimal("limit", d.limit, kDynamicsPrecision, kDynamicsDecimals)
+            .decimal("compress", d.compress, kDynamicsPrecision, kDynamicsDecimals)
+            .decimal("ratio", d.ratio, kDynamicsPrecision, kDynamicsDecimals)
+            .flag("enabled", d.enabled);
+        break;
+    case Line::Time:
+        out.open("time", 1)
+            .integer("channel", writtenAs)
+            .decimal("attack", d.attack, kDynamicsPrecision, kDynamicsDecimals)
+            .decimal("release", d.release, kDynamicsPrecision, kDynamicsDecimals)
+            .flag("enabled", d.enabled);
+        break;
+    case Line::Gain:
+        out.open("gain", 1)
+            .integer("channel", writtenAs)
+            .decimal("postgain", d.postGain, kDynamicsPrecision, kDynamicsDecimals)
+            .flag("enabled", d.enabled);
+        break;
+    case Line::Gate:
+        out.open("gate", 1)
+            .integer("channel", writtenAs)
+            .decimal("value", d.gateValue, kDynamicsPrecision, kDynamicsDecimals)
+            .decimal("time", d.gateTime, kDynamicsPrecision, kDynamicsDecimals)
+            .flag("enabled", d.gateEnabled);
+        break;
+    }
+    out.endEmpty();
+}
+
+void DynamicsSettings::writeChannel(SettingsWriter &out, int channel, int gateWrittenAs) const
+{
+    for (Line line : {Line::Levels, Line::Time, Line::Gain})
+        writeLine(out, line, channel, channel);
+    writeLine(out, Line::Gate, channel, gateWrittenAs);
+}
+
+void DynamicsSettings::write(SettingsWriter &out) const
+{
+    writeHeader(out);
+    for (Line line : {Line::Levels, Line::Time, Line::Gain, Line::Gate})
+        for (int c = 1; c <= 2; ++c)
+            writeLine(out, line, c, c);
+    out.close("dynamic");
+    out.blankLine();
+}
+
+bool DynamicsSettings::writeCopy(int code, SettingsWriter &out) const
+{
+    if (code != kCopyCode)
+        return false;
+    writeHeader(out);
+    writeChannel(out, dynamics_.activeChannel(), 1);
+    out.close("dynamic");
+    out.blankLine();
+    return true;
+}
+
+void DynamicsSettings::read(const SettingsElement &element, LoadedSettings &loaded) const
+{
+    if (readHeader(element, loaded))
+        return;
+    SharedSlots &shared = loaded.shared;
+    LoadedDynamics &in = loaded.dynamics;
+    // What the element gives goes into a record with only its group marked.
+    widgets::DynamicsChannel given;
+    const std::string &name = element.name();
+    if (name == "levels") {
+        const SettingsAttributes a = element.attributes(kLevelsAttributes);
+        a.integer("channel", shared.channel);
+        a.decimal("limit", in.limit);
+        a.decimal("compress", in.compress);
+        a.decimal("ratio", in.ratio);
+        a.flag("enabled", shared.enabled);
+        given.limit = in.limit;
+        given.compress = in.compress;
+        given.ratio = in.ratio;
+        given.levelsChanged = given.channelChanged = true;
+    } else if (name == "time") {
+        const SettingsAttributes a = element.attributes(kDynamicsTimeAttributes);
+        a.integer("channel", shared.channel);
+        a.decimal("attack", in.attack);
+        a.decimal("release", in.release);
+        a.flag("enabled", shared.enabled);
+        given.attack = in.attack;
+        given.release = in.release;
+        given.timesChanged = given.channelChanged = true;
+    } else if (name == "gain") {
+        const SettingsAttributes a = element.attributes(kDynamicsGainAttributes);
+        a.integer("channel", shared.channel);
+        a.decimal("postgain", in.postGain);
+        a.flag("enabled", shared.enabled);
+        given.postGain = in.postGain;
+        given.gainChanged = given.channelChanged = true;
+    } else if (name == "gate") {
+        const SettingsAttributes a = element.attributes(kGateAttributes);
+        a.integer("channel", shared.channel);
+        a.decimal("value", in.gateValue);
+        a.decimal("time", shared.time);
+        a.flag("enabled", shared.enabled);
+        given.gateValue = in.gateValue;
+        given.gateTime = shared.time;
+        given.gateChanged = true;
+    } else {
+        return;
+    }
+    (given.gateChanged ? given.gateEnabled : given.enabled) = shared.enabled;
+    loaded.valuesGiven = true;
+    // The block limits the values when it takes them.
+    widgets::takeDynamicsGroups(in.single, given);
+    if (isChannel(shared.channel))
+        widgets::takeDynamicsGroups(in.channels[size_t(shared.channel - 1)], given);
+}
+
+void DynamicsSettings::apply(const LoadedSettings &loaded, const LoadContext &context) const
+{
+    applyHeader(loaded, context, [&] { dynamics_.setAll(loaded.dynamics.channels); });
+}
+
+bool DynamicsSettings::paste(int mode, const LoadedSettings &loaded) const
+{
+    if (mode != kPasteMode)
+        return false;
+    dynamics_.applyToAffected(loaded.dynamics.single);
     switchFromCopy(loaded);
     return true;
 }

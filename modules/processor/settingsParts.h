@@ -67,6 +67,8 @@ public:
     bool writeCopy(int code, SettingsWriter &out) const override;
 
 protected:
+    // The start tag of the whole settings: short at the default position, else with the place.
+    void writeHeader(SettingsWriter &out) const;
     // The lines of one channel, written with the channel number writtenAs.
     virtual void writeChannel(SettingsWriter &out, int channel, int writtenAs) const = 0;
     // False when the element is not the block's own.
@@ -134,6 +136,39 @@ protected:
 private:
 
     widgets::Delay &delay_;
+};
+
+// <dynamic> with the levels, time, gain and gate lines, each element for both channels in turn;
+// its copy (the header as the whole settings write it, the active channel's levels, time and
+// gain under its own number and its gate as channel 1) and paste.
+class DynamicsSettings : public ChannelBlockSettings {
+public:
+    static constexpr int kCopyCode = ModeBlockCopyFirst + 1;    // 111
+    static constexpr int kPasteMode = ModeBlockPasteFirst + 1;  // 121
+
+    DynamicsSettings(widgets::Dynamics &dynamics, widgets::ChannelControls &controls)
+        : ChannelBlockSettings(dynamics, controls,
+                               {"dynamic", BlockKind::Dynamics, widgets::ChannelControls::SwitchDynamics,
+                                widgets::ChannelControls::WindowDynamics, "link", kCopyCode}),
+          dynamics_(dynamics)
+    {
+    }
+    void write(SettingsWriter &out) const override;
+    bool writeCopy(int code, SettingsWriter &out) const override;
+    void read(const SettingsElement &element, LoadedSettings &loaded) const override;
+    void apply(const LoadedSettings &loaded, const LoadContext &context) const override;
+    bool paste(int mode, const LoadedSettings &loaded) const override;
+
+protected:
+    // The levels, time and gain lines under the channel's own number, the gate line as
+    // gateWrittenAs.
+    void writeChannel(SettingsWriter &out, int channel, int gateWrittenAs) const override;
+
+private:
+    enum class Line { Levels, Time, Gain, Gate };
+    void writeLine(SettingsWriter &out, Line line, int channel, int writtenAs) const;
+
+    widgets::Dynamics &dynamics_;
 };
 
 // <graph xpos ypos visible/> once the filter graph's window was placed; its window button

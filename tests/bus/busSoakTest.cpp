@@ -1,8 +1,8 @@
 // Eight processors on a faulty line, for a while: znsim loses 10% of the replies, sends 5% so
 // late that they meet the master's next request, garbles 5% and puts stray bytes before 5%,
 // behind an adapter with a 1 ms latency timer; halfway the cable is pulled and plugged in
-// again. Meanwhile random edits of channel gains, mutes and names go to the instances of an
-// in-process host through their windows. At the end every simulated device holds exactly what
+// again. Meanwhile random edits of channel gains, mutes, names and the dynamics' values go to
+// the instances of an in-process host through their windows. At the end every simulated device holds exactly what
 // the host shows, and neither the host's nor znsim's memory has grown.
 //
 // VEXA_SOAK_SECONDS sets the length of the edit phase (20 s by default; bench/bus_soak.sh runs
@@ -56,11 +56,28 @@ double residentMb(qint64 pid)
     return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
 }
 
+// The dynamics boxes the soak types into, with their ranges, and the znsim key of each.
+struct DynamicsBox {
+    const char *name;
+    double min, max;
+    const char *key;
+};
+constexpr std::array<DynamicsBox, 8> kDynamicsBoxes{{
+    {"editField_Limit", -50, 24, "limit"},     {"editField_Compress", -50, 24, "compress"},
+    {"editField_Ratio", 1, 20, "ratio"},       {"editField_Attack", 0.1, 200, "attack"},
+    {"editField_Release", 0.1, 1000, "release"}, {"editField_Gain", -12, 12, "dyngain"},
+    {"editField_Gate", -80, 12, "gate"},       {"editField_GateTime", 1, 10, "gatetime"},
+}};
+constexpr size_t kGateBoxes = 6;   // the last two boxes are the gate's
+
 // What the host shows of one device, as the test set it.
 struct DeviceView {
     int id = 0;
-    QWidget *window = nullptr;   // its channel-controls window
+    QWidget *window = nullptr;     // its channel-controls window
+    QWidget *dynamics = nullptr;   // its dynamics window
     std::array<bool, 2> mute{};
+    bool limiterOn = false;        // a dynamics edit switched the limiter or the gate on
+    bool gateOn = false;
 };
 
 class BusSoak : public ::testing::Test {
@@ -102,7 +119,7 @@ protected:
                         ? name->text().mid(5).toInt(&ok)
                         : 0;
                     if (ok && id >= 1 && id <= kDevices && window->isVisible()) {
-                        devices[size_t(id - 1)] = {id, window, {}};
+                        devices[size_t(id - 1)] = {id, window, nullptr, {}, false, false};
                         ++found;
                     }
                 }
@@ -114,6 +131,28 @@ protected:
                     return false;
             return true;
         }, 30000);
+    }
+
+    // Every device's dynamics window open, found by its name box.
+    bool openDynamicsWindows()
+    {
+        for (DeviceView &d : devices)
+            QTest::mouseClick(d.window, Qt::LeftButton, {}, QPoint(206, 134));
+        return QTest::qWaitFor([&] {
+            int found = 0;
+            for (QLineEdit *limit : host->workspace()->findChildren<QLineEdit *>("editField_Limit")) {
+                QWidget *window = limit->parentWidget();
+                for (QLineEdit *name : window->findChildren<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly)) {
+                    bool ok = false;
+                    const int id = name->objectName().isEmpty() ? name->text().mid(5).toInt(&ok) : 0;
+                    if (ok && id >= 1 && id <= kDevices && window->isVisible()) {
+                        devices[size_t(id - 1)].dynamics = window;
+                        ++found;
+                    }
+                }
+            }
+            return found == kDevices;
+        }, 10000);
     }
 
     void type(QLineEdit *target, const QString &text)
@@ -129,7 +168,7 @@ protected:
     {
         DeviceView &d = devices[random() % kDevices];
         const int channel = 1 + int(random() % 2);
-        switch (random() % 4) {
+        switch (random() % 5) {
         case 0: {
             const double gain = -40.0 + double(random() % 93) * 0.5;
             type(box(d, channel == 1 ? "editField_ch1" : "editField_ch2"), QString::number(gain, 'f', 1));
@@ -142,6 +181,15 @@ protected:
         case 2: {
             const std::string name = "Dev" + std::to_string(d.id) + "-" + std::to_string(random() % 1000);
             host->devices().functionsOf(d.id).setName(d.id, name.c_str());
+            break;
+        }
+        case 3: {
+            // A dynamics value, linked: both channels, the limiter or the gate switched on.
+            const size_t b = random() % kDynamicsBoxes.size();
+            const DynamicsBox &box = kDynamicsBoxes[b];
+            const double value = box.min + (box.max - box.min) * double(random() % 1001) / 1000.0;
+            type(d.dynamics->findChild<QLineEdit *>(box.name), QString::number(value, 'f', b == 7 ? 0 : 1));
+            (b >= kGateBoxes ? d.gateOn : d.limiterOn) = true;
             break;
         }
         default: {
@@ -182,6 +230,20 @@ protected:
                 differ(ch + "gain", QString::number(std::nearbyint(gain * 10) / 10, 'f', 1), simGet(d.id, ch + "gain"));
                 differ(ch + "mute", d.mute[size_t(c - 1)] ? "1" : "0", simGet(d.id, ch + "mute"));
                 differ(ch + "name", channelNameShown(d, c), simGet(d.id, ch + "name"));
+                // The dynamics as the device gets them: neutral levels while the limiter is off.
+                for (const DynamicsBox &b : kDynamicsBoxes) {
+                    double shown = d.dynamics->findChild<QLineEdit *>(b.name)->text().replace(',', '.').toDouble();
+                    const QString key(b.key);
+                    if (!d.limiterOn && (key == "limit" || key == "compress"))
+                        shown = 24;
+                    if (!d.limiterOn && key == "dyngain")
+                        shown = 0;
+                    const double held = simGet(d.id, ch + key).toDouble();
+                    if (std::abs(shown - held) > 0.01)
+                        differ(ch + key, QString::number(shown), simGet(d.id, ch + key));
+                }
+                differ(ch + "compressor", d.limiterOn ? "1" : "0", simGet(d.id, ch + "compressor"));
+                differ(ch + "gateon", d.gateOn ? "1" : "0", simGet(d.id, ch + "gateon"));
             }
         }
         return out;
@@ -192,6 +254,7 @@ TEST_F(BusSoak, EveryDeviceEndsWithTheHostsValuesAndMemoryStaysFlat)
 {
     const int seconds = setting("VEXA_SOAK_SECONDS", 20);
     ASSERT_TRUE(findWindows());
+    ASSERT_TRUE(openDynamicsWindows());
     for (const char *fault : {"lose 10%", "late 250 5%", "garble 5%", "stray 5%"}) {
         ASSERT_EQ(sim.command(QStringLiteral("fault all %1").arg(fault)), "") << fault;
     }

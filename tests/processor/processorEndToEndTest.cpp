@@ -27,10 +27,14 @@ protected:
     {
         bus = new HostOnBus;
         QStringList settings{"ch1.gain -20", "ch2.gain -26", "ch2.name Sub",
-                             // a few equaliser bands and the delay for the read-back
+                             // a few equaliser bands, the delay and the dynamics for the read-back
                              "ch1.eq.2.gain 4.5", "ch1.eq.5.gain -6", "ch1.eq.5.q 0.8", "ch1.eq.8.gain 3",
                              "ch1.eq.8.q 4", "ch1.eq.8.freq 3150", "ch2.eq.1.gain 6", "ch2.eq.9.gain -9.5",
                              "ch1.delay 12.34", "ch1.delayon 1", "ch2.delay 12.34", "ch2.delayon 1"};
+        for (const char *channel : {"ch1.", "ch2."})
+            for (const char *dynamics : {"limit -10", "compress -20", "ratio 4", "compressor 1", "dyngain 3", "attack 15",
+                                         "release 250", "gate -60", "gateon 1", "gatetime 3"})
+                settings << QString(channel) + dynamics;
         for (QString &s : settings)
             s = QStringLiteral("set %1 %2").arg(kId).arg(s);
         ASSERT_TRUE(bus->startBus({"--devices", QString::number(kId)}, settings));
@@ -84,6 +88,16 @@ protected:
     }
     static QWidget *equaliserWindow() { return openWindow({206, 112}, "editField_Gain1"); }
     static QWidget *delayWindow() { return openWindow({206, 157}, "editField_Time"); }
+    static QWidget *dynamicsWindow() { return openWindow({206, 134}, "editField_Limit"); }
+    // The data of the last record of that command (hex) to the channel.
+    static QString lastRecord(const char *command, int channel)
+    {
+        return sim->command(QStringLiteral("last %1 %2 %3").arg(kId).arg(command).arg(channel));
+    }
+    static bool waitRecord(const char *command, const QString &data)
+    {
+        return QTest::qWaitFor([&] { return lastRecord(command, 1) == data && lastRecord(command, 2) == data; }, 5000);
+    }
     // The filter-graph window, found by its 520 x 170 graph.
     static QWidget *graphWindow()
     {
@@ -296,6 +310,70 @@ TEST_F(ProcessorOnTheBus, TheDelayShowsTheReadBackAndSendsItsEditsAndItsSwitch)
     QTest::mouseClick(controlsWindow(), Qt::LeftButton, {}, delaySwitch);
     EXPECT_TRUE(waitSim("ch1.delay", "9.99")) << simGet("ch1.delay").toStdString();
     EXPECT_TRUE(waitSim("ch2.delay", "9.99")) << simGet("ch2.delay").toStdString();
+}
+
+TEST_F(ProcessorOnTheBus, TheDynamicsShowTheReadBackAndSendEachControlAsItsRecord)
+{
+    ASSERT_TRUE(ready());
+    QWidget *dynamics = dynamicsWindow();
+    ASSERT_TRUE(dynamics);
+    EXPECT_EQ(box("editField_Limit")->text().replace(',', '.'), "-10.0");
+    EXPECT_EQ(box("editField_Release")->text().replace(',', '.'), "250.0");
+    EXPECT_EQ(box("editField_GateTime")->text().replace(',', '.'), "3.0");
+    const QByteArray shot = qgetenv("VEXA_DYNAMICS_SCREENSHOT");
+    if (!shot.isEmpty())
+        dynamics->grab().save(QString::fromLocal8Bit(shot));
+
+    // Each box, linked: both channels get the record of its group, whole.
+    struct Edit {
+        const char *box, *typed, *command, *data;
+    };
+    const Edit edits[] = {
+        {"editField_Limit", "-5", "83", "FFCEFF38002801"},    {"editField_Compress", "-30", "83", "FFCEFED4002801"},
+        {"editField_Ratio", "8", "83", "FFCEFED4005001"},     {"editField_Attack", "2.5", "85", "001909C4"},
+        {"editField_Release", "500", "85", "00191388"},       {"editField_Gain", "-6", "84", "FFC401"},
+        {"editField_Gate", "-45", "89", "FE3E01"},            {"editField_GateTime", "7", "8A", "00070046"},
+    };
+    for (const Edit &e : edits) {
+        SCOPED_TRACE(e.box);
+        type(box(e.box), e.typed);
+        EXPECT_TRUE(waitRecord(e.command, e.data)) << lastRecord(e.command, 1).toStdString();
+    }
+    EXPECT_EQ(simGet("ch2.gate"), "-45.0");
+    EXPECT_EQ(simGet("ch2.gatetime"), "7");
+    // A knob: its value as the box shows it, in the record.
+    box("editField_Limit")->setFocus();
+    const QPoint ratioKnob(134 + 16, 48 + 16);
+    QTest::mousePress(dynamics, Qt::LeftButton, {}, ratioKnob);
+    QTest::mouseMove(dynamics, ratioKnob + QPoint(0, -20));
+    QTest::mouseRelease(dynamics, Qt::LeftButton, {}, ratioKnob + QPoint(0, -20));
+    const double ratio = boxValue("editField_Ratio");
+    EXPECT_GT(ratio, 8);
+    EXPECT_TRUE(waitSim("ch2.ratio", QString::number(ratio, 'f', 1))) << simGet("ch2.ratio").toStdString();
+
+    // The switches, each off and on again; the focus stays in the window (see the delay).
+    struct Switch {
+        QWidget *window;
+        QPoint at;
+        const char *command;
+        QString offData;
+    };
+    const QString ratioHex = QStringLiteral("%1").arg(int(std::lround(ratio * 10)), 4, 16, QLatin1Char('0')).toUpper();
+    const Switch switches[] = {
+        {dynamics, {508 + 16, 194 + 8}, "83", "00F000F0" + ratioHex + "00"},
+        {dynamics, {448 + 16, 194 + 8}, "89", "FE3E00"},
+        {controlsWindow(), {159, 134}, "89", "FCE000"},   // the block switch: neutral
+    };
+    for (const Switch &sw : switches) {
+        SCOPED_TRACE(sw.command);
+        const QString on = lastRecord(sw.command, 1);
+        QTest::mouseClick(sw.window, Qt::LeftButton, {}, sw.at);
+        EXPECT_TRUE(waitRecord(sw.command, sw.offData)) << lastRecord(sw.command, 1).toStdString();
+        QTest::mouseClick(sw.window, Qt::LeftButton, {}, sw.at);
+        EXPECT_TRUE(waitRecord(sw.command, on)) << lastRecord(sw.command, 1).toStdString();
+    }
+    EXPECT_EQ(simGet("ch1.limit"), "-5.0");
+    EXPECT_EQ(simGet("ch1.dyngain"), "-6.0");
 }
 
 } // namespace

@@ -38,6 +38,18 @@ std::string replaced(std::string text, const std::string &from, const std::strin
 const std::string kDefaultEqualiser = "<equalizer enabled = \"0\" link1 = \"1\">\r\n" + defaultFilters(1)
                                       + defaultFilters(2) + "</equalizer>\r\n\r\n";
 
+const std::string kDefaultDynamics =
+    "<dynamic enabled = \"0\" link = \"1\">\r\n"
+    "  <levels channel = \"1\" limit = \"24.0\" compress = \"24.0\" ratio = \"2.0\" enabled = \"0\"/>\r\n"
+    "  <levels channel = \"2\" limit = \"24.0\" compress = \"24.0\" ratio = \"2.0\" enabled = \"0\"/>\r\n"
+    "  <time channel = \"1\" attack = \"20.0\" release = \"200.0\" enabled = \"0\"/>\r\n"
+    "  <time channel = \"2\" attack = \"20.0\" release = \"200.0\" enabled = \"0\"/>\r\n"
+    "  <gain channel = \"1\" postgain = \"0.0\" enabled = \"0\"/>\r\n"
+    "  <gain channel = \"2\" postgain = \"0.0\" enabled = \"0\"/>\r\n"
+    "  <gate channel = \"1\" value = \"-80.0\" time = \"4.0\" enabled = \"0\"/>\r\n"
+    "  <gate channel = \"2\" value = \"-80.0\" time = \"4.0\" enabled = \"0\"/>\r\n"
+    "</dynamic>\r\n\r\n";
+
 const std::string kDefaultDelay = "<delay enabled = \"0\" link = \"1\">\r\n"
                                   "  <time channel = \"1\" delaytime = \"0.00\" enabled = \"0\"/>\r\n"
                                   "  <time channel = \"2\" delaytime = \"0.00\" enabled = \"0\"/>\r\n"
@@ -59,7 +71,7 @@ const std::string kFreshText = "<device id = \"5\" name = \"znseries\" version =
                                    "  <gain channel = \"2\" ingain1 = \"0.0\" on1 = \"0\" inv1 = \"0\" ingain2 = \"0.0\" on2 = \"1\" inv2 = \"0\"/>\r\n"
                                    "</routing>\r\n"
                                    "\r\n"
-                                   + kDefaultEqualiser + kDefaultDelay +
+                                   + kDefaultEqualiser + kDefaultDynamics + kDefaultDelay +
                                    "<status standby = \"0\"/>\r\n"
                                    "\r\n"
                                    "<presets preset = \"0\" name = \"\"/>\r\n"
@@ -175,7 +187,7 @@ TEST_F(SettingsText, PlacedWindowsWriteLongHeadersWithTheirPlaceAndState)
               "  <gain channel = \"1\" ingain1 = \"-6.0\" on1 = \"1\" inv1 = \"0\" ingain2 = \"11.9\" on2 = \"1\" inv2 = \"1\"/>\r\n"
               "  <gain channel = \"2\" ingain1 = \"0.0\" on1 = \"0\" inv1 = \"0\" ingain2 = \"0.0\" on2 = \"1\" inv2 = \"0\"/>\r\n"
               "</routing>\r\n\r\n"
-              + equaliser + kDefaultDelay +
+              + equaliser + kDefaultDynamics + kDefaultDelay +
               "<graph xpos = \"500\" ypos = \"70\" visible = \"1\"/>\r\n\r\n"
               "<status xpos = \"345\" ypos = \"20\" visible = \"1\" standby = \"1\"/>\r\n\r\n"
               "<presets xpos = \"600\" ypos = \"80\" visible = \"0\" preset = \"7\" name = \"Live\"/>\r\n\r\n"
@@ -255,6 +267,93 @@ TEST_F(SettingsText, DelayTimesLoadWithTheirSharedSlotsAndLimits)
     EXPECT_FALSE(d.channel(2).on);
     EXPECT_DOUBLE_EQ(d.channel(1).time, 0.02);   // not given: kept
     EXPECT_FALSE(device->controls().blockOn(ChannelControls::SwitchDelay));
+}
+
+TEST_F(SettingsText, DynamicsLoadWithTheirSharedSlotsAndLimits)
+{
+    // Channel 2's levels lack ratio and enabled, channel 1's time lacks release, the gate line
+    // lacks time and enabled: each keeps its slot's last value (the gate's time shares the
+    // delay time's slot, the enabled slot is shared by all four elements). The dynamics' time
+    // and gain lines leave the delay and the channel gains alone.
+    ASSERT_TRUE(load("<dynamic enabled = \"1\" link = \"0\">\r\n"
+                     "  <levels channel = \"1\" limit = \"-10.0\" compress = \"-20.0\" ratio = \"4.0\" enabled = \"1\"/>\r\n"
+                     "  <levels channel = \"2\" limit = \"1E+003\" compress = \"-30.0\"/>\r\n"
+                     "  <time channel = \"1\" attack = \"5.0\" enabled = \"0\"/>\r\n"
+                     "  <gain channel = \"2\" postgain = \"-99\" enabled = \"1\"/>\r\n"
+                     "  <gate channel = \"1\" value = \"-40.0\"/>\r\n"
+                     "  <gate channel = \"2\" value = \"-70.0\" time = \"1.00E+003\" enabled = \"0\"/>\r\n"
+                     "</dynamic>\r\n",
+                     ModeSettingsFile)) << settings.lastError();
+    const auto &d = device->dynamics();
+    const widgets::DynamicsChannel &c1 = d.channel(1);
+    const widgets::DynamicsChannel &c2 = d.channel(2);
+    EXPECT_DOUBLE_EQ(c1.limit, -10);
+    EXPECT_DOUBLE_EQ(c1.ratio, 4);
+    EXPECT_DOUBLE_EQ(c1.attack, 5);
+    EXPECT_DOUBLE_EQ(c1.release, 0.1);   // the slot's start
+    EXPECT_FALSE(c1.enabled);            // the time line came last
+    EXPECT_DOUBLE_EQ(c1.gateValue, -40);
+    EXPECT_DOUBLE_EQ(c1.gateTime, 1);    // 0.02 from the slot, limited
+    EXPECT_TRUE(c1.gateEnabled);         // the enabled of the gain line before it
+    EXPECT_DOUBLE_EQ(c2.limit, 24);
+    EXPECT_DOUBLE_EQ(c2.compress, -30);
+    EXPECT_DOUBLE_EQ(c2.ratio, 4);
+    EXPECT_DOUBLE_EQ(c2.postGain, -12);
+    EXPECT_TRUE(c2.enabled);
+    EXPECT_DOUBLE_EQ(c2.attack, 20);     // no time line: kept
+    EXPECT_DOUBLE_EQ(c2.gateTime, 10);
+    EXPECT_FALSE(c2.gateEnabled);
+    EXPECT_TRUE(d.link(1));   // a settings file places nothing
+    EXPECT_TRUE(device->controls().blockOn(ChannelControls::SwitchDynamics));
+    EXPECT_TRUE(d.blockChanged() && c1.levelsChanged && c1.gateChanged && c2.gainChanged);
+    EXPECT_DOUBLE_EQ(device->delay().channel(1).time, 0);
+    EXPECT_DOUBLE_EQ(device->controls().channel(2).gain, 0);
+
+    // Written back: a release of 1000 has more digits than the precision and is written with
+    // an exponent, which reads back the same.
+    device->dynamics().setLink(1, false);
+    device->dynamics().editValue(widgets::dynamics::Release, 1000);
+    device->dynamics().setLink(1, true);   // a settings file carries no link
+    const std::string text = save();
+    EXPECT_NE(text.find("  <time channel = \"1\" attack = \"5.0\" release = \"1.00E+003\" enabled = \"1\"/>\r\n"
+                        "  <time channel = \"2\" attack = \"20.0\" release = \"200.0\" enabled = \"1\"/>\r\n"),
+              std::string::npos) << text;
+    auto copy = make(3);
+    ASSERT_TRUE(load(text, ModeSettingsFile, copy.get()));
+    EXPECT_DOUBLE_EQ(copy->dynamics().channel(1).release, 1000);
+    EXPECT_EQ(save(0, copy.get()), replaced(text, "id = \"5\"", "id = \"3\""));
+}
+
+TEST_F(SettingsText, PastingTheDynamicsFillsOnlyTheAffectedChannels)
+{
+    auto source = make(3);
+    source->dynamics().setLink(1, false);
+    source->dynamics().setActiveChannel(2);
+    source->dynamics().editValue(widgets::dynamics::Compress, -25);
+    source->dynamics().editValue(widgets::dynamics::GateTime, 6);
+    source->dynamics().placeInWorkspace(500, 60);
+    const std::string head = "<device id = \"3\" name = \"znseries\" version = \"2.2\" alias = \"ZN Series\">\r\n\r\n";
+    const std::string copy = save(111, source.get());
+    // The header as the whole settings write it; levels, time and gain under the active
+    // channel's own number, the gate as channel 1.
+    EXPECT_EQ(copy, head + "<dynamic enabled = \"1\" activechannel = \"1\" xpos = \"500\" ypos = \"60\" visible = \"0\" link = \"0\">\r\n"
+                           "  <levels channel = \"2\" limit = \"24.0\" compress = \"-25.0\" ratio = \"2.0\" enabled = \"1\"/>\r\n"
+                           "  <time channel = \"2\" attack = \"20.0\" release = \"200.0\" enabled = \"1\"/>\r\n"
+                           "  <gain channel = \"2\" postgain = \"0.0\" enabled = \"1\"/>\r\n"
+                           "  <gate channel = \"1\" value = \"-80.0\" time = \"6.0\" enabled = \"1\"/>\r\n"
+                           "</dynamic>\r\n\r\n</device>\r\n");
+    // Into device 5's channel 1 alone; its channel 2, window and link stay.
+    device->dynamics().setLink(1, false);
+    device->dynamics().setActiveChannel(1);
+    ASSERT_TRUE(load(copy, 121));
+    const widgets::DynamicsChannel &c1 = device->dynamics().channel(1);
+    EXPECT_DOUBLE_EQ(c1.compress, -25);
+    EXPECT_DOUBLE_EQ(c1.gateTime, 6);
+    EXPECT_TRUE(c1.enabled && c1.gateEnabled);
+    EXPECT_DOUBLE_EQ(device->dynamics().channel(2).compress, 24);
+    EXPECT_FALSE(device->dynamics().channel(2).enabled);
+    EXPECT_TRUE(device->dynamics().positionIsDefault());
+    EXPECT_TRUE(device->controls().blockOn(ChannelControls::SwitchDynamics));
 }
 
 TEST_F(SettingsText, PastingTheDelayFillsTheAffectedChannels)

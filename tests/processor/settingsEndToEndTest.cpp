@@ -43,7 +43,8 @@ protected:
         ASSERT_TRUE(bus->startBus({"--devices", "1-2"},
                                   {"set 1 ch1.gain -14", "set 1 ch2.gain -15", "set 1 ch1.mute 1",
                                    "set 2 ch1.gain -30", "set 2 ch2.gain -30", "set 1 ch1.eq.2.gain 4.5",
-                                   "set 1 ch1.eq.7.freq 2500", "set 1 ch1.delay 20", "set 1 ch1.delayon 1"}));
+                                   "set 1 ch1.eq.7.freq 2500", "set 1 ch1.delay 20", "set 1 ch1.delayon 1",
+                                   "set 1 ch1.compress -20", "set 1 ch1.compressor 1", "set 1 ch1.gatetime 6"}));
         sim = &bus->sim();
         testrec::reset();
         vexa::test::HostStart start;
@@ -137,6 +138,8 @@ TEST_F(SettingsOnTheBus, BlockCopiesFromOneDeviceArePastedIntoTheOther)
         {{206, 112}, "editField_Gain2", "4.5", "0", 110, {{"eq.2.gain", "4.5"}, {"eq.7.freq", "2500"}},
          "ch2.eq.2.gain", "0.0"},
         {{206, 157}, "editField_Time", "20.00", "0", 112, {{"delay", "20.00"}, {"delayon", "1"}}, "ch2.delay", "0.00"},
+        {{206, 134}, "editField_Compress", "-20.0", "24.0", 111,
+         {{"compress", "-20.0"}, {"compressor", "1"}, {"gatetime", "6"}}, "ch2.compress", "24.0"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.box);

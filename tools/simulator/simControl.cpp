@@ -80,6 +80,8 @@ const char *controlHelp()
            "  hangup [MS]                  the cable is pulled: the port goes away and comes back\n"
            "                               after MS (default 1000) as a new pseudo-terminal behind\n"
            "                               the same link; a TCP master is disconnected\n"
+           "  last ID COMMAND [ADRH]       the data of the last request of that command (and adrh,\n"
+           "                               both hex) the device received, as hex digits\n"
            "  heard ID COMMAND [ADRH]      when the last request of that command (and adrh, both\n"
            "                               hex) to the device ended on the wire (seconds of the\n"
            "                               monotonic clock)\n"
@@ -269,7 +271,7 @@ std::string SimControl::execute(const std::string &line, double now, bool &quit)
         return "ok";
     }
 
-    static const std::set<std::string> deviceCommands{"add", "remove", "get", "set", "keys", "count", "heard"};
+    static const std::set<std::string> deviceCommands{"add", "remove", "get", "set", "keys", "count", "heard", "last"};
     if (!deviceCommands.count(command))
         return "error unknown command " + command;
     std::string idText;
@@ -323,6 +325,17 @@ std::string SimControl::execute(const std::string &line, double now, bool &quit)
         if (!toInt(code, c, 16))
             return "error bad command code " + code;
         return "ok " + std::to_string(device->requestCount(c));
+    }
+    if (command == "last") {
+        std::string code, address;
+        int c, adrh = -1;
+        in >> code >> address;
+        if (!toInt(code, c, 16))
+            return "error bad command code " + code;
+        if (!address.empty() && !toInt(address, adrh, 16))
+            return "error bad adrh " + address;
+        const std::optional<std::string> data = device->lastData(c, adrh);
+        return data ? "ok " + *data : "error nothing received";
     }
     if (command == "heard") {
         std::string code, address;

@@ -185,6 +185,8 @@ Bytes SimDevice::handle(const Request &r, double nowSeconds)
     if (startSeconds_ < 0)
         startSeconds_ = nowSeconds;
     ++counts_[r.command];
+    lastData_[{r.command, r.adrh}] = r.data;
+    lastData_[{r.command, -1}] = r.data;
     auto level = [](int db) { return uint8_t(int8_t(std::clamp(db, -128, 127))); };
     switch (r.command) {
     case 0x20: {
@@ -285,6 +287,20 @@ int SimDevice::requestCount(int command) const
 {
     auto it = counts_.find(command);
     return it == counts_.end() ? 0 : it->second;
+}
+
+std::optional<std::string> SimDevice::lastData(int command, int adrh) const
+{
+    const auto found = lastData_.find({command, adrh < 0 ? -1 : adrh});
+    if (found == lastData_.end())
+        return std::nullopt;
+    static const char digits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (uint8_t b : found->second) {
+        hex += digits[b >> 4];
+        hex += digits[b & 15];
+    }
+    return hex;
 }
 
 std::map<std::string, SimDevice::Field> SimDevice::fields()

@@ -45,8 +45,9 @@ struct ChannelParams {
     };
     std::array<Input, 2> inputs{};
     std::array<Filter, 2> filters{};   // high-pass, low-pass
-    int limit = 0, compress = -200, ratio = 20, compressorOn = 0, dynGain = 0;
-    int attack = 10, release = 1000, gate = -900, gateOn = 0, gateTime = 100;
+    // The dynamics as a new device has them: neutral, within the ranges of the controls.
+    int limit = 240, compress = 240, ratio = 20, compressorOn = 0, dynGain = 0;
+    int attack = 200, release = 2000, gate = -800, gateOn = 0, gateTime = 4;
     int delay = 0, delayOn = 0;   // hundredths of a millisecond
     int gain = 0, flags = 0;      // tenths; bit 0 mute, bit 1 inverted
 };
@@ -91,6 +92,8 @@ public:
 
     // Requests received per command code, and scan requests.
     int requestCount(int command) const;
+    // The data of the last request of that command (and adrh, or any with -1), as hex digits.
+    std::optional<std::string> lastData(int command, int adrh) const;
     void countScan() { ++scans_; }
     int scanCount() const { return scans_; }
 
@@ -121,6 +124,7 @@ private:
     int operatingMinutes_ = 12345;
     double startSeconds_ = -1;
     std::map<int, int> counts_;
+    std::map<std::pair<int, int>, Bytes> lastData_;   // by command and adrh, and by command with -1
     int scans_ = 0;
 };
 
