@@ -83,6 +83,11 @@ void SettingsWriter::endStart()
     endLine(">\r\n");
 }
 
+void SettingsWriter::endStartSpaced()
+{
+    endLine(" > \r\n");
+}
+
 void SettingsWriter::endEmpty()
 {
     endLine("/>\r\n");

@@ -27,6 +27,8 @@ public:
     SettingsWriter &flag(std::string_view name, bool on);
     SettingsWriter &decimal(std::string_view name, double value, int precision, int decimals);
     void endStart();
+    // " > " ends the line: the start tag of the device elements in a group's traffic.
+    void endStartSpaced();
     void endEmpty();
     // "</element>" as a line of its own.
     void close(std::string_view element, int indent = 0);
