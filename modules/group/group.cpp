@@ -2,6 +2,7 @@
 
 #include <QCursor>
 
+#include "diagnosticLog.h"
 #include "settingsNumbers.h"
 #include "trimText.h"
 
@@ -249,9 +250,7 @@ bool Group::writeRemoteSendText()
 
 void Group::writeBuffer(char *buffer, size_t maxChars)
 {
-    controls_->clearPending();
-    equaliser_->clearPending();
-    presets_->clearPending();
+    clearPending();
     writer_.copyTo(buffer, maxChars);
 }
 
@@ -273,8 +272,46 @@ Group::ShowResult Group::showControls()
 
 bool Group::makeVisible()
 {
-    // Window placements come with the group's settings text.
-    return positionsFromLastLoad_;
+    if (!positionsFromLastLoad_)
+        return false;
+    if (!visibleFromFile_[0]) {
+        controls_->hideWindow();
+    } else if (controls_->showWindow()) {
+        controls_->refresh();
+        signal(SignalShown);
+    }
+    controls_->setWindowSwitch(GroupControls::WindowEq, visibleFromFile_[1]);
+    controls_->setWindowSwitch(GroupControls::WindowGraph, visibleFromFile_[2]);
+    controls_->setWindowSwitch(GroupControls::WindowPresets, visibleFromFile_[3]);
+    return true;
+}
+
+void Group::setEqSwitch(bool on)
+{
+    controls_->setEqSwitch(on);
+    equaliser_->setEqSwitch(on);
+}
+
+void Group::replaceSends(const std::vector<std::array<std::array<bool, 2>, RemoteSends::kLastId>> &sends)
+{
+    sends_.clear();
+    int left = 0;
+    for (int c = 1; c <= std::min(model_.controls, int(sends.size())); ++c)
+        for (int d = RemoteSends::kFirstId; d <= RemoteSends::kLastId; ++d)
+            for (int k = 1; k <= RemoteSends::kOutputs; ++k)
+                if (sends[size_t(c - 1)][size_t(d - 1)][size_t(k - 1)] && !sends_.set(c, d, k, true))
+                    ++left;
+    if (left > 0)
+        platform::debugOutput("group " + std::to_string(id_) + ": " + std::to_string(left)
+                              + " sends beyond the 64 allowed were left out");
+    sendsWindow_->showSends();
+}
+
+void Group::clearPending()
+{
+    controls_->clearPending();
+    equaliser_->clearPending();
+    presets_->clearPending();
 }
 
 void Group::showBlockWindow(Block &block, bool on)

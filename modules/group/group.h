@@ -68,8 +68,20 @@ public:
     void setActive(bool active);
     // DEVICE_SHOW; signal 6 when the window was opened now.
     ShowResult showControls();
-    // DEVICE_MAKE_VISIBLE: true when the last settings text placed the windows.
+    // DEVICE_MAKE_VISIBLE: when the last settings text placed the windows, opens and closes
+    // them as it said and true; otherwise nothing and false.
     bool makeVisible();
+    // What the last DEVICE_LOAD said: the visible flags of the controls, equaliser, graph and
+    // presets windows, and whether it placed the windows.
+    void setVisibleFromFile(const std::array<bool, 4> &visible) { visibleFromFile_ = visible; }
+    void setPositionsFromLastLoad(bool placed) { positionsFromLastLoad_ = placed; }
+    // The controls' EQ switch and the equaliser's block switch together.
+    void setEqSwitch(bool on);
+    // A text's sends replace the table: the first 64 in control, ID and output order; the
+    // rest are left out and logged. The sends window shows the result.
+    void replaceSends(const std::vector<std::array<std::array<bool, 2>, RemoteSends::kLastId>> &sends);
+    // After a load nothing is pending for the receiving processors.
+    void clearPending();
     // DEVICE_UPDATE: graph, close-all and a closed window's switch.
     void update();
     // DEVICE_LIST_UPDATE: names in the sends window; sends go only to IDs the list has in use.
@@ -123,6 +135,7 @@ private:
     widgets::Block *closedBlock_ = nullptr;
     bool sendsWindowClosed_ = false;
     bool positionsFromLastLoad_ = false;
+    std::array<bool, 4> visibleFromFile_{};
 };
 
 } // namespace vexa::group

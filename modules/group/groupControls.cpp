@@ -76,15 +76,13 @@ void GroupControls::setWindowSwitch(WindowSwitch which, bool on)
     raise(onWindowsChange);
 }
 
-void GroupControls::applyControls(const std::vector<GroupControl> &records)
+void GroupControls::replaceControls(const std::vector<GroupControl> &records)
 {
-    for (int k = 1; k <= std::min(channelCount(), int(records.size())); ++k) {
-        const GroupControl &in = records[size_t(k - 1)];
-        if (!in.changed)
-            continue;
-        controls_[index(k)] = {in.mute, limited(in.gain), true};
-        controlsChanged_ = true;
+    for (int k = 1; k <= channelCount(); ++k) {
+        const GroupControl in = k <= int(records.size()) ? records[size_t(k - 1)] : GroupControl{};
+        controls_[index(k)] = in.changed ? GroupControl{in.mute, limited(in.gain), true} : GroupControl{};
     }
+    controlsChanged_ = true;
     refresh();
 }
 

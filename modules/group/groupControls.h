@@ -44,9 +44,9 @@ public:
     bool windowOn(WindowSwitch which) const { return windowOn_[size_t(which)]; }
     // Turns a window switch and tells the owner.
     void setWindowSwitch(WindowSwitch which, bool on);
-    // Settings text and paste: every record marked changed is taken (gain limited); the
-    // taken controls and the block count as changed.
-    void applyControls(const std::vector<GroupControl> &records);
+    // Settings text and paste: every control takes its record (gain limited); a control the
+    // records do not mark changed becomes 0 dB and unmuted. Those marked count as changed.
+    void replaceControls(const std::vector<GroupControl> &records);
     // The names marked given are taken, even empty ones; then the owner is told.
     void setNames(const widgets::ChannelNames &names);
     // The remote sends went out.

@@ -6,6 +6,7 @@
 #include "exportFrame.h"
 #include "group.h"
 #include "groupModel.h"
+#include "groupSettings.h"
 #include "moduleInterface.h"
 #include "skin.h"
 #include "viewPosition.h"
@@ -25,6 +26,8 @@ struct ModuleState {
     SignalFunction signal = nullptr;
     ViewPosition view;
     Skin skin{skin::kGroupLayout};
+    // The settings text's writer and reader, shared by all instances.
+    group::GroupSettings settings;
 };
 
 // Created on first use and kept for the life of the process, as the host keeps the module.
@@ -125,15 +128,18 @@ VEXA_EXPORT int32_t VEXA_CALL DEVICE_PUTXML(const char *text, int32_t id)
     });
 }
 
-VEXA_EXPORT int32_t VEXA_CALL DEVICE_SAVE(char *buffer, int32_t id, int32_t)
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_SAVE(char *buffer, int32_t id, int32_t code)
 {
-    // The group's settings text is not written yet: nothing to hand over.
-    return withDeviceBuffer("DEVICE_SAVE", buffer, id, [&](Group &) { return kFailure; });
+    return withDeviceBuffer("DEVICE_SAVE", buffer, id, [&](Group &g) {
+        return module().settings.save(g, code, buffer) ? 1 : kFailure;
+    });
 }
 
-VEXA_EXPORT int32_t VEXA_CALL DEVICE_LOAD(const char *, int32_t id, int32_t)
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_LOAD(const char *text, int32_t id, int32_t mode)
 {
-    return withDevice("DEVICE_LOAD", id, [&](Group &) { return 0; });
+    return withDevice("DEVICE_LOAD", id, [&](Group &g) {
+        return module().settings.load(g, text ? std::string_view(text) : std::string_view(), mode) ? 1 : 0;
+    });
 }
 
 VEXA_EXPORT int32_t VEXA_CALL DEVICE_SHOW(int32_t id)

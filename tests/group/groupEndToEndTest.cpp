@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -21,8 +23,10 @@
 #include "controlLayer.h"
 #include "skin.h"
 #include "deviceListWindow.h"
+#include "loadProjectDialog.h"
 #include "dialogs.h"
 #include "mainWindow.h"
+#include "workspaceFiles.h"
 #include "simProcess.h"
 
 using vexa::test::SimProcess;
@@ -44,6 +48,19 @@ protected:
     static inline SimProcess *sim = nullptr;
     static inline vexa::MainWindow *host = nullptr;
 
+    static void startHost(const QString &configFolder, const QString &project = {})
+    {
+        QDir(folder->path()).mkpath(configFolder);
+        qputenv("XDG_CONFIG_HOME", folder->filePath(configFolder).toUtf8());
+        vexa::MainWindowOptions options;
+        options.programFolder = folder->path();
+        options.projectPath = project;
+        host = new vexa::MainWindow(options);
+        host->resize(1000, 700);
+        host->show();
+        host->setFormsCreated();
+    }
+
     static void SetUpTestSuite()
     {
         folder = new QTemporaryDir;
@@ -51,20 +68,13 @@ protected:
         const QString plugins = folder->filePath("system/plugins/");
         for (const char *file : {"rs485.so", "znseries.so", "znseries_2.2.1.vsk", "octalink.so", "octalink_2.2.0.vsk"})
             QFile::link(QStringLiteral(VEXA_MODULE_DIR "/") + file, plugins + file);
-        QDir(folder->path()).mkpath("config");
         sim = new SimProcess;
         ASSERT_TRUE(sim->start({"--devices", "1-2"}));
         for (const char *setting : {"set 1 ch2.gain -14", "set 2 ch1.gain -20", "set 2 ch2.gain -33"})
             ASSERT_EQ(sim->command(setting), "");
-        qputenv("XDG_CONFIG_HOME", folder->filePath("config").toUtf8());
         qputenv("VEXA_RS485_PORT", sim->port().toUtf8());
         vexa::platform::setDialogAnswerer({[](auto, const QString &, auto) { return vexa::platform::MessageResult::Ok; }, {}});
-        vexa::MainWindowOptions options;
-        options.programFolder = folder->path();
-        host = new vexa::MainWindow(options);
-        host->resize(1000, 700);
-        host->show();
-        host->setFormsCreated();
+        startHost("config");
     }
 
     static void TearDownTestSuite()
@@ -113,6 +123,12 @@ protected:
         const double g = vexa::widgets::curve::volumeTravel(gain, -80, 12);
         const int knobTop = std::clamp(vexa::widgets::curve::roundWhole(g * (top - bottom) + bottom), top, bottom);
         return {72 * k - 33, knobTop + knob.height() / 2};
+    }
+    static void choose(QWidget *window, const QString &entry)
+    {
+        for (QAction *action : window->findChild<QMenu *>()->actions())
+            if (action->text() == entry)
+                action->trigger();
     }
     static void typeInto(QLineEdit *box, const QString &text)
     {
@@ -298,6 +314,89 @@ TEST_F(GroupOnTheBus, ADeviceRemovedFromTheWorkspaceLeavesTheSendsWindow)
     EXPECT_FALSE(host->devices().ids().inUse(2));
     EXPECT_EQ(grid->item(1, 0)->text(), "Device 2");
     EXPECT_EQ(grid->item(0, 0)->text(), host->devices().ids().name(1));
+}
+
+// The rig is saved as a project with the group, the program closed and the project loaded in a
+// fresh home: the group drives both devices through the restored sends.
+TEST_F(GroupOnTheBus, AReloadedProjectKeepsTheGroupDrivingBothDevices)
+{
+    ASSERT_TRUE(ready());
+    typeInto(groupWindow()->findChild<QLineEdit *>("editField_ch1"), "-12");
+    ASSERT_TRUE(waitSim(2, "ch1.gain", "-12.0")) << simGet(2, "ch1.gain").toStdString();
+    const QString project = folder->filePath("rig.vproj");
+    ASSERT_TRUE(host->workspaceFiles().saveProject(project));
+    delete host;
+    host = nullptr;
+    ASSERT_EQ(sim->command("set 1 ch2.gain -40"), "");
+    // The load-project dialog: layout and data.
+    vexa::platform::setModalAnswerer([](QDialog &dialog) {
+        if (auto *load = dynamic_cast<vexa::LoadProjectDialog *>(&dialog)) {
+            load->layoutBox()->setChecked(true);
+            load->dataBox()->setChecked(true);
+            load->okButton()->click();
+        }
+        return dialog.result();
+    });
+    startHost("config2", project);
+    const bool loaded = QTest::qWaitFor([] { return host->devices().ids().inUse(kGroupId) && groupWindow(); }, 10000);
+    vexa::platform::setModalAnswerer({});
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(host->devices().ids().device(kGroupId), "8 channel group");
+    EXPECT_EQ(groupWindow()->findChild<QLineEdit *>("editField_ch1")->text().replace(',', '.'), "-12.0");
+    ASSERT_TRUE(QTest::qWaitFor([] {
+        return host->devices().ids().status(1) == "online" && host->devices().ids().status(2) == "online";
+    }, 20000));
+    QTest::qWait(500);   // read back
+    typeInto(groupWindow()->findChild<QLineEdit *>("editField_ch1"), "-8");
+    EXPECT_TRUE(waitSim(1, "ch2.gain", "-8.0")) << simGet(1, "ch2.gain").toStdString();
+    EXPECT_TRUE(waitSim(2, "ch1.gain", "-8.0")) << simGet(2, "ch1.gain").toStdString();
+}
+
+TEST_F(GroupOnTheBus, AGroupCopiedIntoAnotherCarriesItsControlsAndEqualiser)
+{
+    ASSERT_TRUE(ready());
+    QWidget *from = groupWindow();
+    typeInto(from->findChild<QLineEdit *>("editField_ch3"), "-17");
+    vexa::DeviceInstances &d = host->devices();
+    const int second = kGroupId - 1;
+    if (!d.ids().inUse(second)) {
+        ASSERT_GE(d.addDevice(host->workspace(), second, d.ids().moduleOf(kGroupId), 0), 0);
+        d.functionsOf(second).show(second);
+    }
+    QWidget *to = nullptr;
+    for (QLineEdit *box : host->workspace()->findChildren<QLineEdit *>("editField_ch8"))
+        if (box->isVisible() && box->parentWidget() != from)
+            to = box->parentWidget();
+    ASSERT_TRUE(to);
+    choose(from, "copy");
+    EXPECT_EQ(host->trafficLoop().clipboardType(), 115);
+    choose(to, "paste");
+    EXPECT_EQ(to->findChild<QLineEdit *>("editField_ch3")->text().replace(',', '.'), "-17.0");
+
+    // The equaliser: a band typed on the first group, its copy pasted into the second.
+    QTest::mouseClick(from, Qt::LeftButton, {}, kEqWindowSwitch);
+    QLineEdit *gain5 = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QLineEdit *box : host->workspace()->findChildren<QLineEdit *>("editField_Gain5"))
+            if (box->isVisible())
+                gain5 = box;
+        return gain5 != nullptr;
+    }, 3000));
+    typeInto(gain5, "4.5");
+    choose(gain5->parentWidget(), "copy");
+    EXPECT_EQ(host->trafficLoop().clipboardType(), 110);
+    QTest::mouseClick(from, Qt::LeftButton, {}, kEqWindowSwitch);
+    QTest::mouseClick(to, Qt::LeftButton, {}, kEqWindowSwitch);
+    QWidget *toEq = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QLineEdit *box : host->workspace()->findChildren<QLineEdit *>("editField_Gain5"))
+            if (box->isVisible())
+                toEq = box->parentWidget();
+        return toEq != nullptr;
+    }, 3000));
+    choose(toEq, "paste");
+    EXPECT_EQ(toEq->findChild<QLineEdit *>("editField_Gain5")->text().replace(',', '.'), "4.5");
+    QTest::mouseClick(to, Qt::LeftButton, {}, kEqWindowSwitch);
 }
 
 } // namespace
