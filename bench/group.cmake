@@ -13,3 +13,11 @@ add_custom_command(TARGET group_bench POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:znseries> $<TARGET_FILE:octalink>
           $<TARGET_FILE:hostbench_communication> ${VEXA_MODULE_DIR}/znseries_2.2.1.vsk
           ${VEXA_MODULE_DIR}/octalink_2.2.0.vsk ${VEXA_GROUP_BENCH_DIR}/system/plugins/)
+
+# The group's settings text: DEVICE_SAVE and DEVICE_LOAD of an octalink with all 64 sends set
+# and every band filled.
+vexa_add_benchmark(group_settings_bench
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/groupSettingsBench.cpp ${CMAKE_CURRENT_LIST_DIR}/qtBenchMain.cpp
+  LIBS vexa_group_core)
+target_compile_definitions(group_settings_bench PRIVATE VEXA_MODULE_DIR="${VEXA_MODULE_DIR}")
+add_dependencies(group_settings_bench vexa_skins)

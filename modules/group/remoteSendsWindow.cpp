@@ -52,7 +52,8 @@ void SendsGrid::keyPressEvent(QKeyEvent *event)
 }
 
 RemoteSendsWindow::RemoteSendsWindow(const GroupModel &model, RemoteSends &sends, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), model_(model), sends_(sends)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), model_(model), sends_(sends),
+      shown_(size_t(model.controls) * RemoteSends::kLastId * RemoteSends::kOutputs, 0)
 {
     setWindowTitle(QStringLiteral("remote sends"));
     setObjectName(QStringLiteral("remoteSends"));
@@ -124,10 +125,10 @@ void RemoteSendsWindow::writeCell(int control, int id, int output)
     if (!item)
         return;
     const bool on = sends_.get(control, id, output);
-    const QString text = outputText(output, on);
-    if (item->text() == text)
+    if (shown(control, id, output) == uint8_t(on))
         return;
-    item->setText(text);
+    shown(control, id, output) = uint8_t(on);
+    item->setText(outputText(output, on));
     item->setBackground(on ? kSendOn : ((id - 1) % 2 ? kOddRow : kEvenRow));
 }
 

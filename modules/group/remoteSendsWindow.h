@@ -62,11 +62,18 @@ protected:
 
 private:
     void writeCell(int control, int id, int output);
+    uint8_t &shown(int control, int id, int output)
+    {
+        return shown_[(size_t(control - 1) * RemoteSends::kLastId + size_t(id - 1)) * RemoteSends::kOutputs
+                      + size_t(output - 1)];
+    }
 
     const GroupModel &model_;
     RemoteSends &sends_;
     QTabWidget *pages_;
     std::vector<SendsGrid *> grids_;
+    // What each output cell shows, so that showing the table touches only cells that change.
+    std::vector<uint8_t> shown_;
     QPushButton *closeButton_;
 };
 
