@@ -347,9 +347,16 @@ TEST_F(GroupOnTheBus, AReloadedProjectKeepsTheGroupDrivingBothDevices)
         return host->devices().ids().status(1) == "online" && host->devices().ids().status(2) == "online";
     }, 20000));
     QTest::qWait(500);   // read back
-    typeInto(groupWindow()->findChild<QLineEdit *>("editField_ch1"), "-8");
-    EXPECT_TRUE(waitSim(1, "ch2.gain", "-8.0")) << simGet(1, "ch2.gain").toStdString();
-    EXPECT_TRUE(waitSim(2, "ch1.gain", "-8.0")) << simGet(2, "ch1.gain").toStdString();
+    QWidget *group = groupWindow();
+    const QPoint grab = faderKnobCentre(1, -12);
+    QTest::mousePress(group, Qt::LeftButton, {}, grab);
+    QTest::mouseMove(group, grab - QPoint(0, 10));
+    QTest::mouseRelease(group, Qt::LeftButton, {}, grab - QPoint(0, 10));
+    const double control1 = group->findChild<QLineEdit *>("editField_ch1")->text().replace(',', '.').toDouble();
+    ASSERT_GT(control1, -12);
+    const QString moved = QString::number(control1, 'f', 1);
+    EXPECT_TRUE(waitSim(1, "ch2.gain", moved)) << simGet(1, "ch2.gain").toStdString() << " " << moved.toStdString();
+    EXPECT_TRUE(waitSim(2, "ch1.gain", moved)) << simGet(2, "ch1.gain").toStdString();
 }
 
 TEST_F(GroupOnTheBus, AGroupCopiedIntoAnotherCarriesItsControlsAndEqualiser)
