@@ -7,8 +7,9 @@ namespace vexa::test {
 
 const Skin &groupSkin(const group::GroupModel &model)
 {
-    static std::map<std::string, Skin *> skins;
-    Skin *&skin = skins[model.moduleName];
+    // Kept for the life of the process, as the module keeps its skin.
+    static auto *skins = new std::map<std::string, Skin *>;
+    Skin *&skin = (*skins)[model.moduleName];
     if (!skin) {
         skin = new Skin(skin::kGroupLayout);
         const QString path = Skin::archivePath(VEXA_MODULE_DIR, model.moduleName, group::kMajor, group::kMinor,
