@@ -26,10 +26,6 @@ add_dependencies(project_files_bench_host hostbench_device hostbench_communicati
 set(VEXA_PROJECT_BENCH_DIR ${CMAKE_BINARY_DIR}/bench/projectprogram)
 vexa_add_benchmark(project_files_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/projectFilesBench.cpp LIBS vexa_host)
 target_compile_definitions(project_files_bench PRIVATE VEXA_BENCH_PROGRAM_DIR="${VEXA_PROJECT_BENCH_DIR}")
-# The program folder is filled on every build, so a rebuilt module is what the bench loads.
-add_custom_target(project_files_bench_program
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${VEXA_PROJECT_BENCH_DIR}/system/plugins
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:znseries> $<TARGET_FILE:hostbench_communication>
-          ${VEXA_MODULE_DIR}/znseries_2.2.1.vsk ${VEXA_PROJECT_BENCH_DIR}/system/plugins/)
+vexa_bench_program(project_files_bench ${VEXA_PROJECT_BENCH_DIR}
+  $<TARGET_FILE:znseries> $<TARGET_FILE:hostbench_communication> ${VEXA_MODULE_DIR}/znseries_2.2.1.vsk)
 add_dependencies(project_files_bench_program znseries hostbench_communication vexa_skins)
-add_dependencies(project_files_bench project_files_bench_program)

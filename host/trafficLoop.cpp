@@ -149,13 +149,27 @@ void TrafficLoop::traffic()
         groupBuffer_[0] = '\0';
         f.buffer(groupBuffer_.get(), id);
         groupBuffer_[kGroupBufferSize - 1] = '\0';
-        for (int j = 1; j <= 254; ++j) {
-            if (!d.ids().inUse(j))
-                continue;
-            const DeviceFunctions &target = d.functionsOf(j);
-            if (target.bound && !target.group)
-                target.load(groupBuffer_.get(), j, ModeGroupTraffic);
-        }
+        handOnGroupTraffic();
+    }
+}
+
+void TrafficLoop::handOnGroupTraffic()
+{
+    DeviceInstances &d = devices_;
+    const char *whole = groupBuffer_.get();
+    const bool split = groupTraffic_.split(whole);
+    for (int j = 1; j <= 254; ++j) {
+        if (!d.ids().inUse(j))
+            continue;
+        const DeviceFunctions &target = d.functionsOf(j);
+        if (!target.bound || target.group)
+            continue;
+        // Each processor gets only the elements addressed to it; a text that cannot be split
+        // goes whole to every one, which then refuses it as before.
+        if (!split)
+            target.load(whole, j, ModeGroupTraffic);
+        else if (const std::string *mine = groupTraffic_.textFor(j))
+            target.load(mine->c_str(), j, ModeGroupTraffic);
     }
 }
 

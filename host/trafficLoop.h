@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "deviceInstances.h"
+#include "groupTraffic.h"
 #include "moduleInterface.h"
 #include "scan.h"
 #include "xmlScanner.h"
@@ -83,6 +84,8 @@ private:
 
     void runStartup();
     void traffic();
+    // The group buffer to the processor instances (DEVICE_LOAD mode 13).
+    void handOnGroupTraffic();
     void reportCommunicationStatus();
     void deliver(int id, const char *text);
     void activate(int id);
@@ -121,6 +124,7 @@ private:
     // Fixed buffers, reused by every tick and message.
     std::unique_ptr<char[]> deviceBuffer_;
     std::unique_ptr<char[]> groupBuffer_;
+    GroupTraffic groupTraffic_;
     std::array<char, kReceiveLimit + 1> receiveCopy_{};
     std::array<char, kBlockCopyBufferSize> copyBuffer_{};
     char scanBuffer_[kScanBufferSize]{};

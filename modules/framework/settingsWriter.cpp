@@ -29,10 +29,10 @@ void SettingsWriter::clear()
     outOfLines_ = false;
 }
 
-SettingsWriter &SettingsWriter::open(std::string_view element, int indent)
+SettingsWriter &SettingsWriter::openAt(std::string_view element, int blanks)
 {
     lineStart_ = text_.size();
-    text_.append(size_t(2 * std::max(indent, 0)), ' ');
+    text_.append(size_t(std::max(blanks, 0)), ' ');
     text_ += '<';
     text_.append(element);
     return *this;
@@ -83,15 +83,20 @@ void SettingsWriter::endStart()
     endLine(">\r\n");
 }
 
+void SettingsWriter::endStartSpaced()
+{
+    endLine(" > \r\n");
+}
+
 void SettingsWriter::endEmpty()
 {
     endLine("/>\r\n");
 }
 
-void SettingsWriter::close(std::string_view element, int indent)
+void SettingsWriter::closeAt(std::string_view element, int blanks)
 {
     lineStart_ = text_.size();
-    text_.append(size_t(2 * std::max(indent, 0)), ' ');
+    text_.append(size_t(std::max(blanks, 0)), ' ');
     text_ += "</";
     text_.append(element);
     endLine(">\r\n");

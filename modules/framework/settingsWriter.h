@@ -21,15 +21,20 @@ public:
 
     // "<element", indented by two blanks per level; attributes follow, then endStart() (">")
     // or endEmpty() ("/>") ends the line.
-    SettingsWriter &open(std::string_view element, int indent = 0);
+    SettingsWriter &open(std::string_view element, int indent = 0) { return openAt(element, 2 * indent); }
+    // The same, indented by that many blanks.
+    SettingsWriter &openAt(std::string_view element, int blanks);
     SettingsWriter &text(std::string_view name, std::string_view value);
     SettingsWriter &integer(std::string_view name, int value);
     SettingsWriter &flag(std::string_view name, bool on);
     SettingsWriter &decimal(std::string_view name, double value, int precision, int decimals);
     void endStart();
+    // " > " ends the line: the start tag of the device elements in a group's traffic.
+    void endStartSpaced();
     void endEmpty();
     // "</element>" as a line of its own.
-    void close(std::string_view element, int indent = 0);
+    void close(std::string_view element, int indent = 0) { closeAt(element, 2 * indent); }
+    void closeAt(std::string_view element, int blanks);
     void blankLine();
 
     const std::string &textSoFar() const { return text_; }

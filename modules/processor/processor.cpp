@@ -20,16 +20,11 @@ constexpr int kGeneratorAllChannels = 3;   // mask 4
 constexpr double kGeneratorSilentDb = -80.0;
 constexpr double kGeneratorFrequency = 1000;
 
-const QImage &imageAt(const std::vector<QImage> &list, size_t i)
-{
-    static const QImage none;
-    return i < list.size() ? list[i] : none;
-}
+using widgets::imageAt;
 
 widgets::BitmapFont bitmapFont(const Skin &skin)
 {
-    const auto &font = skin.font();
-    return {imageAt(font, skin::FontBackground), imageAt(font, skin::FontOff), imageAt(font, skin::FontOn)};
+    return widgets::bitmapFontOf(skin);
 }
 
 widgets::ChannelControlsImages controlsImages(const Skin &skin)
@@ -39,7 +34,7 @@ widgets::ChannelControlsImages controlsImages(const Skin &skin)
 
 widgets::BlockImages blockImages(const Skin &skin, skin::Background background)
 {
-    return {imageAt(skin.backgrounds(), size_t(background)), skin.controls(), bitmapFont(skin)};
+    return widgets::blockImagesOf(skin, background);
 }
 } // namespace
 

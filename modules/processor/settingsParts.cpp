@@ -1,5 +1,6 @@
 #include "settingsParts.h"
 
+#include "settingsNumbers.h"
 #include "trimText.h"
 
 namespace vexa::znseries {
@@ -16,23 +17,15 @@ constexpr int kStatusAttributes = 5;
 constexpr int kRoutingAttributes = 3;
 constexpr int kRoutingGainAttributes = 7;
 constexpr int kPresetsAttributes = 7;
-// Gains: precision and decimals.
-constexpr int kGainPrecision = 3;
-constexpr int kGainDecimals = 1;
 constexpr int kFilterAttributes = 6;
-constexpr int kFreqPrecision = 5;
-constexpr int kFreqDecimals = 1;
-constexpr int kQPrecision = 3;
-constexpr int kQDecimals = 1;
 constexpr int kTimeAttributes = 3;
-constexpr int kDelayPrecision = 4;
-constexpr int kDelayDecimals = 2;
 constexpr int kLevelsAttributes = 5;
 constexpr int kDynamicsTimeAttributes = 4;
 constexpr int kDynamicsGainAttributes = 3;
 constexpr int kGateAttributes = 4;
 constexpr int kDynamicsPrecision = 3;
 constexpr int kDynamicsDecimals = 1;
+using namespace settingsnumbers;
 
 bool isChannel(int c)
 {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "dialogs.h"
+#include "skin.h"
 
 namespace vexa::widgets {
 
@@ -18,6 +19,23 @@ const QImage &BlockImages::control(int n) const
 {
     static const QImage none;
     return n >= 0 && n < int(controls.size()) ? controls[size_t(n)] : none;
+}
+
+const QImage &imageAt(const std::vector<QImage> &list, size_t i)
+{
+    static const QImage none;
+    return i < list.size() ? list[i] : none;
+}
+
+BitmapFont bitmapFontOf(const Skin &skin)
+{
+    const auto &font = skin.font();
+    return {imageAt(font, skin::FontBackground), imageAt(font, skin::FontOff), imageAt(font, skin::FontOn)};
+}
+
+BlockImages blockImagesOf(const Skin &skin, int background)
+{
+    return {imageAt(skin.backgrounds(), size_t(background)), skin.controls(), bitmapFontOf(skin)};
 }
 
 Block::Block(int channelCount, bool linked, const QString &namePrefix)

@@ -19,6 +19,10 @@
 
 class QMenu;
 
+namespace vexa {
+class Skin;
+}
+
 namespace vexa::widgets {
 
 struct ChannelName {
@@ -46,6 +50,13 @@ struct BlockImages {
     // Control image n, or a null image.
     const QImage &control(int n) const;
 };
+
+// Image i of a skin list, or a null image.
+const QImage &imageAt(const std::vector<QImage> &list, size_t i);
+// The skin's three font images.
+BitmapFont bitmapFontOf(const Skin &skin);
+// A block window drawn on background n of the skin.
+BlockImages blockImagesOf(const Skin &skin, int background);
 
 class Block {
 public:

@@ -86,7 +86,7 @@ const std::string &PresetWindow::entryName(int n) const
 
 // ---- the block ----
 
-Presets::Presets(BlockImages images) : images_(std::move(images)) {}
+Presets::Presets(BlockImages images, bool storable) : images_(std::move(images)), storable_(storable) {}
 
 Presets::~Presets()
 {
@@ -267,7 +267,8 @@ void Presets::buildWindow()
         bindMouseLock(b);
         b->onClick = [this, open](ControlLayer *) { (this->*open)(); };
     };
-    button(skin::SaveOff, kSaveAt, &Presets::openSaveWindow);
+    if (storable_)
+        button(skin::SaveOff, kSaveAt, &Presets::openSaveWindow);
     button(skin::LoadOff, kLoadAt, &Presets::openLoadWindow);
     refresh();
 }

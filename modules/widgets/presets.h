@@ -62,7 +62,8 @@ public:
     static constexpr QPointF kSaveAt{133, 70};
     static constexpr QPointF kLoadAt{171, 70};
 
-    explicit Presets(BlockImages images);
+    // storable: the window has the save button (a processor's; a group only recalls).
+    explicit Presets(BlockImages images, bool storable = true);
     ~Presets() override;
 
     int currentNumber() const { return currentNumber_; }
@@ -107,6 +108,7 @@ private:
     void closePresetWindows();
 
     BlockImages images_;
+    bool storable_;
     std::array<std::string, kLast + 1> names_{};
     std::array<bool, kLast + 1> nameKnown_{};     // asked for or known
     std::array<bool, kLast + 1> nameReceived_{};

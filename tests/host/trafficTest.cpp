@@ -59,7 +59,7 @@ TEST_F(Traffic, PollTickAsksEveryInstanceInIdOrderAndRoutesGroupTrafficToDevices
         rec().device(id).buffer = buffer;
     };
     script(3, 1, "<set device = \"03\" id = \"64\">01</set>");
-    script(7, 0, "<group/>");
+    script(7, 0, "<device id = \"9\"><controls/></device>\r\n<device id = \"5\"/>");
     script(9, 0, "<unsent/>");
 
     main->pollTick();
@@ -74,9 +74,9 @@ TEST_F(Traffic, PollTickAsksEveryInstanceInIdOrderAndRoutesGroupTrafficToDevices
                                "rs485_223.COMMUNICATION_IS_ACTIVE()",
                                "octa_223.DEVICE_POLL(2,7)",
                                "octa_223.DEVICE_BUFFER(7)",
-                               "zn_230.DEVICE_LOAD(3,13,<group/>)",
-                               "zn_230.DEVICE_LOAD(5,13,<group/>)",
-                               "zn_230.DEVICE_LOAD(9,13,<group/>)",
+                               // Only the elements addressed to it, to each processor named.
+                               "zn_230.DEVICE_LOAD(5,13,<device id = \"5\"/>\r\n)",
+                               "zn_230.DEVICE_LOAD(9,13,<device id = \"9\"><controls/></device>\r\n)",
                                "rs485_223.COMMUNICATION_IS_ACTIVE()",
                                "duo_223.DEVICE_POLL(2,8)",
                                "rs485_223.COMMUNICATION_IS_ACTIVE()",

@@ -1,0 +1,390 @@
+#include "group.h"
+
+#include <QCursor>
+
+#include "diagnosticLog.h"
+#include "settingsNumbers.h"
+#include "trimText.h"
+
+namespace vexa::group {
+
+using widgets::Block;
+using namespace settingsnumbers;
+
+namespace {
+constexpr int kControlsDefaultLeft = 120;
+constexpr int kControlsDefaultTop = 20;
+constexpr const char *kTrafficVersion = "2.2";
+const QString kPresetNamePrefix = QStringLiteral("Load all Presets Nr. ");
+} // namespace
+
+Group::Group(QWidget *parentWindow, const GroupModel &model, const Skin &skin, const ViewPosition &view,
+             SignalFunction signal)
+    : parentWindow_(parentWindow), model_(model), skin_(skin), view_(view), signal_(signal), sends_(model.controls)
+{
+    deviceInUse_.fill(true);   // until the host's list tells otherwise
+    controls_ = std::make_unique<GroupControls>(model_, widgets::blockImagesOf(skin_, skin::BgControls));
+    equaliser_ = std::make_unique<widgets::Equaliser>(widgets::blockImagesOf(skin_, skin::BgEq), model_.controls);
+    filterGraph_ = std::make_unique<widgets::FilterGraph>(widgets::imageAt(skin_.backgrounds(), skin::BgGraph),
+                                                          model_.controls);
+    presets_ = std::make_unique<widgets::Presets>(widgets::blockImagesOf(skin_, skin::BgPresets), false);
+    for (int n = widgets::Presets::kFirst; n <= widgets::Presets::kLast; ++n)
+        presets_->nameReply(n, (kPresetNamePrefix + QString::number(n)).toStdString());
+    sendsWindow_ = new RemoteSendsWindow(model_, sends_, parentWindow_);
+    connectBlocks();
+    // The other blocks show the control names from the start.
+    equaliser_->setChannelNames(controls_->channelNames());
+    filterGraph_->setChannelNames(controls_->channelNames());
+}
+
+Group::~Group()
+{
+    for (Block *block : blocks()) {
+        block->onClose = block->onActivate = block->onNameChange = nullptr;
+        block->hideWindow();
+    }
+    controls_->onWindowsChange = controls_->onEqSwitchChange = controls_->onNamesChange = nullptr;
+    delete sendsWindow_.data();
+}
+
+std::vector<Block *> Group::blocks() const
+{
+    return {controls_.get(), equaliser_.get(), filterGraph_.get(), presets_.get()};
+}
+
+void Group::signal(int code) const
+{
+    if (signal_)
+        signal_(id_, code);
+}
+
+void Group::connectBlocks()
+{
+    for (Block *block : blocks()) {
+        block->setParentWindow(parentWindow_);
+        block->onActivate = [this](Block *) { signal(SignalActivated); };
+        block->onNameChange = [this](Block *b) { rename(b->editedName().toStdString()); };
+        if (block != controls_.get())
+            block->onClose = [this](Block *b) { closedBlock_ = b; };
+    }
+    controls_->onClose = [this](Block *) { closeAllPending_ = true; };
+    controls_->onWindowsChange = [this](Block *) { openCloseWindows(); };
+    controls_->onEqSwitchChange = [this](Block *) { equaliser_->setEqSwitch(controls_->eqSwitch()); };
+    controls_->onNamesChange = [this](Block *) {
+        equaliser_->setChannelNames(controls_->channelNames());
+        filterGraph_->setChannelNames(controls_->channelNames());
+        std::vector<QString> captions;
+        for (int k = 1; k <= model_.controls; ++k)
+            captions.push_back(controls_->channelNames()[k].name);
+        sendsWindow_->setPageCaptions(captions);
+    };
+    controls_->onCopy = [this](Block *) { signal(kControlsCopyCode); };
+    controls_->onPaste = [this](Block *) { signal(kControlsPasteMode); };
+    equaliser_->onChannelSwitchedOn = [this](Block *) {
+        if (!controls_->eqSwitch()) {
+            controls_->setEqSwitch(true);
+            equaliser_->setEqSwitch(true);
+        }
+    };
+    equaliser_->onCopy = [this](Block *) { signal(kEqualiserCopyCode); };
+    equaliser_->onPaste = [this](Block *) { signal(kEqualiserPasteMode); };
+    sendsWindow_->onClosed = [this] { sendsWindowClosed_ = true; };
+}
+
+void Group::setId(int id)
+{
+    id_ = id;
+    protocol_.setDeviceId(id);
+    rename(name_);
+}
+
+void Group::rename(std::string_view text)
+{
+    const std::string_view trimmed = trimBlanks(text);
+    name_ = trimmed.empty() ? std::string(model_.description) : std::string(trimmed);
+    const QString caption = QString::fromStdString(name_);
+    for (Block *block : blocks())
+        block->setCaption(caption, id_);
+    signal(SignalNameChanged);
+}
+
+void Group::setActive(bool active)
+{
+    for (Block *block : blocks())
+        block->setSelected(active);
+}
+
+void Group::receive(std::string_view text)
+{
+    protocol_.parse(text);
+}
+
+// ---- remote sends ----
+
+void Group::updateDeviceList(const DeviceListEntry *list)
+{
+    if (!list)
+        return;
+    for (int id = 1; id <= kDeviceListEntries; ++id)
+        deviceInUse_[size_t(id - 1)] = list[id - 1].inUse != 0;
+    sendsWindow_->showDeviceList(list);
+}
+
+void Group::sendersTo(int id, std::vector<std::pair<int, int>> &senders) const
+{
+    senders.clear();
+    for (int c = 1; c <= model_.controls; ++c)
+        for (int k = 1; k <= RemoteSends::kOutputs; ++k)
+            if (sends_.get(c, id, k))
+                senders.emplace_back(c, k);
+}
+
+bool Group::poll(int linkState)
+{
+    controls_->commitEdits();
+    equaliser_->commitEdits();
+    if (linkState < 1)
+        return false;
+    return writeRemoteSendText();
+}
+
+bool Group::writeRemoteSendText()
+{
+    writer_.clear();
+    const bool controlsChanged = controls_->controlsChanged();
+    const bool eqPending = equaliser_->sendPending();
+    const bool recall = presets_->pendingAction() == widgets::Presets::Recall;
+    if (!controlsChanged && !eqPending && !recall)
+        return false;
+    const widgets::EqChannels effective = eqPending ? equaliser_->effectiveData() : widgets::EqChannels{};
+    for (int d = RemoteSends::kFirstId; d <= RemoteSends::kLastId; ++d) {
+        // No text for a processor that is not in the workspace.
+        if (!sends_.addresses(d) || !deviceKnown(d))
+            continue;
+        sendersTo(d, senders_);
+        for (size_t i = 0; i < senders_.size(); ++i) {
+            writer_.open("device")
+                .integer("id", d)
+                .text("name", model_.moduleName)
+                .text("version", kTrafficVersion)
+                .text("alias", "")
+                .endStartSpaced();
+            writer_.blankLine();
+        }
+        if (recall)
+            for (size_t i = 0; i < senders_.size(); ++i) {
+                writer_.open("presets")
+                    .integer("xpos", view_.x)
+                    .integer("ypos", view_.y)
+                    .flag("visible", false)
+                    .integer("preset", presets_->currentNumber())
+                    .endEmpty();
+                writer_.blankLine();
+            }
+        if (controlsChanged) {
+            bool header = false;
+            for (const auto &[c, k] : senders_) {
+                const GroupControl &control = controls_->control(c);
+                if (!control.changed)
+                    continue;
+                if (!header)
+                    writer_.open("controls").flag("link", controls_->link(1)).endStart();
+                header = true;
+                writer_.open("gain", 1)
+                    .integer("channel", k)
+                    .decimal("gain", control.gain, kGainPrecision, kGainDecimals)
+                    .flag("mute", control.mute)
+                    .endEmpty();
+            }
+            if (header) {
+                writer_.close("controls");
+                writer_.blankLine();
+            }
+        }
+        if (eqPending) {
+            bool header = false;
+            size_t from = 0;
+            // Control by control (senders_ is in control order), band by band, output by output.
+            while (from < senders_.size()) {
+                const int c = senders_[from].first;
+                size_t to = from;
+                while (to < senders_.size() && senders_[to].first == c)
+                    ++to;
+                const widgets::EqChannel &channel = effective[size_t(c - 1)];
+                if (channel.dirty)
+                    for (int b = 1; b <= widgets::eq::kBands; ++b) {
+                        const widgets::EqBand &band = channel.bands[size_t(b - 1)];
+                        if (!band.dirty)
+                            continue;
+                        for (size_t i = from; i < to; ++i) {
+                            if (!header)
+                                writer_.open("equalizer")
+                                    .flag("enabled", equaliser_->eqSwitch())
+                                    .flag("link", equaliser_->link(1))
+                                    .endStart();
+                            header = true;
+                            writer_.open("filter", 1)
+                                .integer("channel", senders_[i].second)
+                                .integer("nr", b)
+                                .decimal("gain", band.gain, kGainPrecision, kGainDecimals)
+                                .decimal("freq", band.freq, kFreqPrecision, kFreqDecimals)
+                                .decimal("q", band.q, kQPrecision, kQDecimals)
+                                .flag("on", channel.on)
+                                .endEmpty();
+                        }
+                    }
+                from = to;
+            }
+            if (header) {
+                writer_.close("equalizer");
+                writer_.blankLine();
+            }
+        }
+        for (size_t i = 0; i < senders_.size(); ++i) {
+            writer_.close("device");
+            writer_.blankLine();
+        }
+    }
+    return true;
+}
+
+void Group::writeBuffer(char *buffer, size_t maxChars)
+{
+    clearPending();
+    writer_.copyTo(buffer, maxChars);
+}
+
+// ---- windows ----
+
+Group::ShowResult Group::showControls()
+{
+    if (controls_->positionIsDefault()) {
+        controls_->setTop(kControlsDefaultTop);
+        controls_->setLeft(kControlsDefaultLeft);
+    }
+    const bool created = controls_->showWindow();
+    if (created) {
+        controls_->refresh();
+        signal(SignalShown);
+    }
+    return created ? ShowResult::Opened : ShowResult::AlreadyOpen;
+}
+
+bool Group::makeVisible()
+{
+    if (!positionsFromLastLoad_)
+        return false;
+    if (!visibleFromFile_[0]) {
+        controls_->hideWindow();
+    } else if (controls_->showWindow()) {
+        controls_->refresh();
+        signal(SignalShown);
+    }
+    controls_->setWindowSwitch(GroupControls::WindowEq, visibleFromFile_[1]);
+    controls_->setWindowSwitch(GroupControls::WindowGraph, visibleFromFile_[2]);
+    controls_->setWindowSwitch(GroupControls::WindowPresets, visibleFromFile_[3]);
+    return true;
+}
+
+void Group::setEqSwitch(bool on)
+{
+    controls_->setEqSwitch(on);
+    equaliser_->setEqSwitch(on);
+}
+
+void Group::replaceSends(const std::vector<std::array<std::array<bool, 2>, RemoteSends::kLastId>> &sends)
+{
+    sends_.clear();
+    int left = 0;
+    for (int c = 1; c <= std::min(model_.controls, int(sends.size())); ++c)
+        for (int d = RemoteSends::kFirstId; d <= RemoteSends::kLastId; ++d)
+            for (int k = 1; k <= RemoteSends::kOutputs; ++k)
+                if (sends[size_t(c - 1)][size_t(d - 1)][size_t(k - 1)] && !sends_.set(c, d, k, true))
+                    ++left;
+    if (left > 0)
+        platform::debugOutput("group " + std::to_string(id_) + ": " + std::to_string(left)
+                              + " sends beyond the 64 allowed were left out");
+    sendsWindow_->showSends();
+}
+
+void Group::clearPending()
+{
+    controls_->clearPending();
+    equaliser_->clearPending();
+    presets_->clearPending();
+}
+
+void Group::showBlockWindow(Block &block, bool on)
+{
+    if (on && !block.windowOpen()) {
+        if (block.positionIsDefault()) {
+            block.setTop(controls_->top());
+            block.setLeft(controls_->left() + model_.blockWindowOffset);
+        }
+        block.showWindow();
+    } else if (!on && block.windowOpen()) {
+        block.hideWindow();
+    }
+}
+
+void Group::showSendsWindow(bool on)
+{
+    if (on && !sendsWindow_->isVisible())
+        sendsWindow_->openAt(QCursor::pos());
+    else if (!on && sendsWindow_->isVisible())
+        sendsWindow_->hide();
+}
+
+void Group::openCloseWindows()
+{
+    showBlockWindow(*equaliser_, controls_->windowOn(GroupControls::WindowEq));
+    showBlockWindow(*filterGraph_, controls_->windowOn(GroupControls::WindowGraph));
+    showBlockWindow(*presets_, controls_->windowOn(GroupControls::WindowPresets));
+    showSendsWindow(controls_->windowOn(GroupControls::WindowSends));
+}
+
+void Group::closeAllWindows()
+{
+    presets_->hideWindow();
+    equaliser_->hideWindow();
+    filterGraph_->hideWindow();
+    sendsWindow_->hide();
+    controls_->hideWindow();
+}
+
+void Group::updateGraph()
+{
+    if (!equaliser_->graphPending())
+        return;
+    const widgets::EqChannels bands = equaliser_->effectiveData();
+    for (int c = 1; c <= model_.controls; ++c) {
+        filterGraph_->setBands(c, bands[size_t(c - 1)]);
+        filterGraph_->computeCurve(c);
+    }
+    equaliser_->clearGraphPending();
+}
+
+void Group::update()
+{
+    updateGraph();
+    if (closeAllPending_) {
+        closeAllPending_ = false;
+        closeAllWindows();
+        signal(SignalHidden);
+    }
+    if (Block *closed = closedBlock_) {
+        closedBlock_ = nullptr;
+        if (closed == equaliser_.get())
+            controls_->setWindowSwitch(GroupControls::WindowEq, false);
+        else if (closed == filterGraph_.get())
+            controls_->setWindowSwitch(GroupControls::WindowGraph, false);
+        else if (closed == presets_.get())
+            controls_->setWindowSwitch(GroupControls::WindowPresets, false);
+    }
+    if (sendsWindowClosed_) {
+        sendsWindowClosed_ = false;
+        controls_->setWindowSwitch(GroupControls::WindowSends, false);
+    }
+}
+
+} // namespace vexa::group

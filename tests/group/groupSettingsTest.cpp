@@ -1,0 +1,283 @@
+// The group's settings text: what it writes unplaced and placed, the modes of a load, the
+// pastes, the sends with their limit, and texts that cannot be loaded.
+#include <gtest/gtest.h>
+
+#include <QTabWidget>
+#include <regex>
+
+#include "groupFixture.h"
+#include "groupSettings.h"
+
+namespace vexa::test {
+namespace {
+
+using group::GroupSettings;
+using widgets::Equaliser;
+
+class GroupSettingsText : public GroupTest {
+protected:
+    std::string save(int code = 0)
+    {
+        std::string buffer(kSaveFileBufferSize, 'x');
+        EXPECT_TRUE(settings.save(*group, code, buffer.data()));
+        buffer.resize(std::strlen(buffer.c_str()));
+        return buffer;
+    }
+    bool load(const std::string &text, int mode, group::Group *target = nullptr)
+    {
+        return settings.load(target ? *target : *group, text, mode);
+    }
+    static size_t count(const std::string &text, const std::string &what)
+    {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    }
+    std::unique_ptr<group::Group> another(const group::GroupModel &model = group::kOctalink, int id = 9)
+    {
+        auto g = std::make_unique<group::Group>(workspace.get(), model, groupSkin(model), view, nullptr);
+        g->setId(id);
+        return g;
+    }
+    // A group with something in every part: names, gains, links, bands, preset, sends, windows.
+    void fill()
+    {
+        group::GroupControls &c = group->controls();
+        c.enterName(2, "Subs");
+        c.typeGain(2, -12.3);
+        c.setMute(3, true);
+        c.setLink(4, true);
+        Equaliser &eq = group->equaliser();
+        eq.setLink(1, false);
+        eq.setActiveChannel(2);
+        eq.editBand(7, Equaliser::BandField::Gain, -4.5);
+        eq.editBand(7, Equaliser::BandField::Freq, 2500);
+        group->presets().acceptLoad(42);
+        group->presets().setName("Concert");
+        group->sends().set(2, 12, 1, true);
+        group->sends().set(2, 12, 2, true);
+        group->sends().set(8, 200, 2, true);
+        c.placeInWorkspace(300, 40);
+        eq.placeInWorkspace(985, 40);
+        group->filterGraph().placeInWorkspace(985, 300);
+        group->showControls();
+        c.setWindowSwitch(group::GroupControls::WindowGraph, true);
+    }
+    GroupSettings settings;
+};
+
+TEST_F(GroupSettingsText, UnplacedGroupsWriteTheShortHeadersAndEveryControlBandAndSender)
+{
+    makeGroup();
+    const std::string text = save();
+    EXPECT_EQ(text.rfind("<vdevice id = \"250\" name = \"octalink\" version = \"2.2\" alias = \"8 channel group\">\r\n\r\n", 0), 0u);
+    EXPECT_EQ(count(text, "<channel nr = "), 8u);
+    EXPECT_NE(text.find("<channel nr = \"3\" name = \"Ctrl 3\"/>\r\n\r\n"), std::string::npos);
+    EXPECT_NE(text.find("<controls link1 = \"0\" link2 = \"0\" link3 = \"0\" link4 = \"0\" link5 = \"0\" link6 = \"0\" "
+                        "link7 = \"0\">\r\n"),
+              std::string::npos);
+    EXPECT_EQ(count(text, "  <gain channel = "), 8u);
+    EXPECT_NE(text.find("  <gain channel = \"8\" gain = \"0.0\" mute = \"0\" inv = \"0\"/>\r\n</controls>\r\n\r\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("<equalizer enabled = \"0\" link1 = \"1\""), std::string::npos);
+    EXPECT_EQ(count(text, "  <filter channel = "), 80u);
+    EXPECT_EQ(text.find("<graph"), std::string::npos);
+    EXPECT_NE(text.find("<presets preset = \"0\" name = \"\"/>\r\n\r\n"), std::string::npos);
+    EXPECT_NE(text.find("<config>\r\n <sender channel = \"1\">\r\n </sender>\r\n"), std::string::npos);
+    EXPECT_EQ(count(text, " <sender channel = "), 8u);
+    const std::string end = "</config>\r\n\r\n</vdevice>\r\n";
+    EXPECT_TRUE(text.size() > 4000 && text.substr(text.size() - end.size()) == end);
+
+    makeGroup(group::kDuolink);
+    const std::string duo = save();
+    EXPECT_NE(duo.find("<controls link1 = \"0\">\r\n"), std::string::npos);
+    EXPECT_EQ(count(duo, "  <gain channel = "), 2u);
+    EXPECT_EQ(count(duo, "  <filter channel = "), 20u);
+    EXPECT_EQ(count(duo, " <sender channel = "), 2u);
+}
+
+TEST_F(GroupSettingsText, ASavedGroupLoadedIntoAFreshOneSavesTheSameBytes)
+{
+    makeGroup();
+    fill();
+    const std::string text = save();
+    EXPECT_NE(text.find("<controls link1 = \"0\" link2 = \"0\" link3 = \"0\" link4 = \"1\""), std::string::npos);
+    EXPECT_NE(text.find(" visible = \"1\" xpos = \"300\" ypos = \"40\">"), std::string::npos);
+    EXPECT_NE(text.find("<graph xpos = \"985\" ypos = \"300\" visible = \"1\"/>"), std::string::npos);
+    EXPECT_NE(text.find("  <receiver id = \"12\" ch1 = \"1\" ch2 = \"1\"/>\r\n </sender>"), std::string::npos);
+    EXPECT_NE(text.find("<presets preset = \"42\" name = \"Concert\"/>"), std::string::npos);
+
+    auto fresh = another(group::kOctalink, kId);
+    ASSERT_TRUE(load(text, ModeProjectLayoutAndData, fresh.get()));
+    EXPECT_TRUE(fresh->makeVisible());
+    EXPECT_TRUE(fresh->controls().windowOpen() && fresh->filterGraph().windowOpen());
+    EXPECT_FALSE(fresh->equaliser().windowOpen());
+    EXPECT_FALSE(fresh->poll(1));   // nothing pending after a load
+    std::string again(kSaveFileBufferSize, 'x');
+    ASSERT_TRUE(settings.save(*fresh, 0, again.data()));
+    EXPECT_EQ(std::string(again.c_str()), text);
+    EXPECT_EQ(fresh->sends().count(), 3);
+    EXPECT_EQ(fresh->sendsWindow().grid(2)->item(11, 2)->text(), "Ch1 On");
+    EXPECT_EQ(fresh->sendsWindow().pages()->tabText(1), "Subs");
+}
+
+TEST_F(GroupSettingsText, AProjectAppliesOnlyTheInstancesOwnElementAsItsModeAllows)
+{
+    makeGroup();
+    const std::string element3 = "<vdevice id = \"3\" alias = \"Other\"><controls><gain channel = \"1\" gain = \"-30\"/>"
+                                 "</controls></vdevice>";
+    const std::string element9 =
+        "<vdevice id = \"9\" name = \"octalink\" alias = \"Left hangs\">\r\n"
+        "<channel nr = \"1\" name = \"Top\"/>\r\n"
+        "<controls link1 = \"1\" link3 = \"1\" visible = \"1\" xpos = \"400\" ypos = \"60\">\r\n"
+        "  <gain channel = \"1\" gain = \"-6,5\" mute = \"1\"/>\r\n</controls>\r\n"
+        "<equalizer enabled = \"1\" activechannel = \"3\" xpos = \"1085\" ypos = \"60\" visible = \"1\" link2 = \"1\">\r\n"
+        "  <filter channel = \"3\" nr = \"2\" gain = \"3\" freq = \"80\" q = \"2\" on = \"1\"/>\r\n</equalizer>\r\n"
+        "<presets preset = \"5\" name = \"Rock\"/>\r\n"
+        "<config><sender channel = \"3\"><receiver id = \"12\" ch1 = \"1\" ch2 = \"0\"/></sender></config>\r\n"
+        "</vdevice>\r\n";
+    const std::string project = "<vexa>" + element3 + element9 + "</vexa>";
+
+    auto nine = another();
+    nine->sends().set(1, 1, 1, true);
+    ASSERT_TRUE(load(project, ModeProjectLayout, nine.get()));   // layout only
+    EXPECT_EQ(nine->name(), "Left hangs");
+    EXPECT_EQ(nine->controls().control(1).gain, 0);
+    EXPECT_TRUE(nine->controls().link(1) && nine->controls().link(3) && !nine->controls().link(2));
+    EXPECT_EQ(nine->controls().left(), 400);
+    EXPECT_EQ(nine->equaliser().activeChannel(), 3);
+    EXPECT_TRUE(nine->sends().get(1, 1, 1));
+    EXPECT_EQ(nine->presets().currentNumber(), 0);
+
+    ASSERT_TRUE(load(project, ModeProjectLayoutAndData, nine.get()));
+    EXPECT_DOUBLE_EQ(nine->controls().control(1).gain, -6.5);
+    EXPECT_TRUE(nine->controls().control(1).mute);
+    EXPECT_EQ(nine->controls().channelNames()[1].name, "Top");
+    EXPECT_DOUBLE_EQ(nine->equaliser().channel(3).bands[1].gain, 3);
+    EXPECT_TRUE(nine->equaliser().eqSwitch() && nine->controls().eqSwitch());
+    EXPECT_EQ(nine->presets().currentNumber(), 5);
+    EXPECT_EQ(nine->presets().currentName(), "Rock");
+    EXPECT_EQ(nine->presets().pendingAction(), widgets::Presets::None);
+    // Exactly the one send the text lists.
+    EXPECT_EQ(nine->sends().count(), 1);
+    EXPECT_TRUE(nine->sends().get(3, 12, 1));
+    EXPECT_TRUE(nine->makeVisible());
+    EXPECT_TRUE(nine->controls().windowOpen() && nine->equaliser().windowOpen());
+    EXPECT_FALSE(nine->poll(1));
+
+    // Senders without receivers keep the sends; a settings file never places windows.
+    ASSERT_TRUE(load("<vdevice><config><sender channel = \"1\"></sender></config>"
+                     "<controls xpos = \"10\" ypos = \"10\"><gain channel = \"2\" gain = \"-1\"/></controls></vdevice>",
+                     ModeSettingsFile, nine.get()));
+    EXPECT_TRUE(nine->sends().get(3, 12, 1));
+    EXPECT_EQ(nine->controls().left(), 400);
+    EXPECT_EQ(nine->controls().control(1).gain, 0);   // not given: 0 dB
+    EXPECT_FALSE(nine->makeVisible());
+}
+
+// Texts from files and the clipboard are untrusted: a number that is no number, a cut or
+// malformed text is refused whole; out-of-range numbers change nothing; thousands of
+// receivers keep the first 64 and the window shows what was kept.
+TEST_F(GroupSettingsText, BadTextsAreRefusedWholeAndTheSendLimitIsKept)
+{
+    makeGroup(group::kDuolink);
+    group->controls().typeGain(1, -9);
+    group->sends().set(1, 5, 1, true);
+    for (const char *bad : {"<vdevice><controls><gain channel = \"1\" gain = \"loud\"/></controls></vdevice>",
+                            "<vdevice><config><sender channel = \"1\"><receiver id = \"7\" ch1 = \"1\"",
+                            "<vdevice><config><sender channel = \"1\"></config></vdevice>",
+                            "<vdevice><config><sender channel = \"x\"/></config></vdevice>"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(load(bad, ModeSettingsFile));
+        EXPECT_DOUBLE_EQ(group->controls().control(1).gain, -9);
+        EXPECT_TRUE(group->sends().get(1, 5, 1));
+    }
+    ASSERT_TRUE(load("<vdevice><config><sender channel = \"3\"><receiver id = \"12\" ch1 = \"1\"/></sender>"
+                     "<sender channel = \"1\"><receiver id = \"0\" ch1 = \"1\"/><receiver id = \"255\" ch1 = \"1\"/>"
+                     "<receiver id = \"999\" ch2 = \"1\"/><receiver id = \"254\" ch1 = \"0\" ch2 = \"1\"/></sender></config>"
+                     "<controls><gain channel = \"3\" gain = \"-5\"/></controls>"
+                     "<equalizer><filter channel = \"1\" nr = \"11\" gain = \"6\"/></equalizer></vdevice>",
+                     ModeSettingsFile));
+    EXPECT_EQ(group->sends().count(), 1);
+    EXPECT_TRUE(group->sends().get(1, 254, 2));
+    EXPECT_EQ(group->controls().control(1).gain, 0);
+    EXPECT_EQ(group->equaliser().channel(1).bands[9].gain, 0);
+
+    // Two thousand receivers: the first 64 by sender, ID and output, whatever the text's order.
+    std::string many = "<vdevice><config>";
+    for (int c = 2; c >= 1; --c) {
+        many += "<sender channel = \"" + std::to_string(c) + "\">";
+        for (int round = 0; round < 4; ++round)
+            for (int d = 254; d >= 1; --d)
+                many += "<receiver id = \"" + std::to_string(d) + "\" ch1 = \"1\" ch2 = \"1\"/>";
+        many += "</sender>";
+    }
+    many += "</config></vdevice>";
+    ASSERT_TRUE(load(many, ModeSettingsFile));
+    EXPECT_EQ(group->sends().count(), 64);
+    EXPECT_TRUE(group->sends().get(1, 32, 2));
+    EXPECT_FALSE(group->sends().get(1, 33, 1));
+    EXPECT_FALSE(group->sends().get(2, 1, 1));
+    EXPECT_EQ(group->sendsWindow().grid(1)->item(31, 3)->text(), "Ch2 On");
+    EXPECT_EQ(group->sendsWindow().grid(1)->item(253, 3)->text(), "Ch2 Off");
+    std::string buffer(kSaveFileBufferSize, 'x');
+    EXPECT_TRUE(settings.save(*group, 0, buffer.data()));
+}
+
+TEST_F(GroupSettingsText, CopiesAndPastesCarryControlsAndTheActiveEqualiserChannel)
+{
+    makeGroup();
+    group->controls().typeGain(4, -20);
+    group->controls().setMute(4, true);
+    Equaliser &eq = group->equaliser();
+    eq.setLink(1, false);
+    eq.setActiveChannel(2);
+    eq.editBand(3, Equaliser::BandField::Gain, 6);
+    const std::string controlsCopy = save(GroupSettings::kControlsCopy);
+    EXPECT_NE(controlsCopy.find("<controls link = \"0\">\r\n  <gain channel = \"1\" gain = \"0.0\" mute = \"0\"/>"),
+              std::string::npos);
+    EXPECT_NE(controlsCopy.find("  <gain channel = \"4\" gain = \"-20.0\" mute = \"1\"/>"), std::string::npos);
+    const std::string eqCopy = save(GroupSettings::kEqualiserCopy);
+    EXPECT_EQ(count(eqCopy, "<filter channel = \"1\""), 10u);
+    EXPECT_NE(eqCopy.find("<filter channel = \"1\" nr = \"3\" gain = \"6.0\""), std::string::npos);
+    EXPECT_LT(eqCopy.size(), GroupSettings::kLongestCopy);
+    EXPECT_EQ(save(112), "<vdevice id = \"250\" name = \"octalink\" version = \"2.2\" alias = \"8 channel group\">\r\n\r\n"
+                         "</vdevice>\r\n");
+
+    // Into another group: links 2 and 3 of its equaliser joined to active channel 2.
+    auto other = another();
+    other->equaliser().setLink(1, false);
+    other->equaliser().setLink(2, true);
+    other->equaliser().setLink(3, false);
+    other->equaliser().setActiveChannel(2);
+    ASSERT_TRUE(load(eqCopy, GroupSettings::kEqualiserPaste, other.get()));
+    EXPECT_EQ(other->equaliser().channel(2).bands[2].gain, 6);
+    EXPECT_EQ(other->equaliser().channel(3).bands[2].gain, 6);
+    EXPECT_EQ(other->equaliser().channel(1).bands[2].gain, 0);
+    EXPECT_TRUE(other->controls().eqSwitch());
+    ASSERT_TRUE(load(controlsCopy, GroupSettings::kControlsPaste, other.get()));
+    EXPECT_EQ(other->controls().control(4).gain, -20);
+
+    // A processor's channel-controls copy: two controls given, the rest 0 dB, and only the
+    // given ones go out.
+    other->controls().typeGain(7, -3);
+    other->sends().set(1, 4, 1, true);
+    other->sends().set(7, 4, 2, true);
+    other->poll(1);
+    std::string buffer(kGroupBufferSize, 'x');
+    other->writeBuffer(buffer.data());
+    ASSERT_TRUE(load("<device id = \"4\" name = \"znseries\"><controls link = \"1\">"
+                     "<gain channel = \"1\" gain = \"-7.5\" mute = \"1\"/><gain channel = \"2\" gain = \"-9\" mute = \"0\"/>"
+                     "</controls></device>",
+                     GroupSettings::kControlsPaste, other.get()));
+    EXPECT_EQ(other->controls().control(7).gain, 0);
+    ASSERT_TRUE(other->poll(1));
+    other->writeBuffer(buffer.data());
+    const std::string sent = buffer.c_str();
+    EXPECT_NE(sent.find("<gain channel = \"1\" gain = \"-7.5\" mute = \"1\"/>"), std::string::npos) << sent;
+    EXPECT_EQ(sent.find("channel = \"2\""), std::string::npos) << sent;
+}
+
+} // namespace
+} // namespace vexa::test
