@@ -69,7 +69,8 @@ void Processor::createBlocks()
     controls_ = std::make_unique<ChannelControls>(controlsImages(skin_));
     equaliser_ = std::make_unique<widgets::Equaliser>(blockImages(skin_, skin::BgEq));
     routing_ = std::make_unique<widgets::Routing>(widgets::RoutingImages{blockImages(skin_, skin::BgRouting), skin_.ledBar()});
-    // Seam: crossover and dynamics are created here, in this order.
+    crossover_ = std::make_unique<widgets::Crossover>(blockImages(skin_, skin::BgXover));
+    // Seam: dynamics is created here.
     delay_ = std::make_unique<widgets::Delay>(blockImages(skin_, skin::BgDelay));
     status_ = std::make_unique<DeviceStatus>(
         StatusImages{imageAt(skin_.backgrounds(), skin::BgStatus), imageAt(skin_.backgrounds(), skin::BgGenerator),
@@ -90,7 +91,8 @@ void Processor::createBlocks()
     controls_->onBlockSwitchesChange = [this](Block *) {
         equaliser_->setEqSwitch(controls_->blockOn(ChannelControls::SwitchEq));
         delay_->setBlockEnabled(controls_->blockOn(ChannelControls::SwitchDelay));
-        // Seam: BlockOn[2] and [4] go into the BlockEnabled state of dynamics and crossover.
+        crossover_->setBlockEnabled(controls_->blockOn(ChannelControls::SwitchCrossover));
+        // Seam: BlockOn[2] goes into the BlockEnabled state of dynamics.
     };
     controls_->onResetWindowPositions = [this](Block *) { resetWindowPositions(); };
     controls_->onNamesChange = [this](Block *) {
@@ -108,6 +110,7 @@ void Processor::createBlocks()
     equaliser_->onPaste = [this](Block *) { signal(EqualiserSettings::kPasteMode); };
     status_->onStatusChange = [this](DeviceStatus *) { applyStatusChange(); };
     connectDelay();
+    connectCrossover();
 }
 
 void Processor::connectDelay()
@@ -120,6 +123,16 @@ void Processor::connectDelay()
     delay_->onPaste = [this](Block *) { signal(DelaySettings::kPasteMode); };
 }
 
+void Processor::connectCrossover()
+{
+    crossover_->onChannelSwitchedOn = [this](Block *) {
+        if (!controls_->blockOn(ChannelControls::SwitchCrossover))
+            controls_->setBlockSwitch(ChannelControls::SwitchCrossover, true);
+    };
+    crossover_->onCopy = [this](Block *) { signal(CrossoverSettings::kCopyCode); };
+    crossover_->onPaste = [this](Block *) { signal(CrossoverSettings::kPasteMode); };
+}
+
 void Processor::createSettingsParts()
 {
     settingsParts_.push_back(std::make_unique<ChannelNamesSettings>(*controls_));
@@ -128,7 +141,7 @@ void Processor::createSettingsParts()
     settingsParts_.push_back(std::make_unique<EqualiserSettings>(*equaliser_, *controls_));
     // Seam: the dynamics part.
     settingsParts_.push_back(std::make_unique<DelaySettings>(*delay_, *controls_));
-    // Seam: the crossover part.
+    settingsParts_.push_back(std::make_unique<CrossoverSettings>(*crossover_, *controls_));
     settingsParts_.push_back(std::make_unique<GraphSettings>(*filterGraph_, *controls_));
     settingsParts_.push_back(std::make_unique<StatusSettings>(*status_));
     settingsParts_.push_back(std::make_unique<PresetsSettings>(*presets_));
@@ -137,7 +150,8 @@ void Processor::createSettingsParts()
 std::vector<Block *> Processor::blocks() const
 {
     // Seam: the blocks still to come join this list in their creation order.
-    return {controls_.get(), equaliser_.get(), routing_.get(), delay_.get(), status_.get(), filterGraph_.get(), presets_.get()};
+    return {controls_.get(), equaliser_.get(), routing_.get(), crossover_.get(), delay_.get(), status_.get(),
+            filterGraph_.get(), presets_.get()};
 }
 
 void Processor::signal(int code) const
@@ -187,7 +201,8 @@ bool Processor::poll(int linkState)
     controls_->commitEdits();
     equaliser_->commitEdits();
     delay_->commitEdits();
-    // Seam: dynamics and crossover commit their typed values here.
+    crossover_->commitEdits();
+    // Seam: dynamics commits its typed values here.
     const bool send = linkState >= 1;
     if (!send)
         return false;
@@ -245,7 +260,8 @@ void Processor::queueChanges()
                 protocol_.appendEncoded(math.encodeChannelGain(c, s.gain, s.mute, s.invert), requestIds_.allocate());
         }
     queueEqualiserBands();
-    // Seam: dynamics groups, crossover filters.
+    // Seam: dynamics groups.
+    queueCrossoverFilters();
     queueDelayChannels();
     queueRouting();
     queuePresets();
@@ -307,6 +323,23 @@ void Processor::queueDelayChannels()
         const widgets::DelayChannel &channel = effective[size_t(c - 1)];
         if (channel.changed)
             protocol_.appendEncoded(protocol_.encoder().encodeDelay(c, channel.time, channel.on), requestIds_.allocate());
+    }
+}
+
+void Processor::queueCrossoverFilters()
+{
+    if (!crossover_->blockChanged())
+        return;
+    // What the device gets is the effective record: a switched-off crossover sends both filters off.
+    const widgets::CrossoverChannels effective = crossover_->effective();
+    for (int c = 1; c <= 2; ++c) {
+        const widgets::CrossoverChannel &channel = effective[size_t(c - 1)];
+        if (!channel.channelChanged)
+            continue;
+        for (const auto f : {widgets::CrossoverFilterKind::Highpass, widgets::CrossoverFilterKind::Lowpass})
+            if (channel.changed(f))
+                protocol_.appendEncoded(protocol_.encoder().encodeCrossoverFilter(c, int(f), channel.freq(f), channel.on(f)),
+                                        requestIds_.allocate());
     }
 }
 
@@ -386,7 +419,8 @@ void Processor::preSend()
         delay_->clearChanged();
         routing_->clearChanged();
         status_->clearGeneratorChanged();
-        // Seam: dynamics and crossover clear theirs.
+        crossover_->clearChanged();
+        // Seam: dynamics clears its.
         if (presetsQueued_)
             presets_->clearPending();
         if (deviceNameQueued_)
@@ -484,7 +518,9 @@ void Processor::adoptReadBack()
                           widgets::eqChannelFromReadBack(readBack_.channel(2).eq)});
     delay_->setAll({widgets::delayChannelFromReadBack(readBack_.channel(1).delay),
                     widgets::delayChannelFromReadBack(readBack_.channel(2).delay)});
-    // Seam: dynamics and crossover take their decoded values.
+    crossover_->setAll({widgets::crossoverChannelFromReadBack(readBack_.channel(1).crossover),
+                        widgets::crossoverChannelFromReadBack(readBack_.channel(2).crossover)});
+    // Seam: dynamics takes its decoded values.
     for (int k = 1; k <= ChannelControls::kBlockSwitches; ++k)
         controls_->setBlockSwitch(k, true);
     rename(readBack_.deviceName(), true);
@@ -494,6 +530,7 @@ void Processor::adoptReadBack()
     controls_->clearGainsChanged();
     equaliser_->clearPending();
     delay_->clearChanged();
+    crossover_->clearChanged();
     routing_->clearChanged();
     namePending_ = false;
 }
@@ -588,7 +625,8 @@ void Processor::showBlockWindow(Block &block, bool on)
 void Processor::openCloseBlockWindows()
 {
     showBlockWindow(*routing_, controls_->windowOn(ChannelControls::WindowRouting));
-    // Seam: crossover before the equaliser; dynamics and delay between it and the status window.
+    showBlockWindow(*crossover_, controls_->windowOn(ChannelControls::WindowCrossover));
+    // Seam: dynamics between the equaliser and the delay.
     showBlockWindow(*equaliser_, controls_->windowOn(ChannelControls::WindowEq));
     showBlockWindow(*delay_, controls_->windowOn(ChannelControls::WindowDelay));
     showBlockWindow(*status_, controls_->windowOn(ChannelControls::WindowStatus));
@@ -609,8 +647,9 @@ void Processor::closeAllWindows()
 {
     presets_->hideWindow();
     routing_->hideWindow();
-    // Seam: dynamics and crossover between the equaliser and the delay.
+    // Seam: dynamics between the equaliser and the crossover.
     equaliser_->hideWindow();
+    crossover_->hideWindow();
     delay_->hideWindow();
     filterGraph_->hideWindow();
     status_->hideWindow();
@@ -618,16 +657,18 @@ void Processor::closeAllWindows()
 
 void Processor::updateGraph()
 {
-    // Seam: the crossover's pending curve joins the equaliser's here.
-    if (!equaliser_->graphPending())
+    if (!equaliser_->graphPending() && !crossover_->curveChanged())
         return;
     const widgets::EqChannels bands = equaliser_->effectiveData();
+    const widgets::CrossoverChannels filters = crossover_->effective();
     for (int c = 1; c <= 2; ++c) {
         filterGraph_->setBands(c, bands[size_t(c - 1)]);
-        // Seam: the crossover's high-pass and low-pass of channel c.
+        for (const auto f : {widgets::CrossoverFilterKind::Highpass, widgets::CrossoverFilterKind::Lowpass})
+            filterGraph_->setCrossoverFilter(c, int(f), filters[size_t(c - 1)].graphFilter(f));
         filterGraph_->computeCurve(c);
     }
     equaliser_->clearGraphPending();
+    crossover_->clearCurveChanged();
 }
 
 void Processor::update()
@@ -654,6 +695,8 @@ void Processor::update()
             controls_->setWindowButton(ChannelControls::WindowRouting, false);
         else if (closed == presets_.get())
             controls_->setWindowButton(ChannelControls::WindowPresets, false);
+        else if (closed == crossover_.get())
+            controls_->setWindowButton(ChannelControls::WindowCrossover, false);
         // Seam: the window buttons of the blocks still to come.
     }
 }

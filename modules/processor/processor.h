@@ -16,6 +16,7 @@
 #include "readBack.h"
 #include "channelControls.h"
 #include "deviceStatus.h"
+#include "crossover.h"
 #include "delay.h"
 #include "equaliser.h"
 #include "filterGraph.h"
@@ -121,6 +122,7 @@ public:
     widgets::Equaliser &equaliser() { return *equaliser_; }
     widgets::FilterGraph &filterGraph() { return *filterGraph_; }
     widgets::Delay &delay() { return *delay_; }
+    widgets::Crossover &crossover() { return *crossover_; }
     DeviceStatus &status() { return *status_; }
     widgets::Presets &presets() { return *presets_; }
     widgets::Routing &routing() { return *routing_; }
@@ -144,6 +146,8 @@ private:
     void queueEqualiserBands();
     void queueDelayChannels();
     void connectDelay();
+    void queueCrossoverFilters();
+    void connectCrossover();
     void queuePresets();
     void queueRouting();
     void queueGenerator();
@@ -171,7 +175,8 @@ private:
     std::unique_ptr<widgets::ChannelControls> controls_;
     std::unique_ptr<widgets::Equaliser> equaliser_;
     std::unique_ptr<widgets::Routing> routing_;
-    // Seam: crossover and dynamics after the routing.
+    std::unique_ptr<widgets::Crossover> crossover_;
+    // Seam: dynamics after the crossover.
     std::unique_ptr<widgets::Delay> delay_;
     std::unique_ptr<DeviceStatus> status_;
     std::unique_ptr<widgets::FilterGraph> filterGraph_;

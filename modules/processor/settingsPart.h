@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "channelControls.h"
+#include "crossover.h"
 #include "delay.h"
 #include "eqBand.h"
 #include "routing.h"
@@ -46,7 +47,7 @@ struct SharedSlots {
     int channel = 1;    // every value element
     int nr = 1;         // filter and channel
     double gain = 0;    // the controls' gain and filter
-    double freq = 20;   // filter; seam: highpass and lowpass
+    double freq = 20;   // filter, highpass and lowpass
     double time = 0.02;     // delaytime; seam: the gate's time
     bool enabled = false;   // the delay's time; seam: levels, gain and gate
 };
@@ -76,6 +77,14 @@ struct LoadedDelay {
     // changed marks a channel the text gave.
     widgets::DelayChannels channels = widgets::DelayChannels(2);
     widgets::DelayChannel single{};   // every time element whatever its channel, for pasting
+};
+
+struct LoadedCrossover {
+    // A filter's changed flag marks a filter the text gave.
+    widgets::CrossoverChannels channels = widgets::CrossoverChannels(2);
+    widgets::CrossoverChannel single{};   // every filter element whatever its channel, for pasting
+    bool highpassOn = false;   // own slots of the two elements' enabled
+    bool lowpassOn = false;
 };
 
 struct LoadedStatus {
@@ -109,8 +118,8 @@ struct LoadedSettings {
     LoadedStatus status;
     LoadedPresets presets;
     LoadedRouting routing;
-    // Seam: the records of dynamics and crossover, each with its
-    // single-channel record for pasting.
+    LoadedCrossover crossover;
+    // Seam: the records of dynamics, with its single-channel record for pasting.
 
     WindowHeader &window(BlockKind kind) { return windows[kindIndex(kind)]; }
     const WindowHeader &window(BlockKind kind) const { return windows[kindIndex(kind)]; }

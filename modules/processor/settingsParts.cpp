@@ -27,6 +27,7 @@ constexpr int kQDecimals = 1;
 constexpr int kTimeAttributes = 3;
 constexpr int kDelayPrecision = 4;
 constexpr int kDelayDecimals = 2;
+constexpr int kCrossoverAttributes = 3;
 
 bool isChannel(int c)
 {
@@ -186,7 +187,7 @@ bool ControlsSettings::paste(int mode, const LoadedSettings &loaded) const
 
 // ---- the header of the channel blocks ----
 
-void ChannelBlockSettings::write(SettingsWriter &out) const
+void ChannelBlockSettings::writeHeader(SettingsWriter &out) const
 {
     out.open(header_.element).flag("enabled", controls_.blockOn(header_.blockSwitch));
     if (!block_.positionIsDefault()) {
@@ -194,6 +195,11 @@ void ChannelBlockSettings::write(SettingsWriter &out) const
         writePlace(out, block_.left(), block_.top(), controls_.windowOn(header_.windowButton));
     }
     out.flag(header_.linkName, block_.link(1)).endStart();
+}
+
+void ChannelBlockSettings::write(SettingsWriter &out) const
+{
+    writeHeader(out);
     for (int c = 1; c <= 2; ++c)
         writeChannel(out, c, c);
     out.close(header_.element);
@@ -347,6 +353,69 @@ bool DelaySettings::paste(int mode, const LoadedSettings &loaded) const
     if (mode != kPasteMode)
         return false;
     delay_.applyToAffected(loaded.delay.single);
+    switchFromCopy(loaded);
+    return true;
+}
+
+// ---- crossover ----
+
+void CrossoverSettings::writeChannel(SettingsWriter &out, int channel, int writtenAs) const
+{
+    const widgets::CrossoverChannel &c = crossover_.channel(channel);
+    for (const auto &[element, f] : {std::pair{"highpass", widgets::CrossoverFilterKind::Highpass},
+                                     std::pair{"lowpass", widgets::CrossoverFilterKind::Lowpass}})
+        out.open(element, 1)
+            .integer("channel", writtenAs)
+            .decimal("freq", c.freq(f), kFreqPrecision, kFreqDecimals)
+            .flag("enabled", c.on(f))
+            .endEmpty();
+}
+
+bool CrossoverSettings::writeCopy(int code, SettingsWriter &out) const
+{
+    if (code != kCopyCode)
+        return false;
+    // Unlike the equaliser's and the delay's copies, this one carries the window's place, as
+    // stored clipboards and files have it; a paste ignores it.
+    writeHeader(out);
+    writeChannel(out, crossover_.activeChannel(), 1);
+    out.close("xover");
+    out.blankLine();
+    return true;
+}
+
+void CrossoverSettings::read(const SettingsElement &element, LoadedSettings &loaded) const
+{
+    if (readHeader(element, loaded))
+        return;
+    const bool highpass = element.name() == "highpass";
+    if (!highpass && element.name() != "lowpass")
+        return;
+    const SettingsAttributes a = element.attributes(kCrossoverAttributes);
+    SharedSlots &shared = loaded.shared;
+    LoadedCrossover &xover = loaded.crossover;
+    bool &on = highpass ? xover.highpassOn : xover.lowpassOn;
+    a.integer("channel", shared.channel);
+    a.decimal("freq", shared.freq);
+    a.flag("enabled", on);
+    loaded.valuesGiven = true;
+    // The crossover limits the frequency when it takes it.
+    const auto f = highpass ? widgets::CrossoverFilterKind::Highpass : widgets::CrossoverFilterKind::Lowpass;
+    xover.single.take(f, shared.freq, on);
+    if (isChannel(shared.channel))
+        xover.channels[size_t(shared.channel - 1)].take(f, shared.freq, on);
+}
+
+void CrossoverSettings::apply(const LoadedSettings &loaded, const LoadContext &context) const
+{
+    applyHeader(loaded, context, [&] { crossover_.setAll(loaded.crossover.channels); });
+}
+
+bool CrossoverSettings::paste(int mode, const LoadedSettings &loaded) const
+{
+    if (mode != kPasteMode)
+        return false;
+    crossover_.applyToAffected(loaded.crossover.single);
     switchFromCopy(loaded);
     return true;
 }

@@ -69,6 +69,9 @@ public:
 protected:
     // The lines of one channel, written with the channel number writtenAs.
     virtual void writeChannel(SettingsWriter &out, int channel, int writtenAs) const = 0;
+    // The start tag as the whole settings write it: with the active channel and the place once
+    // the window was placed.
+    void writeHeader(SettingsWriter &out) const;
     // False when the element is not the block's own.
     bool readHeader(const SettingsElement &element, LoadedSettings &loaded) const;
     // The mode's part of the header: the switch with the values (applyValues, called first when
@@ -134,6 +137,32 @@ protected:
 private:
 
     widgets::Delay &delay_;
+};
+
+// <xover> with both channels' highpass and lowpass lines; its copy (the active channel, under
+// the header of the whole settings with the window's place) and paste.
+class CrossoverSettings : public ChannelBlockSettings {
+public:
+    static constexpr int kCopyCode = ModeBlockCopyFirst + 3;    // 113
+    static constexpr int kPasteMode = ModeBlockPasteFirst + 3;  // 123
+
+    CrossoverSettings(widgets::Crossover &crossover, widgets::ChannelControls &controls)
+        : ChannelBlockSettings(crossover, controls,
+                               {"xover", BlockKind::Crossover, widgets::ChannelControls::SwitchCrossover,
+                                widgets::ChannelControls::WindowCrossover, "link", kCopyCode}),
+          crossover_(crossover)
+    {
+    }
+    bool writeCopy(int code, SettingsWriter &out) const override;
+    void read(const SettingsElement &element, LoadedSettings &loaded) const override;
+    void apply(const LoadedSettings &loaded, const LoadContext &context) const override;
+    bool paste(int mode, const LoadedSettings &loaded) const override;
+
+protected:
+    void writeChannel(SettingsWriter &out, int channel, int writtenAs) const override;
+
+private:
+    widgets::Crossover &crossover_;
 };
 
 // <graph xpos ypos visible/> once the filter graph's window was placed; its window button

@@ -43,6 +43,13 @@ const std::string kDefaultDelay = "<delay enabled = \"0\" link = \"1\">\r\n"
                                   "  <time channel = \"2\" delaytime = \"0.00\" enabled = \"0\"/>\r\n"
                                   "</delay>\r\n\r\n";
 
+const std::string kDefaultCrossover = "<xover enabled = \"0\" link = \"1\">\r\n"
+                                      "  <highpass channel = \"1\" freq = \"200.0\" enabled = \"0\"/>\r\n"
+                                      "  <lowpass channel = \"1\" freq = \"250.0\" enabled = \"0\"/>\r\n"
+                                      "  <highpass channel = \"2\" freq = \"200.0\" enabled = \"0\"/>\r\n"
+                                      "  <lowpass channel = \"2\" freq = \"250.0\" enabled = \"0\"/>\r\n"
+                                      "</xover>\r\n\r\n";
+
 const std::string kFreshText = "<device id = \"5\" name = \"znseries\" version = \"2.2\" alias = \"ZN Series\">\r\n"
                                    "\r\n"
                                    "<channel nr = \"1\" name = \"Chan 1\"/>\r\n"
@@ -59,7 +66,8 @@ const std::string kFreshText = "<device id = \"5\" name = \"znseries\" version =
                                    "  <gain channel = \"2\" ingain1 = \"0.0\" on1 = \"0\" inv1 = \"0\" ingain2 = \"0.0\" on2 = \"1\" inv2 = \"0\"/>\r\n"
                                    "</routing>\r\n"
                                    "\r\n"
-                                   + kDefaultEqualiser + kDefaultDelay +
+                                   + kDefaultEqualiser + kDefaultDelay
+                                   + kDefaultCrossover +
                                    "<status standby = \"0\"/>\r\n"
                                    "\r\n"
                                    "<presets preset = \"0\" name = \"\"/>\r\n"
@@ -175,7 +183,8 @@ TEST_F(SettingsText, PlacedWindowsWriteLongHeadersWithTheirPlaceAndState)
               "  <gain channel = \"1\" ingain1 = \"-6.0\" on1 = \"1\" inv1 = \"0\" ingain2 = \"11.9\" on2 = \"1\" inv2 = \"1\"/>\r\n"
               "  <gain channel = \"2\" ingain1 = \"0.0\" on1 = \"0\" inv1 = \"0\" ingain2 = \"0.0\" on2 = \"1\" inv2 = \"0\"/>\r\n"
               "</routing>\r\n\r\n"
-              + equaliser + kDefaultDelay +
+              + equaliser + kDefaultDelay
+              + kDefaultCrossover +
               "<graph xpos = \"500\" ypos = \"70\" visible = \"1\"/>\r\n\r\n"
               "<status xpos = \"345\" ypos = \"20\" visible = \"1\" standby = \"1\"/>\r\n\r\n"
               "<presets xpos = \"600\" ypos = \"80\" visible = \"0\" preset = \"7\" name = \"Live\"/>\r\n\r\n"
