@@ -549,6 +549,7 @@ TEST_F(SettingsText, ATextThatCannotBeReadIsRefusedWhole)
         {good + "</controls><status xpos = \"1,5\" ypos = \"2\"/>", ModeWindowPlacement},
         {"<device id = \"five\">" + good + "</controls></device>", ModeProjectLayoutAndData},
         {good + "</controls><presets preset = \"1.5\"/>", ModeSettingsFile},
+        {good + "</controls><xover>\r\n  <lowpass channel = \"1\" freq = \"-inf\"/>\r\n</xover>", ModeSettingsFile},
         {good + "</controls><<", ModeSettingsFile},
     };
     device->showControls();
