@@ -24,12 +24,6 @@ namespace {
 constexpr Kind kHighpass = Kind::Highpass;
 constexpr Kind kLowpass = Kind::Lowpass;
 
-widgets::BlockImages crossoverImages()
-{
-    const Skin &skin = processorSkin();
-    return {skin.backgrounds()[skin::BgXover], skin.controls(), {skin.font()[0], skin.font()[1], skin.font()[2]}};
-}
-
 bool anyChanged(const CrossoverChannel &c)
 {
     return c.highpassChanged || c.lowpassChanged || c.channelChanged;
@@ -38,7 +32,7 @@ bool anyChanged(const CrossoverChannel &c)
 class CrossoverWindow : public ::testing::Test {
 protected:
     QWidget workspace;
-    Crossover xover{crossoverImages()};
+    Crossover xover{blockImages(skin::BgXover)};
     int switchedOn = 0;
 
     void SetUp() override
@@ -54,13 +48,6 @@ protected:
         platform::setDialogAnswerer({[](auto, const QString &, auto) { return platform::MessageResult::Ok; }, {}});
     }
     void TearDown() override { platform::setDialogAnswerer({}); }
-    void type(widgets::ValueBox *box, const QString &text)
-    {
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Return);
-    }
     void click(widgets::ToggleButtonLayer *button)
     {
         QTest::mouseClick(xover.widget(), Qt::LeftButton, {}, button->location().center().toPoint());
@@ -71,12 +58,6 @@ protected:
         for (QAction *action : xover.popupMenu()->actions())
             entries << action->text();
         return entries;
-    }
-    void choose(const QString &entry)
-    {
-        for (QAction *action : xover.popupMenu()->actions())
-            if (action->text() == entry)
-                action->trigger();
     }
 };
 
@@ -104,7 +85,7 @@ TEST_F(CrossoverWindow, ControlsSitWhereTheLayoutSays)
 
 TEST_F(CrossoverWindow, TypingAFrequencyLinkedSetsAndSwitchesOnThatFilterInBothChannels)
 {
-    type(xover.box(kHighpass), "80");
+    typeInto(xover.box(kHighpass), "80");
     for (int c : {1, 2}) {
         const CrossoverChannel &ch = xover.channel(c);
         EXPECT_DOUBLE_EQ(ch.highpassFreq, 80) << c;
@@ -117,7 +98,7 @@ TEST_F(CrossoverWindow, TypingAFrequencyLinkedSetsAndSwitchesOnThatFilterInBothC
     EXPECT_TRUE(xover.onSwitch(kHighpass)->state());
     EXPECT_DOUBLE_EQ(xover.knob(kHighpass)->value(), 80);
     // Outside the range the box holds the value at its end.
-    type(xover.box(kLowpass), "25000");
+    typeInto(xover.box(kLowpass), "25000");
     EXPECT_DOUBLE_EQ(xover.channel(2).lowpassFreq, 20000);
 }
 
@@ -186,7 +167,7 @@ TEST_F(CrossoverWindow, SyncCopiesTheActiveChannelWithoutSwitchingAnythingOn)
     xover.clearChanged();
     xover.clearCurveChanged();
     const int before = switchedOn;
-    choose("sync channels");
+    chooseMenuEntry(xover, "sync channels");
     const CrossoverChannel &c2 = xover.channel(2);
     EXPECT_DOUBLE_EQ(c2.highpassFreq, 90);
     EXPECT_TRUE(c2.highpassOn);
@@ -199,7 +180,7 @@ TEST_F(CrossoverWindow, SyncCopiesTheActiveChannelWithoutSwitchingAnythingOn)
     // Abort changes nothing.
     platform::setDialogAnswerer({[](auto, const QString &, auto) { return platform::MessageResult::Abort; }, {}});
     xover.editFrequency(kHighpass, 40);
-    choose("sync channels");
+    chooseMenuEntry(xover, "sync channels");
     EXPECT_DOUBLE_EQ(xover.channel(2).highpassFreq, 90);
 }
 

@@ -380,10 +380,8 @@ TEST_F(CrossoverInDevice, AnEditSwitchesTheBlockOnTheGraphFollowsAndTheWindowFol
     ASSERT_TRUE(x.windowOpen());
     EXPECT_EQ(x.left(), device->controls().left() + 225);
     sent.clear();
-    for (const char *entry : {"copy", "paste"})
-        for (QAction *action : x.popupMenu()->actions())
-            if (action->text() == entry)
-                action->trigger();
+    chooseMenuEntry(x, "copy");
+    chooseMenuEntry(x, "paste");
     EXPECT_EQ(signalCodes(), (std::vector<int>{113, 123}));
     x.onClose(&x);   // its close button
     device->update();
