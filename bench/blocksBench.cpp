@@ -74,4 +74,17 @@ void DynamicsKnobDrag(benchmark::State &state)
 }
 BENCHMARK(DynamicsKnobDrag)->Unit(benchmark::kMicrosecond);
 
+// The crossover's high-pass knob: each move redraws the knob and both boxes and, on the update
+// tick, both channels' curves in the filter graph when its window is open (argument 1).
+void CrossoverKnobDrag(benchmark::State &state)
+{
+    BlockOnScreen screen(ChannelControls::WindowCrossover, [](znseries::Processor &d) -> Block & { return d.crossover(); });
+    if (state.range(0) == 1) {
+        screen.device.controls().setWindowButton(ChannelControls::WindowGraph, true);
+        QApplication::processEvents();
+    }
+    screen.drag(state, screen.device.crossover().knob(CrossoverFilterKind::Highpass));
+}
+BENCHMARK(CrossoverKnobDrag)->ArgName("graph")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 } // namespace

@@ -5,6 +5,7 @@
 # in-process host. It prints the memory
 # of the host and of znsim every minute and fails when a device ends with other values than the
 # host shows or memory grows.
+# Crossover edits go in between: typed frequencies, the filters' on buttons, the crossover switch.
 #
 #   bench/bus_soak.sh [BUILD_DIR] [SECONDS] [SEED]      (defaults: build, 600, 12)
 set -euo pipefail

@@ -64,7 +64,7 @@ void Processor::createBlocks()
     controls_ = std::make_unique<ChannelControls>(controlsImages(skin_));
     equaliser_ = std::make_unique<widgets::Equaliser>(blockImages(skin_, skin::BgEq));
     routing_ = std::make_unique<widgets::Routing>(widgets::RoutingImages{blockImages(skin_, skin::BgRouting), skin_.ledBar()});
-    // Seam: crossover and dynamics are created here, in this order.
+    crossover_ = std::make_unique<widgets::Crossover>(blockImages(skin_, skin::BgXover));
     dynamics_ = std::make_unique<widgets::Dynamics>(blockImages(skin_, skin::BgDynamic));
     delay_ = std::make_unique<widgets::Delay>(blockImages(skin_, skin::BgDelay));
     status_ = std::make_unique<DeviceStatus>(
@@ -87,7 +87,7 @@ void Processor::createBlocks()
         equaliser_->setEqSwitch(controls_->blockOn(ChannelControls::SwitchEq));
         delay_->setBlockEnabled(controls_->blockOn(ChannelControls::SwitchDelay));
         dynamics_->setBlockEnabled(controls_->blockOn(ChannelControls::SwitchDynamics));
-        // Seam: BlockOn[2] and [4] go into the BlockEnabled state of dynamics and crossover.
+        crossover_->setBlockEnabled(controls_->blockOn(ChannelControls::SwitchCrossover));
     };
     controls_->onResetWindowPositions = [this](Block *) { resetWindowPositions(); };
     controls_->onNamesChange = [this](Block *) {
@@ -106,6 +106,7 @@ void Processor::createBlocks()
     status_->onStatusChange = [this](DeviceStatus *) { applyStatusChange(); };
     connectDelay();
     connectDynamics();
+    connectCrossover();
 }
 
 void Processor::connectDelay()
@@ -128,16 +129,25 @@ void Processor::connectDynamics()
     dynamics_->onPaste = [this](Block *) { signal(DynamicsSettings::kPasteMode); };
 }
 
+void Processor::connectCrossover()
+{
+    crossover_->onChannelSwitchedOn = [this](Block *) {
+        if (!controls_->blockOn(ChannelControls::SwitchCrossover))
+            controls_->setBlockSwitch(ChannelControls::SwitchCrossover, true);
+    };
+    crossover_->onCopy = [this](Block *) { signal(CrossoverSettings::kCopyCode); };
+    crossover_->onPaste = [this](Block *) { signal(CrossoverSettings::kPasteMode); };
+}
+
 void Processor::createSettingsParts()
 {
     settingsParts_.push_back(std::make_unique<ChannelNamesSettings>(*controls_));
     settingsParts_.push_back(std::make_unique<ControlsSettings>(*controls_));
     settingsParts_.push_back(std::make_unique<RoutingSettings>(*routing_));
     settingsParts_.push_back(std::make_unique<EqualiserSettings>(*equaliser_, *controls_));
-    // Seam: the dynamics part.
     settingsParts_.push_back(std::make_unique<DynamicsSettings>(*dynamics_, *controls_));
     settingsParts_.push_back(std::make_unique<DelaySettings>(*delay_, *controls_));
-    // Seam: the crossover part.
+    settingsParts_.push_back(std::make_unique<CrossoverSettings>(*crossover_, *controls_));
     settingsParts_.push_back(std::make_unique<GraphSettings>(*filterGraph_, *controls_));
     settingsParts_.push_back(std::make_unique<StatusSettings>(*status_));
     settingsParts_.push_back(std::make_unique<PresetsSettings>(*presets_));
@@ -145,8 +155,9 @@ void Processor::createSettingsParts()
 
 std::vector<Block *> Processor::blocks() const
 {
-    // Seam: the blocks still to come join this list in their creation order.
-    return {controls_.get(), equaliser_.get(), routing_.get(), dynamics_.get(), delay_.get(), status_.get(), filterGraph_.get(), presets_.get()};
+    // In their creation order.
+    return {controls_.get(), equaliser_.get(), routing_.get(), crossover_.get(), dynamics_.get(), delay_.get(),
+            status_.get(), filterGraph_.get(), presets_.get()};
 }
 
 void Processor::signal(int code) const
@@ -197,7 +208,7 @@ bool Processor::poll(int linkState)
     equaliser_->commitEdits();
     delay_->commitEdits();
     dynamics_->commitEdits();
-    // Seam: dynamics and crossover commit their typed values here.
+    crossover_->commitEdits();
     const bool send = linkState >= 1;
     if (!send)
         return false;
@@ -255,8 +266,8 @@ void Processor::queueChanges()
                 protocol_.appendEncoded(math.encodeChannelGain(c, s.gain, s.mute, s.invert), requestIds_.allocate());
         }
     queueEqualiserBands();
-    // Seam: dynamics groups, crossover filters.
     queueDynamics();
+    queueCrossoverFilters();
     queueDelayChannels();
     queueRouting();
     queuePresets();
@@ -342,6 +353,23 @@ void Processor::queueDynamics()
     }
 }
 
+void Processor::queueCrossoverFilters()
+{
+    if (!crossover_->blockChanged())
+        return;
+    // What the device gets is the effective record: a switched-off crossover sends both filters off.
+    const widgets::CrossoverChannels effective = crossover_->effective();
+    for (int c = 1; c <= 2; ++c) {
+        const widgets::CrossoverChannel &channel = effective[size_t(c - 1)];
+        if (!channel.channelChanged)
+            continue;
+        for (const auto f : {widgets::CrossoverFilterKind::Highpass, widgets::CrossoverFilterKind::Lowpass})
+            if (channel.changed(f))
+                protocol_.appendEncoded(protocol_.encoder().encodeCrossoverFilter(c, int(f), channel.freq(f), channel.on(f)),
+                                        requestIds_.allocate());
+    }
+}
+
 void Processor::queueGenerator()
 {
     if (!status_->generatorChanged())
@@ -419,7 +447,7 @@ void Processor::preSend()
         routing_->clearChanged();
         status_->clearGeneratorChanged();
         dynamics_->clearChanged();
-        // Seam: dynamics and crossover clear theirs.
+        crossover_->clearChanged();
         if (presetsQueued_)
             presets_->clearPending();
         if (deviceNameQueued_)
@@ -519,7 +547,8 @@ void Processor::adoptReadBack()
                     widgets::delayChannelFromReadBack(readBack_.channel(2).delay)});
     dynamics_->setAll({widgets::dynamicsChannelFromReadBack(readBack_.channel(1).dynamics),
                        widgets::dynamicsChannelFromReadBack(readBack_.channel(2).dynamics)});
-    // Seam: dynamics and crossover take their decoded values.
+    crossover_->setAll({widgets::crossoverChannelFromReadBack(readBack_.channel(1).crossover),
+                        widgets::crossoverChannelFromReadBack(readBack_.channel(2).crossover)});
     for (int k = 1; k <= ChannelControls::kBlockSwitches; ++k)
         controls_->setBlockSwitch(k, true);
     rename(readBack_.deviceName(), true);
@@ -530,6 +559,7 @@ void Processor::adoptReadBack()
     equaliser_->clearPending();
     delay_->clearChanged();
     dynamics_->clearChanged();
+    crossover_->clearChanged();
     routing_->clearChanged();
     namePending_ = false;
 }
@@ -624,7 +654,7 @@ void Processor::showBlockWindow(Block &block, bool on)
 void Processor::openCloseBlockWindows()
 {
     showBlockWindow(*routing_, controls_->windowOn(ChannelControls::WindowRouting));
-    // Seam: crossover before the equaliser; dynamics and delay between it and the status window.
+    showBlockWindow(*crossover_, controls_->windowOn(ChannelControls::WindowCrossover));
     showBlockWindow(*equaliser_, controls_->windowOn(ChannelControls::WindowEq));
     showBlockWindow(*dynamics_, controls_->windowOn(ChannelControls::WindowDynamics));
     showBlockWindow(*delay_, controls_->windowOn(ChannelControls::WindowDelay));
@@ -646,9 +676,9 @@ void Processor::closeAllWindows()
 {
     presets_->hideWindow();
     routing_->hideWindow();
-    // Seam: dynamics and crossover between the equaliser and the delay.
     equaliser_->hideWindow();
     dynamics_->hideWindow();
+    crossover_->hideWindow();
     delay_->hideWindow();
     filterGraph_->hideWindow();
     status_->hideWindow();
@@ -656,16 +686,18 @@ void Processor::closeAllWindows()
 
 void Processor::updateGraph()
 {
-    // Seam: the crossover's pending curve joins the equaliser's here.
-    if (!equaliser_->graphPending())
+    if (!equaliser_->graphPending() && !crossover_->curveChanged())
         return;
     const widgets::EqChannels bands = equaliser_->effectiveData();
+    const widgets::CrossoverChannels filters = crossover_->effective();
     for (int c = 1; c <= 2; ++c) {
         filterGraph_->setBands(c, bands[size_t(c - 1)]);
-        // Seam: the crossover's high-pass and low-pass of channel c.
+        for (const auto f : {widgets::CrossoverFilterKind::Highpass, widgets::CrossoverFilterKind::Lowpass})
+            filterGraph_->setCrossoverFilter(c, int(f), filters[size_t(c - 1)].graphFilter(f));
         filterGraph_->computeCurve(c);
     }
     equaliser_->clearGraphPending();
+    crossover_->clearCurveChanged();
 }
 
 void Processor::update()
@@ -694,7 +726,8 @@ void Processor::update()
             controls_->setWindowButton(ChannelControls::WindowPresets, false);
         else if (closed == dynamics_.get())
             controls_->setWindowButton(ChannelControls::WindowDynamics, false);
-        // Seam: the window buttons of the blocks still to come.
+        else if (closed == crossover_.get())
+            controls_->setWindowButton(ChannelControls::WindowCrossover, false);
     }
 }
 

@@ -1,7 +1,6 @@
 // One processor on the bus as the module sees it: its ID and name, its blocks with their
 // windows, its message queue and reply parser, request IDs and read-back decoder. Its poll
 // decides what goes to the device; replies come back to the blocks through the set handler.
-// The blocks still to come attach at the seams marked below.
 #pragma once
 
 #include <QPoint>
@@ -16,6 +15,7 @@
 #include "readBack.h"
 #include "channelControls.h"
 #include "deviceStatus.h"
+#include "crossover.h"
 #include "delay.h"
 #include "dynamics.h"
 #include "equaliser.h"
@@ -123,6 +123,7 @@ public:
     widgets::FilterGraph &filterGraph() { return *filterGraph_; }
     widgets::Delay &delay() { return *delay_; }
     widgets::Dynamics &dynamics() { return *dynamics_; }
+    widgets::Crossover &crossover() { return *crossover_; }
     DeviceStatus &status() { return *status_; }
     widgets::Presets &presets() { return *presets_; }
     widgets::Routing &routing() { return *routing_; }
@@ -148,6 +149,8 @@ private:
     void connectDelay();
     void queueDynamics();
     void connectDynamics();
+    void queueCrossoverFilters();
+    void connectCrossover();
     void queuePresets();
     void queueRouting();
     void queueGenerator();
@@ -175,7 +178,7 @@ private:
     std::unique_ptr<widgets::ChannelControls> controls_;
     std::unique_ptr<widgets::Equaliser> equaliser_;
     std::unique_ptr<widgets::Routing> routing_;
-    // Seam: crossover and dynamics after the routing.
+    std::unique_ptr<widgets::Crossover> crossover_;
     std::unique_ptr<widgets::Dynamics> dynamics_;
     std::unique_ptr<widgets::Delay> delay_;
     std::unique_ptr<DeviceStatus> status_;

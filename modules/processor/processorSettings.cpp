@@ -59,8 +59,7 @@ bool ProcessorSettings::save(const Processor &device, int code, char *buffer)
         else if (part->writeCopy(code, writer_))
             break;
     }
-    // Seam: the dynamics, delay and crossover copies (111 to 113) come with their blocks'
-    // parts; until then those codes, like 109, 114 and 116, have no content lines.
+    // Codes 109, 114 and 116 have no content lines.
     writer_.close("device");
     return writer_.copyTo(buffer, copy ? kLongestCopy : kLongestText);
 }
@@ -97,8 +96,7 @@ bool ProcessorSettings::load(Processor &device, std::string_view text, int mode)
         for (const auto &part : device.settingsParts())
             if (part->paste(mode, loaded_))
                 break;
-        // Seam: the dynamics, delay and crossover pastes (121 to 123) come with their blocks'
-        // parts; the other paste modes do nothing.
+        // The other paste modes do nothing.
         return true;
     }
 

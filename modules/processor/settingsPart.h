@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "channelControls.h"
+#include "crossover.h"
 #include "delay.h"
 #include "dynamics.h"
 #include "eqBand.h"
@@ -36,7 +37,7 @@ struct WindowHeader {
     bool positionGiven = false;   // it gave ypos
     bool visible = false;
     bool link = false;
-    // Equaliser; seam: dynamics, delay and crossover.
+    // Equaliser, dynamics, delay and crossover.
     bool enabled = false;
     int activeChannel = 1;
 };
@@ -47,7 +48,7 @@ struct SharedSlots {
     int channel = 1;    // every value element
     int nr = 1;         // filter and channel
     double gain = 0;    // the controls' gain and filter
-    double freq = 20;   // filter; seam: highpass and lowpass
+    double freq = 20;   // filter, highpass and lowpass
     double time = 0.02;     // delaytime and the gate's time
     bool enabled = false;   // the delay's time and the dynamics' levels, time, gain and gate
 };
@@ -93,6 +94,14 @@ struct LoadedDynamics {
     double gateValue = 0;
 };
 
+struct LoadedCrossover {
+    // A filter's changed flag marks a filter the text gave.
+    widgets::CrossoverChannels channels = widgets::CrossoverChannels(2);
+    widgets::CrossoverChannel single{};   // every filter element whatever its channel, for pasting
+    bool highpassOn = false;   // own slots of the two elements' enabled
+    bool lowpassOn = false;
+};
+
 struct LoadedStatus {
     bool standby = false;
     bool standbyGiven = false;
@@ -125,8 +134,7 @@ struct LoadedSettings {
     LoadedStatus status;
     LoadedPresets presets;
     LoadedRouting routing;
-    // Seam: the records of dynamics and crossover, each with its
-    // single-channel record for pasting.
+    LoadedCrossover crossover;
 
     WindowHeader &window(BlockKind kind) { return windows[kindIndex(kind)]; }
     const WindowHeader &window(BlockKind kind) const { return windows[kindIndex(kind)]; }

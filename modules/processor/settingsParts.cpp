@@ -25,6 +25,7 @@ constexpr int kDynamicsGainAttributes = 3;
 constexpr int kGateAttributes = 4;
 constexpr int kDynamicsPrecision = 3;
 constexpr int kDynamicsDecimals = 1;
+constexpr int kCrossoverAttributes = 3;
 using namespace settingsnumbers;
 
 bool isChannel(int c)
@@ -487,6 +488,69 @@ bool DynamicsSettings::paste(int mode, const LoadedSettings &loaded) const
     if (mode != kPasteMode)
         return false;
     dynamics_.applyToAffected(loaded.dynamics.single);
+    switchFromCopy(loaded);
+    return true;
+}
+
+// ---- crossover ----
+
+void CrossoverSettings::writeChannel(SettingsWriter &out, int channel, int writtenAs) const
+{
+    const widgets::CrossoverChannel &c = crossover_.channel(channel);
+    for (const auto &[element, f] : {std::pair{"highpass", widgets::CrossoverFilterKind::Highpass},
+                                     std::pair{"lowpass", widgets::CrossoverFilterKind::Lowpass}})
+        out.open(element, 1)
+            .integer("channel", writtenAs)
+            .decimal("freq", c.freq(f), kFreqPrecision, kFreqDecimals)
+            .flag("enabled", c.on(f))
+            .endEmpty();
+}
+
+bool CrossoverSettings::writeCopy(int code, SettingsWriter &out) const
+{
+    if (code != kCopyCode)
+        return false;
+    // Unlike the equaliser's and the delay's copies, this one carries the window's place, as
+    // stored clipboards and files have it; a paste ignores it.
+    writeHeader(out);
+    writeChannel(out, crossover_.activeChannel(), 1);
+    out.close("xover");
+    out.blankLine();
+    return true;
+}
+
+void CrossoverSettings::read(const SettingsElement &element, LoadedSettings &loaded) const
+{
+    if (readHeader(element, loaded))
+        return;
+    const bool highpass = element.name() == "highpass";
+    if (!highpass && element.name() != "lowpass")
+        return;
+    const SettingsAttributes a = element.attributes(kCrossoverAttributes);
+    SharedSlots &shared = loaded.shared;
+    LoadedCrossover &xover = loaded.crossover;
+    bool &on = highpass ? xover.highpassOn : xover.lowpassOn;
+    a.integer("channel", shared.channel);
+    a.decimal("freq", shared.freq);
+    a.flag("enabled", on);
+    loaded.valuesGiven = true;
+    // The crossover limits the frequency when it takes it.
+    const auto f = highpass ? widgets::CrossoverFilterKind::Highpass : widgets::CrossoverFilterKind::Lowpass;
+    xover.single.take(f, shared.freq, on);
+    if (isChannel(shared.channel))
+        xover.channels[size_t(shared.channel - 1)].take(f, shared.freq, on);
+}
+
+void CrossoverSettings::apply(const LoadedSettings &loaded, const LoadContext &context) const
+{
+    applyHeader(loaded, context, [&] { crossover_.setAll(loaded.crossover.channels); });
+}
+
+bool CrossoverSettings::paste(int mode, const LoadedSettings &loaded) const
+{
+    if (mode != kPasteMode)
+        return false;
+    crossover_.applyToAffected(loaded.crossover.single);
     switchFromCopy(loaded);
     return true;
 }

@@ -67,10 +67,11 @@ public:
     bool writeCopy(int code, SettingsWriter &out) const override;
 
 protected:
-    // The start tag of the whole settings: short at the default position, else with the place.
-    void writeHeader(SettingsWriter &out) const;
     // The lines of one channel, written with the channel number writtenAs.
     virtual void writeChannel(SettingsWriter &out, int channel, int writtenAs) const = 0;
+    // The start tag as the whole settings write it: with the active channel and the place once
+    // the window was placed.
+    void writeHeader(SettingsWriter &out) const;
     // False when the element is not the block's own.
     bool readHeader(const SettingsElement &element, LoadedSettings &loaded) const;
     // The mode's part of the header: the switch with the values (applyValues, called first when
@@ -169,6 +170,32 @@ private:
     void writeLine(SettingsWriter &out, Line line, int channel, int writtenAs) const;
 
     widgets::Dynamics &dynamics_;
+};
+
+// <xover> with both channels' highpass and lowpass lines; its copy (the active channel, under
+// the header of the whole settings with the window's place) and paste.
+class CrossoverSettings : public ChannelBlockSettings {
+public:
+    static constexpr int kCopyCode = ModeBlockCopyFirst + 3;    // 113
+    static constexpr int kPasteMode = ModeBlockPasteFirst + 3;  // 123
+
+    CrossoverSettings(widgets::Crossover &crossover, widgets::ChannelControls &controls)
+        : ChannelBlockSettings(crossover, controls,
+                               {"xover", BlockKind::Crossover, widgets::ChannelControls::SwitchCrossover,
+                                widgets::ChannelControls::WindowCrossover, "link", kCopyCode}),
+          crossover_(crossover)
+    {
+    }
+    bool writeCopy(int code, SettingsWriter &out) const override;
+    void read(const SettingsElement &element, LoadedSettings &loaded) const override;
+    void apply(const LoadedSettings &loaded, const LoadContext &context) const override;
+    bool paste(int mode, const LoadedSettings &loaded) const override;
+
+protected:
+    void writeChannel(SettingsWriter &out, int channel, int writtenAs) const override;
+
+private:
+    widgets::Crossover &crossover_;
 };
 
 // <graph xpos ypos visible/> once the filter graph's window was placed; its window button

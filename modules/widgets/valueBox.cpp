@@ -126,8 +126,22 @@ void ValueBox::stepDown()
 
 void ValueBox::commitIfLeft()
 {
-    if (edited_ && !hasFocus())
+    if (!edited_ || hasFocus())
+        return;
+    // A click into the box's own window can hand the focus to the area around the window
+    // first (a scroll area takes click focus before the window's press handling takes it):
+    // the text was left for a control of the same window after all.
+    if (focusInOwnWindow())
+        discardTyping();
+    else
         commitText();
+}
+
+bool ValueBox::focusInOwnWindow() const
+{
+    QWidget *focus = QApplication::focusWidget();
+    QWidget *home = parentWidget() ? parentWidget() : window();
+    return focus && focus != this && (focus == home || home->isAncestorOf(focus));
 }
 
 void ValueBox::redraw(bool raise)
@@ -244,9 +258,7 @@ void ValueBox::focusOutEvent(QFocusEvent *event)
     FieldBox::focusOutEvent(event);
     // Focus that moved within the same block window discards the typed text; focus that went
     // to another window keeps it for the next commitIfLeft.
-    QWidget *next = QApplication::focusWidget();
-    QWidget *home = parentWidget() ? parentWidget() : window();
-    if (next && next != this && (next == home || home->isAncestorOf(next)))
+    if (focusInOwnWindow())
         discardTyping();
 }
 

@@ -63,6 +63,8 @@ private:
     void typeCharacter(const QString &text);
     // Shows Value again and forgets the typed text (Esc, focus moved within the window).
     void discardTyping();
+    // The keyboard focus is on another control of the box's window, or on the window.
+    bool focusInOwnWindow() const;
     void store(double x);
 
     double value_ = 0;

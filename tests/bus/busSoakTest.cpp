@@ -2,7 +2,8 @@
 // late that they meet the master's next request, garbles 5% and puts stray bytes before 5%,
 // behind an adapter with a 1 ms latency timer; halfway the cable is pulled and plugged in
 // again. Meanwhile random edits of channel gains, mutes, names and the dynamics' values go to
-// the instances of an in-process host through their windows. At the end every simulated device holds exactly what
+// the instances of an in-process host through their windows, and crossover edits through the
+// crossover windows. At the end every simulated device holds exactly what
 // the host shows, and neither the host's nor znsim's memory has grown.
 //
 // VEXA_SOAK_SECONDS sets the length of the edit phase (20 s by default; bench/bus_soak.sh runs
@@ -78,6 +79,10 @@ struct DeviceView {
     std::array<bool, 2> mute{};
     bool limiterOn = false;        // a dynamics edit switched the limiter or the gate on
     bool gateOn = false;
+    QWidget *crossover = nullptr;   // its crossover window
+    std::array<int, 2> filterFreq{20, 20000};   // high-pass, low-pass as read back from znsim
+    std::array<bool, 2> filterOn{};
+    bool crossoverSwitch = true;    // a read-back switches every block on
 };
 
 class BusSoak : public ::testing::Test {
@@ -153,6 +158,62 @@ protected:
             }
             return found == kDevices;
         }, 10000);
+    }
+
+    // Each device's crossover window, opened from its controls window. Its boxes have the names
+    // of the equaliser's first frequency boxes; it is the window of those without a gain box.
+    bool openCrossoverWindows()
+    {
+        const auto crossoverWindows = [&] {
+            QList<QWidget *> windows;
+            for (QLineEdit *b : host->workspace()->findChildren<QLineEdit *>("editField_Freq1"))
+                if (b->isVisible() && !b->parentWidget()->findChild<QLineEdit *>("editField_Gain1"))
+                    windows << b->parentWidget();
+            return windows;
+        };
+        for (DeviceView &d : devices) {
+            const QList<QWidget *> before = crossoverWindows();
+            QTest::mouseClick(d.window, Qt::LeftButton, {}, QPoint(206, 180));
+            const bool opened = QTest::qWaitFor([&] {
+                for (QWidget *w : crossoverWindows())
+                    if (!before.contains(w))
+                        d.crossover = w;
+                return d.crossover != nullptr;
+            }, 5000);
+            if (!opened)
+                return false;
+        }
+        return true;
+    }
+
+    // One random crossover edit of one random device: a typed frequency (which switches its
+    // filter and the block on), a filter's on button, or the crossover switch of the controls.
+    void editCrossover()
+    {
+        DeviceView &d = devices[random() % kDevices];
+        const size_t filter = random() % 2;
+        switch (random() % 3) {
+        case 0: {
+            // Frequencies that the box shows as they are.
+            const int freq = random() % 2 ? 20 + int(random() % 980) : 1000 * (1 + int(random() % 19));
+            type(d.crossover->findChild<QLineEdit *>(filter == 0 ? "editField_Freq1" : "editField_Freq2"),
+                 QString::number(freq));
+            // A click into the window's empty part, so that the box does not commit again later.
+            QTest::mouseClick(d.crossover, Qt::LeftButton, {}, QPoint(200, 120));
+            d.filterFreq[filter] = freq;
+            d.filterOn[filter] = d.crossoverSwitch = true;
+            break;
+        }
+        case 1:
+            QTest::mouseClick(d.crossover, Qt::LeftButton, {}, QPoint(filter == 0 ? 123 : 186, 202));
+            d.filterOn[filter] = !d.filterOn[filter];
+            d.crossoverSwitch = d.crossoverSwitch || d.filterOn[filter];
+            break;
+        default:
+            QTest::mouseClick(d.window, Qt::LeftButton, {}, QPoint(159, 180));
+            d.crossoverSwitch = !d.crossoverSwitch;
+            break;
+        }
     }
 
     void type(QLineEdit *target, const QString &text)
@@ -244,6 +305,11 @@ protected:
                 }
                 differ(ch + "compressor", d.limiterOn ? "1" : "0", simGet(d.id, ch + "compressor"));
                 differ(ch + "gateon", d.gateOn ? "1" : "0", simGet(d.id, ch + "gateon"));
+                for (size_t f = 0; f < 2; ++f) {
+                    const QString filter = ch + (f == 0 ? "hp." : "lp.");
+                    differ(filter + "freq", QString::number(d.filterFreq[f]), simGet(d.id, filter + "freq"));
+                    differ(filter + "on", d.filterOn[f] && d.crossoverSwitch ? "1" : "0", simGet(d.id, filter + "on"));
+                }
             }
         }
         return out;
@@ -255,6 +321,7 @@ TEST_F(BusSoak, EveryDeviceEndsWithTheHostsValuesAndMemoryStaysFlat)
     const int seconds = setting("VEXA_SOAK_SECONDS", 20);
     ASSERT_TRUE(findWindows());
     ASSERT_TRUE(openDynamicsWindows());
+    ASSERT_TRUE(openCrossoverWindows());
     for (const char *fault : {"lose 10%", "late 250 5%", "garble 5%", "stray 5%"}) {
         ASSERT_EQ(sim.command(QStringLiteral("fault all %1").arg(fault)), "") << fault;
     }
@@ -264,6 +331,8 @@ TEST_F(BusSoak, EveryDeviceEndsWithTheHostsValuesAndMemoryStaysFlat)
     double hostBaseline = 0, simBaseline = 0, hostPeak = 0, simPeak = 0;
     for (int n = 0; n < edits; ++n) {
         edit();
+        if (n % 2 == 0)
+            editCrossover();
         QTest::qWait(kEditIntervalMs);
         if (n == edits / 2) {
             ASSERT_TRUE(sim.command("hangup 1500").startsWith("/dev/")) << "cable pull";

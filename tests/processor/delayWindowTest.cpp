@@ -1,8 +1,6 @@
 // The delay block with the real skin: time and distance linked at the speed of sound, the
 // knob, the on switch, the effective records, reset and sync through the popup menu, and
 // values from outside limited to the ranges.
-#include <QAction>
-#include <QMenu>
 #include <QTest>
 #include <cmath>
 #include <limits>
@@ -20,16 +18,10 @@ using widgets::DelayChannel;
 
 namespace {
 
-widgets::BlockImages delayImages()
-{
-    const Skin &skin = processorSkin();
-    return {skin.backgrounds()[skin::BgDelay], skin.controls(), {skin.font()[0], skin.font()[1], skin.font()[2]}};
-}
-
 class DelayWindow : public ::testing::Test {
 protected:
     QWidget workspace;
-    Delay delay{delayImages()};
+    Delay delay{blockImages(skin::BgDelay)};
     int switchedOn = 0;
 
     void SetUp() override
@@ -44,19 +36,8 @@ protected:
         platform::setDialogAnswerer({[](auto, const QString &, auto) { return platform::MessageResult::Ok; }, {}});
     }
     void TearDown() override { platform::setDialogAnswerer({}); }
-    void type(widgets::ValueBox *box, const QString &text)
-    {
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Return);
-    }
-    void choose(const QString &entry)
-    {
-        for (QAction *action : delay.popupMenu()->actions())
-            if (action->text() == entry)
-                action->trigger();
-    }
+    void type(widgets::ValueBox *box, const QString &text) { typeInto(box, text); }
+    void choose(const QString &entry) { chooseMenuEntry(delay, entry); }
 };
 
 TEST_F(DelayWindow, ControlsSitWhereTheLayoutSays)

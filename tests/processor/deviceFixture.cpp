@@ -1,5 +1,9 @@
 #include "deviceFixture.h"
 
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
 #include <cstdio>
 
 #include "moduleClock.h"
@@ -17,6 +21,27 @@ const Skin &processorSkin()
         return s;
     }();
     return *skin;
+}
+
+widgets::BlockImages blockImages(skin::Background background)
+{
+    const Skin &skin = processorSkin();
+    return {skin.backgrounds()[size_t(background)], skin.controls(), {skin.font()[0], skin.font()[1], skin.font()[2]}};
+}
+
+void typeInto(QLineEdit *box, const QString &text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+void chooseMenuEntry(const widgets::Block &block, const QString &entry)
+{
+    for (QAction *action : block.popupMenu()->actions())
+        if (action->text() == entry)
+            action->trigger();
 }
 
 std::string hexOf(const std::vector<uint8_t> &bytes)

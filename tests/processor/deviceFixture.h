@@ -12,10 +12,18 @@
 
 #include "processor.h"
 
+class QLineEdit;
+
 namespace vexa::test {
 
 // The module's skin, loaded once from the build's plugin folder.
 const Skin &processorSkin();
+// A block window's images from that skin, with that background.
+widgets::BlockImages blockImages(skin::Background background);
+// Typing into a box as a user does: everything selected, the keys, Enter.
+void typeInto(QLineEdit *box, const QString &text);
+// The entry of a block's popup menu (its window open), as if chosen.
+void chooseMenuEntry(const widgets::Block &block, const QString &entry);
 
 // Bytes as the device writes them in a reply: two upper-case hex digits each.
 std::string hexOf(const std::vector<uint8_t> &bytes);

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QMenu>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "deviceFixture.h"
@@ -248,6 +249,144 @@ TEST_F(EqualiserInDevice, AnEditSwitchesTheEqualiserOnAndItsWindowsFollowTheButt
     device->controls().onClose(&device->controls());
     device->update();
     EXPECT_FALSE(eq.windowOpen());
+    device.reset();
+}
+
+// The crossover in the same instance: its read-back, its exact records between the
+// equaliser's and the delay's, its switch sending both filters off, the graph it feeds, and its
+// window following its button.
+class CrossoverInDevice : public EqualiserInDevice {
+protected:
+    struct Filter {
+        int freq;
+        int kind;   // 1 high-pass, 2 low-pass, others unknown to the host
+        bool on;
+    };
+    // Read-back blocks with these two crossover entries per channel.
+    void readBackFilters(std::array<Filter, 2> channel1, std::array<Filter, 2> channel2)
+    {
+        bringOnline();
+        pollCommands();
+        for (int c : {1, 2}) {
+            std::vector<uint8_t> b(253, 0);
+            const auto &filters = c == 1 ? channel1 : channel2;
+            for (size_t k = 0; k < 2; ++k) {
+                const size_t at = 116 + 4 * k;
+                b[at] = uint8_t(filters[k].freq >> 8);
+                b[at + 1] = uint8_t(filters[k].freq);
+                b[at + 2] = uint8_t(filters[k].kind);
+                b[at + 3] = filters[k].on ? 1 : 0;
+            }
+            answer(10 + c, hexOf(b));
+        }
+    }
+    void readBackPlain() { readBackFilters({{{80, 1, true}, {2500, 2, false}}}, {{{80, 1, true}, {2500, 2, false}}}); }
+};
+
+TEST_F(CrossoverInDevice, AReadBackFillsTheFiltersLimitedFeedsTheGraphAndIsNotSentBack)
+{
+    // Channel 2: the low-pass first, frequencies beyond both ends, and an unknown kind that
+    // leaves its filter as it was.
+    readBackFilters({{{80, 1, true}, {2500, 2, false}}}, {{{65535, 2, true}, {3, 7, true}}});
+    const widgets::Crossover &x = device->crossover();
+    EXPECT_DOUBLE_EQ(x.channel(1).highpassFreq, 80);
+    EXPECT_TRUE(x.channel(1).highpassOn);
+    EXPECT_DOUBLE_EQ(x.channel(1).lowpassFreq, 2500);
+    EXPECT_FALSE(x.channel(1).lowpassOn);
+    EXPECT_DOUBLE_EQ(x.channel(2).lowpassFreq, 20000);
+    EXPECT_TRUE(x.channel(2).lowpassOn);
+    EXPECT_DOUBLE_EQ(x.channel(2).highpassFreq, widgets::crossover::kDefaultHighpass);
+    EXPECT_TRUE(device->controls().blockOn(ChannelControls::SwitchCrossover));
+    EXPECT_TRUE(poll(0x82).empty());
+
+    EXPECT_TRUE(x.curveChanged());
+    device->update();
+    EXPECT_FALSE(x.curveChanged());
+    const widgets::GraphChannel &g = device->filterGraph().channel(1);
+    EXPECT_DOUBLE_EQ(g.highpass.freq, 80);
+    EXPECT_TRUE(g.highpass.enabled);
+    EXPECT_FALSE(g.lowpass.enabled);
+}
+
+TEST_F(CrossoverInDevice, EditsGoOutAsTheirExactRecordsBetweenTheEqualiserAndTheDelay)
+{
+    readBackPlain();
+    device->delay().editTime(5);
+    device->crossover().setLink(1, false);
+    device->crossover().setActiveChannel(2);
+    device->crossover().editFrequency(widgets::CrossoverFilterKind::Lowpass, 999.9);
+    device->equaliser().editBand(1, Field::Gain, 3);
+    device->poll(1);
+    std::vector<ParameterRecord> queued;
+    for (int i = 0; i < device->protocol().queuedCount(); ++i)
+        queued.push_back(device->protocol().queued(i));
+    const auto first = [&](int command) {
+        return std::find_if(queued.begin(), queued.end(), [&](const auto &r) { return r.command == command; });
+    };
+    const auto xover = first(0x82);
+    ASSERT_NE(xover, queued.end());
+    EXPECT_LT(first(0x80), xover);
+    EXPECT_LT(xover, first(0x86));
+    EXPECT_EQ(std::count_if(queued.begin(), queued.end(), [](const auto &r) { return r.command == 0x82; }), 1);
+    // Channel 2 (mask 2), filter 2: 999 Hz, the filter number, on.
+    EXPECT_EQ(xover->adrh, 2);
+    EXPECT_EQ(xover->adrl, 2);
+    EXPECT_EQ(xover->data, "03E70201");
+    std::string text(size_t(Processor::kBufferTextLimit) + 1, '\0');
+    device->writeBuffer(text.data());
+    for (const ParameterRecord &r : queued)
+        if (r.id >= 1 && r.id <= 254)
+            answer(r.id, "");
+    EXPECT_TRUE(poll(0x82).empty());   // sent once
+
+    // The crossover switch off: both filters of both channels off, with their frequencies.
+    device->controls().setBlockSwitch(ChannelControls::SwitchCrossover, false);
+    const auto off = poll(0x82);
+    ASSERT_EQ(off.size(), 4u);
+    const char *offData[] = {"00500100", "09C40200", "00500100", "03E70200"};
+    for (size_t i = 0; i < off.size(); ++i) {
+        EXPECT_EQ(off[i].adrh, int(i / 2) + 1) << i;
+        EXPECT_EQ(off[i].adrl, int(i % 2) + 1) << i;
+        EXPECT_EQ(off[i].data, offData[i]) << i;
+    }
+    device->controls().setBlockSwitch(ChannelControls::SwitchCrossover, true);
+    const auto on = poll(0x82);
+    ASSERT_EQ(on.size(), 4u);
+    EXPECT_EQ(on[0].data, "00500101");
+    EXPECT_EQ(on[3].data, "03E70201");
+}
+
+TEST_F(CrossoverInDevice, AnEditSwitchesTheBlockOnTheGraphFollowsAndTheWindowFollowsItsButton)
+{
+    QWidget workspace;
+    showOnScreen(workspace);
+    widgets::Crossover &x = device->crossover();
+    // Switching a filter off on a block that is off leaves the block off.
+    x.setFilterOn(widgets::CrossoverFilterKind::Lowpass, false);
+    EXPECT_FALSE(device->controls().blockOn(ChannelControls::SwitchCrossover));
+    x.editFrequency(widgets::CrossoverFilterKind::Highpass, 80);
+    EXPECT_TRUE(device->controls().blockOn(ChannelControls::SwitchCrossover));
+    EXPECT_TRUE(x.blockEnabled());
+
+    // The open graph draws the high-pass: far below its frequency the curve leaves the grid.
+    device->controls().setWindowButton(ChannelControls::WindowGraph, true);
+    device->update();
+    const widgets::GraphControl *graph = device->filterGraph().graph();
+    ASSERT_TRUE(graph);
+    EXPECT_GT(graph->curve(1).front().y(), graph->yOfDb(-12) - 0.5);
+    EXPECT_NEAR(graph->curve(2).back().y(), graph->yOfDb(0), 0.5);
+
+    device->controls().setWindowButton(ChannelControls::WindowCrossover, true);
+    ASSERT_TRUE(x.windowOpen());
+    EXPECT_EQ(x.left(), device->controls().left() + 225);
+    sent.clear();
+    chooseMenuEntry(x, "copy");
+    chooseMenuEntry(x, "paste");
+    EXPECT_EQ(signalCodes(), (std::vector<int>{113, 123}));
+    x.onClose(&x);   // its close button
+    device->update();
+    EXPECT_FALSE(device->controls().windowOn(ChannelControls::WindowCrossover));
+    EXPECT_FALSE(x.windowOpen());
     device.reset();
 }
 

@@ -27,10 +27,12 @@ protected:
     {
         bus = new HostOnBus;
         QStringList settings{"ch1.gain -20", "ch2.gain -26", "ch2.name Sub",
-                             // a few equaliser bands, the delay and the dynamics for the read-back
+                             // a few equaliser bands, the delay, the dynamics and the crossover for the read-back
                              "ch1.eq.2.gain 4.5", "ch1.eq.5.gain -6", "ch1.eq.5.q 0.8", "ch1.eq.8.gain 3",
                              "ch1.eq.8.q 4", "ch1.eq.8.freq 3150", "ch2.eq.1.gain 6", "ch2.eq.9.gain -9.5",
-                             "ch1.delay 12.34", "ch1.delayon 1", "ch2.delay 12.34", "ch2.delayon 1"};
+                             "ch1.delay 12.34", "ch1.delayon 1", "ch2.delay 12.34", "ch2.delayon 1",
+                             "ch1.hp.freq 80", "ch1.hp.on 1", "ch2.hp.freq 80", "ch2.hp.on 1", "ch1.lp.freq 5000",
+                             "ch2.lp.freq 5000"};
         for (const char *channel : {"ch1.", "ch2."})
             for (const char *dynamics : {"limit -10", "compress -20", "ratio 4", "compressor 1", "dyngain 3", "attack 15",
                                          "release 250", "gate -60", "gateon 1", "gatetime 3"})
@@ -97,6 +99,20 @@ protected:
     static bool waitRecord(const char *command, const QString &data)
     {
         return QTest::qWaitFor([&] { return lastRecord(command, 1) == data && lastRecord(command, 2) == data; }, 5000);
+    }
+    // The crossover window: its boxes have the names of the equaliser's first two frequency
+    // boxes, so it is the window of those without a gain box.
+    static QWidget *crossoverWindow()
+    {
+        auto find = [] {
+            for (QLineEdit *b : host->workspace()->findChildren<QLineEdit *>("editField_Freq1"))
+                if (b->isVisible() && !b->parentWidget()->findChild<QLineEdit *>("editField_Gain1"))
+                    return b->parentWidget();
+            return static_cast<QWidget *>(nullptr);
+        };
+        if (!find())
+            QTest::mouseClick(controlsWindow(), Qt::LeftButton, {}, {206, 180});
+        return QTest::qWaitFor([&] { return find() != nullptr; }, 2000) ? find() : nullptr;
     }
     // The filter-graph window, found by its 520 x 170 graph.
     static QWidget *graphWindow()
@@ -374,6 +390,72 @@ TEST_F(ProcessorOnTheBus, TheDynamicsShowTheReadBackAndSendEachControlAsItsRecor
     }
     EXPECT_EQ(simGet("ch1.limit"), "-5.0");
     EXPECT_EQ(simGet("ch1.dyngain"), "-6.0");
+}
+
+TEST_F(ProcessorOnTheBus, TheCrossoverShowsTheReadBackAndSendsEachControlsRecordAndItsSwitch)
+{
+    ASSERT_TRUE(ready());
+    QWidget *xover = crossoverWindow();
+    ASSERT_TRUE(xover);
+    auto *highpass = xover->findChild<QLineEdit *>("editField_Freq1");
+    auto *lowpass = xover->findChild<QLineEdit *>("editField_Freq2");
+    EXPECT_EQ(highpass->text(), "80");
+    EXPECT_EQ(lowpass->text().replace(',', '.'), "5.00k");
+    if (const QByteArray shot = qgetenv("VEXA_CROSSOVER_SCREENSHOT"); !shot.isEmpty())
+        xover->grab().save(QString::fromLocal8Bit(shot));
+    // Each change goes to both channels (linked), as one record per channel and filter.
+    auto sentSince = [](int before, int wanted) {
+        return QTest::qWaitFor([&] { return simCount("82") - before >= wanted; }, 5000)
+            && (QTest::qWait(200), simCount("82") - before == wanted);
+    };
+    int before = simCount("82");
+    type(lowpass, "999.9");
+    for (const char *channel : {"ch1.", "ch2."}) {
+        EXPECT_TRUE(waitSim(QString(channel) + "lp.freq", "999")) << simGet(QString(channel) + "lp.freq").toStdString();
+        EXPECT_EQ(simGet(QString(channel) + "lp.on"), "1");
+        EXPECT_EQ(simGet(QString(channel) + "hp.freq"), "80");
+    }
+    EXPECT_TRUE(sentSince(before, 2)) << simCount("82") - before;
+
+    // The low-pass button off, right after typing: the box does not commit what it shows
+    // ("1.00k") again, which would switch the low-pass on at 1000 Hz.
+    before = simCount("82");
+    QTest::mouseClick(xover, Qt::LeftButton, {}, {176 + 10, 194 + 8});
+    EXPECT_TRUE(waitSim("ch1.lp.on", "0"));
+    EXPECT_TRUE(waitSim("ch2.lp.on", "0"));
+    EXPECT_EQ(simGet("ch1.lp.freq"), "999");
+    EXPECT_TRUE(sentSince(before, 2)) << simCount("82") - before;
+
+    // A high-pass knob drag: the device holds the knob's frequency in whole hertz (the box
+    // rounds it, the record cuts the fraction off).
+    before = simCount("82");
+    const QPoint knob(35 + 16, 48 + 16);
+    QTest::mousePress(xover, Qt::LeftButton, {}, knob);
+    QTest::mouseMove(xover, knob - QPoint(0, 30));
+    QTest::mouseRelease(xover, Qt::LeftButton, {}, knob - QPoint(0, 30));
+    const double shown = highpass->text().toDouble();
+    ASSERT_GT(shown, 100);
+    ASSERT_TRUE(QTest::qWaitFor([] { return simGet("ch1.hp.freq") != "80" && simGet("ch2.hp.freq") != "80"; }, 5000));
+    const QString dragged = simGet("ch1.hp.freq");
+    EXPECT_NEAR(dragged.toDouble(), shown, 1.0);
+    EXPECT_TRUE(waitSim("ch2.hp.freq", dragged)) << simGet("ch2.hp.freq").toStdString();
+    EXPECT_EQ(simGet("ch2.hp.on"), "1");
+    EXPECT_GE(simCount("82") - before, 2);
+
+    // The crossover switch off sends both filters of both channels off, with their frequencies;
+    // on again, their own states.
+    const QPoint xoverSwitch(159, 180);
+    before = simCount("82");
+    QTest::mouseClick(controlsWindow(), Qt::LeftButton, {}, xoverSwitch);
+    EXPECT_TRUE(waitSim("ch1.hp.on", "0"));
+    EXPECT_TRUE(waitSim("ch2.hp.on", "0"));
+    EXPECT_TRUE(sentSince(before, 4)) << simCount("82") - before;
+    EXPECT_EQ(simGet("ch2.hp.freq"), dragged);
+    EXPECT_EQ(simGet("ch2.lp.freq"), "999");
+    QTest::mouseClick(controlsWindow(), Qt::LeftButton, {}, xoverSwitch);
+    EXPECT_TRUE(waitSim("ch1.hp.on", "1"));
+    EXPECT_TRUE(waitSim("ch2.hp.on", "1"));
+    EXPECT_EQ(simGet("ch2.lp.on"), "0");
 }
 
 } // namespace

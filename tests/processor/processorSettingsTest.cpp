@@ -55,6 +55,13 @@ const std::string kDefaultDelay = "<delay enabled = \"0\" link = \"1\">\r\n"
                                   "  <time channel = \"2\" delaytime = \"0.00\" enabled = \"0\"/>\r\n"
                                   "</delay>\r\n\r\n";
 
+const std::string kDefaultCrossover = "<xover enabled = \"0\" link = \"1\">\r\n"
+                                      "  <highpass channel = \"1\" freq = \"200.0\" enabled = \"0\"/>\r\n"
+                                      "  <lowpass channel = \"1\" freq = \"250.0\" enabled = \"0\"/>\r\n"
+                                      "  <highpass channel = \"2\" freq = \"200.0\" enabled = \"0\"/>\r\n"
+                                      "  <lowpass channel = \"2\" freq = \"250.0\" enabled = \"0\"/>\r\n"
+                                      "</xover>\r\n\r\n";
+
 const std::string kFreshText = "<device id = \"5\" name = \"znseries\" version = \"2.2\" alias = \"ZN Series\">\r\n"
                                    "\r\n"
                                    "<channel nr = \"1\" name = \"Chan 1\"/>\r\n"
@@ -71,7 +78,8 @@ const std::string kFreshText = "<device id = \"5\" name = \"znseries\" version =
                                    "  <gain channel = \"2\" ingain1 = \"0.0\" on1 = \"0\" inv1 = \"0\" ingain2 = \"0.0\" on2 = \"1\" inv2 = \"0\"/>\r\n"
                                    "</routing>\r\n"
                                    "\r\n"
-                                   + kDefaultEqualiser + kDefaultDynamics + kDefaultDelay +
+                                   + kDefaultEqualiser + kDefaultDynamics + kDefaultDelay
+                                   + kDefaultCrossover +
                                    "<status standby = \"0\"/>\r\n"
                                    "\r\n"
                                    "<presets preset = \"0\" name = \"\"/>\r\n"
@@ -187,7 +195,8 @@ TEST_F(SettingsText, PlacedWindowsWriteLongHeadersWithTheirPlaceAndState)
               "  <gain channel = \"1\" ingain1 = \"-6.0\" on1 = \"1\" inv1 = \"0\" ingain2 = \"11.9\" on2 = \"1\" inv2 = \"1\"/>\r\n"
               "  <gain channel = \"2\" ingain1 = \"0.0\" on1 = \"0\" inv1 = \"0\" ingain2 = \"0.0\" on2 = \"1\" inv2 = \"0\"/>\r\n"
               "</routing>\r\n\r\n"
-              + equaliser + kDefaultDynamics + kDefaultDelay +
+              + equaliser + kDefaultDynamics + kDefaultDelay
+              + kDefaultCrossover +
               "<graph xpos = \"500\" ypos = \"70\" visible = \"1\"/>\r\n\r\n"
               "<status xpos = \"345\" ypos = \"20\" visible = \"1\" standby = \"1\"/>\r\n\r\n"
               "<presets xpos = \"600\" ypos = \"80\" visible = \"0\" preset = \"7\" name = \"Live\"/>\r\n\r\n"
@@ -373,6 +382,74 @@ TEST_F(SettingsText, PastingTheDelayFillsTheAffectedChannels)
     EXPECT_TRUE(device->delay().channel(2).on);
     EXPECT_DOUBLE_EQ(device->delay().channel(1).time, 0);
     EXPECT_TRUE(device->controls().blockOn(ChannelControls::SwitchDelay));
+}
+
+TEST_F(SettingsText, CrossoverFiltersLoadWithTheirSlotsAndLimits)
+{
+    // The freq slot is the equaliser filter's; each element's enabled has its own slot; a
+    // channel that is neither 1 nor 2 fills only the paste record; values beyond the range.
+    ASSERT_TRUE(load("<equalizer>\r\n  <filter channel = \"1\" nr = \"1\" freq = \"440\"/>\r\n</equalizer>\r\n"
+                     "<xover enabled = \"1\" link = \"0\">\r\n"
+                     "  <highpass channel = \"1\" enabled = \"1\"/>\r\n"
+                     "  <lowpass channel = \"1\" freq = \"1E+006\"/>\r\n"
+                     "  <highpass channel = \"2\" freq = \"2\"/>\r\n"
+                     "  <lowpass channel = \"3\" freq = \"5000\" enabled = \"1\"/>\r\n"
+                     "</xover>\r\n",
+                     ModeSettingsFile)) << settings.lastError();
+    const widgets::Crossover &x = device->crossover();
+    EXPECT_DOUBLE_EQ(x.channel(1).highpassFreq, 440);
+    EXPECT_TRUE(x.channel(1).highpassOn);
+    EXPECT_DOUBLE_EQ(x.channel(1).lowpassFreq, 20000);
+    EXPECT_FALSE(x.channel(1).lowpassOn);
+    EXPECT_DOUBLE_EQ(x.channel(2).highpassFreq, 10);
+    EXPECT_TRUE(x.channel(2).highpassOn);
+    EXPECT_DOUBLE_EQ(x.channel(2).lowpassFreq, widgets::crossover::kDefaultLowpass);   // not given
+    EXPECT_FALSE(x.channel(2).lowpassOn);
+    EXPECT_TRUE(x.link(1));   // the link goes with a place, and none was given
+    EXPECT_TRUE(device->controls().blockOn(ChannelControls::SwitchCrossover));
+    EXPECT_TRUE(x.blockChanged() && x.curveChanged());
+    ASSERT_TRUE(load("<xover>\r\n</xover>\r\n", ModeSettingsFile));
+    EXPECT_FALSE(device->controls().blockOn(ChannelControls::SwitchCrossover));
+    EXPECT_DOUBLE_EQ(x.channel(1).highpassFreq, 440);
+}
+
+TEST_F(SettingsText, TheCrossoverCopyCarriesItsPlaceAndItsPasteFillsTheAffectedChannels)
+{
+    using Kind = widgets::CrossoverFilterKind;
+    auto source = make(3);
+    widgets::Crossover &from = source->crossover();
+    from.setActiveChannel(2);
+    from.setLink(1, false);
+    from.editFrequency(Kind::Highpass, 85.25);
+    from.editFrequency(Kind::Lowpass, 12345.67);
+    from.setFilterOn(Kind::Lowpass, false);
+    const std::string head = "<device id = \"3\" name = \"znseries\" version = \"2.2\" alias = \"ZN Series\">\r\n\r\n";
+    const std::string lines = "  <highpass channel = \"1\" freq = \"85.3\" enabled = \"1\"/>\r\n"
+                              "  <lowpass channel = \"1\" freq = \"12346.0\" enabled = \"0\"/>\r\n"
+                              "</xover>\r\n\r\n</device>\r\n";
+    EXPECT_EQ(save(113, source.get()), head + "<xover enabled = \"1\" link = \"0\">\r\n" + lines);
+    from.placeInWorkspace(400, 50);
+    const std::string copy = save(113, source.get());
+    EXPECT_EQ(copy, head + "<xover enabled = \"1\" activechannel = \"1\" xpos = \"400\" ypos = \"50\" visible = \"0\" link = \"0\">\r\n"
+                        + lines);
+
+    widgets::Crossover &to = device->crossover();
+    to.setLink(1, false);
+    to.setActiveChannel(2);
+    to.clearCurveChanged();
+    ASSERT_TRUE(load(copy, 123));
+    EXPECT_DOUBLE_EQ(to.channel(2).highpassFreq, 85.3);
+    EXPECT_TRUE(to.channel(2).highpassOn);
+    EXPECT_DOUBLE_EQ(to.channel(2).lowpassFreq, 12346);
+    EXPECT_FALSE(to.channel(2).lowpassOn);
+    EXPECT_DOUBLE_EQ(to.channel(1).highpassFreq, widgets::crossover::kDefaultHighpass);
+    EXPECT_TRUE(device->controls().blockOn(ChannelControls::SwitchCrossover));
+    EXPECT_TRUE(to.curveChanged());   // the graph is drawn again
+    EXPECT_TRUE(to.positionIsDefault());   // the copy's place is not pasted
+    // Linked, both channels take it.
+    to.setLink(1, true);
+    ASSERT_TRUE(load(copy, 123));
+    EXPECT_DOUBLE_EQ(to.channel(1).lowpassFreq, 12346);
 }
 
 TEST_F(SettingsText, PastingTheEqualiserFillsTheAffectedChannelsAndTheSwitch)
@@ -571,6 +648,7 @@ TEST_F(SettingsText, ATextThatCannotBeReadIsRefusedWhole)
         {good + "</controls><status xpos = \"1,5\" ypos = \"2\"/>", ModeWindowPlacement},
         {"<device id = \"five\">" + good + "</controls></device>", ModeProjectLayoutAndData},
         {good + "</controls><presets preset = \"1.5\"/>", ModeSettingsFile},
+        {good + "</controls><xover>\r\n  <lowpass channel = \"1\" freq = \"-inf\"/>\r\n</xover>", ModeSettingsFile},
         {good + "</controls><<", ModeSettingsFile},
     };
     device->showControls();
@@ -714,6 +792,9 @@ TEST_F(SettingsText, SavedLoadedIntoAFreshInstanceAndSavedAgainGivesTheSameBytes
     device->equaliser().editBand(7, widgets::Equaliser::BandField::Freq, 2345.6);
     device->delay().setLink(1, false);
     device->delay().editTime(33.33);
+    device->crossover().setActiveChannel(2);
+    device->crossover().editFrequency(widgets::CrossoverFilterKind::Lowpass, 1234.5);
+    device->crossover().placeInWorkspace(800, 48);
     const std::string first = save();
 
     auto fresh = make(kId, false);

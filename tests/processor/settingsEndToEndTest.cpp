@@ -44,7 +44,8 @@ protected:
                                   {"set 1 ch1.gain -14", "set 1 ch2.gain -15", "set 1 ch1.mute 1",
                                    "set 2 ch1.gain -30", "set 2 ch2.gain -30", "set 1 ch1.eq.2.gain 4.5",
                                    "set 1 ch1.eq.7.freq 2500", "set 1 ch1.delay 20", "set 1 ch1.delayon 1",
-                                   "set 1 ch1.compress -20", "set 1 ch1.compressor 1", "set 1 ch1.gatetime 6"}));
+                                   "set 1 ch1.compress -20", "set 1 ch1.compressor 1", "set 1 ch1.gatetime 6",
+                                   "set 1 ch1.hp.freq 80", "set 1 ch1.hp.on 1"}));
         sim = &bus->sim();
         testrec::reset();
         vexa::test::HostStart start;
@@ -72,15 +73,23 @@ protected:
         return nullptr;
     }
     // The block window whose box shows that value, its window button pressed on every
-    // controls window first.
-    static QWidget *windowShowing(QPoint windowButton, const QString &boxName, const QString &value)
+    // controls window first; a window that also holds a box named notWith is another block's.
+    static QWidget *windowShowing(QPoint windowButton, const QString &boxName, const QString &value,
+                                  const char *notWith = nullptr)
     {
-        if (host->workspace()->findChildren<QLineEdit *>(boxName).size() < 2)
+        const auto boxes = [&] {
+            QList<QLineEdit *> own;
+            for (QLineEdit *box : host->workspace()->findChildren<QLineEdit *>(boxName))
+                if (!notWith || !box->parentWidget()->findChild<QLineEdit *>(notWith))
+                    own << box;
+            return own;
+        };
+        if (boxes().size() < 2)
             for (QLineEdit *box : host->workspace()->findChildren<QLineEdit *>("editField_ch1"))
                 QTest::mouseClick(box->parentWidget(), Qt::LeftButton, {}, windowButton);
         QWidget *found = nullptr;
         const bool shown = QTest::qWaitFor([&] {
-            for (QLineEdit *box : host->workspace()->findChildren<QLineEdit *>(boxName))
+            for (QLineEdit *box : boxes())
                 if (box->isVisible() && box->text().replace(',', '.') == value)
                     found = box->parentWidget();
             return found != nullptr;
@@ -157,6 +166,29 @@ TEST_F(SettingsOnTheBus, BlockCopiesFromOneDeviceArePastedIntoTheOther)
             }
         EXPECT_EQ(simGet(1, c.untouchedOnDevice1), c.untouchedValue);
     }
+}
+
+// The crossover's boxes have the names of the equaliser's first frequency boxes: its windows
+// are those without a gain box.
+TEST_F(SettingsOnTheBus, TheCrossoverCopiedFromOneDeviceIsPastedIntoTheOther)
+{
+    ASSERT_TRUE(ready());
+    const QPoint xoverButton(206, 180);
+    QWidget *from = windowShowing(xoverButton, "editField_Freq1", "80", "editField_Gain1");
+    ASSERT_TRUE(from);
+    choose(from, "copy");
+    EXPECT_EQ(host->trafficLoop().clipboardType(), 113);
+    QWidget *to = windowShowing(xoverButton, "editField_Freq1", "20", "editField_Gain1");
+    ASSERT_TRUE(to);
+    choose(to, "paste");
+    for (const char *key : {"ch1.hp.freq", "ch2.hp.freq"})
+        EXPECT_TRUE(waitSim(2, key, "80")) << key << " " << simGet(2, key).toStdString();
+    for (const char *key : {"ch1.hp.on", "ch2.hp.on"})
+        EXPECT_TRUE(waitSim(2, key, "1")) << key;
+    EXPECT_EQ(simGet(2, "ch1.lp.freq"), "20000");
+    EXPECT_EQ(simGet(2, "ch1.lp.on"), "0");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return to->findChild<QLineEdit *>("editField_Freq1")->text() == "80"; }, 2000));
+    EXPECT_EQ(simGet(1, "ch2.hp.freq"), "20");
 }
 
 TEST_F(SettingsOnTheBus, GroupTrafficChangesOnlyTheDeviceItIsAddressedTo)

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QScrollArea>
 #include <QTest>
 #include <QKeyEvent>
 #include <QWheelEvent>
@@ -230,6 +231,36 @@ TEST(ValueBox, DiscardedTextIsNeverCommittedLater)
         EXPECT_EQ(f.changes, 0) << byEscape;
         EXPECT_DOUBLE_EQ(f.box->value(), 440) << byEscape;
     }
+}
+
+// In the host a click into a block window gives the focus to the workspace's scroll area
+// first, then the window's press handling takes it: the typed text was left within the window.
+TEST(ValueBox, AClickIntoItsOwnWindowThroughTheAreaAroundItDiscardsTheText)
+{
+    QScrollArea area;
+    area.resize(300, 200);
+    auto *window = new QWidget;
+    window->resize(200, 100);
+    auto *box = new ValueBox(window);
+    box->setValue(440);
+    int changes = 0;
+    box->onChange = [&](ValueBox *) { ++changes; };
+    area.setWidget(window);
+    area.show();
+    area.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, "1k5");
+    // Enter commits and leaves the box marked as edited: it would commit what it shows again.
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(changes, 1);
+    area.setFocus(Qt::MouseFocusReason);
+    window->setFocus(Qt::MouseFocusReason);
+    box->commitIfLeft();
+    EXPECT_EQ(changes, 1);
+    EXPECT_DOUBLE_EQ(box->value(), 1500);
+    EXPECT_FALSE(box->edited());
 }
 
 TEST(ValueBox, SetValueClampsWithoutEvent)
