@@ -227,6 +227,10 @@ void Dynamics::editValue(Field field, double value)
             DynamicsChannel &ch = channels_[index(c)];
             ch.*spec.value = v;
             markGroup(ch, spec.group);
+            // Switching the limiter on changes what its other records carry (the levels hold
+            // the on flag, thresholds and post gain leave their neutral values): all go out.
+            if (!gate && !ch.enabled)
+                ch.levelsChanged = ch.timesChanged = ch.gainChanged = ch.channelChanged = true;
             (gate ? ch.gateEnabled : ch.enabled) = true;
         }
     blockChanged_ = true;

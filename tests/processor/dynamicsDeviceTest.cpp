@@ -191,6 +191,19 @@ TEST_F(DynamicsInDevice, AnEditWithTheBlockOffSwitchesItOnAndSendsEverything)
     EXPECT_EQ(records[8], "89/2 FDA801");
 }
 
+TEST_F(DynamicsInDevice, ATimeEditThatSwitchesAChannelsLimiterOnSendsItsLevelsAndGainToo)
+{
+    // The block on, channel 1's limiter off: the device holds neutral levels and gain for it.
+    const DeviceDynamics off{-100, -200, 40, 0, 30, 150, 2500, -600, 1, 3};
+    readBack(off, kPlain);
+    device->dynamics().setLink(1, false);
+    device->dynamics().editValue(dyn::Attack, 2);
+    // The on flag travels in the levels, and the thresholds and post gain leave neutral.
+    EXPECT_EQ(dynamicsRecords(poll()), (std::vector<std::string>{"83/1 FF9CFF38002801", "85/1 001409C4", "84/1 001E01"}));
+    device->dynamics().editValue(dyn::Attack, 3);   // already on: the times alone
+    EXPECT_EQ(dynamicsRecords(poll()), (std::vector<std::string>{"85/1 001E09C4"}));
+}
+
 TEST_F(DynamicsInDevice, TheWindowFollowsItsButtonAndCopiesAndPastesThroughTheHost)
 {
     QWidget workspace;
