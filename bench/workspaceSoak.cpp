@@ -15,23 +15,22 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLineEdit>
 #include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <random>
 
 #include "dialogs.h"
 #include "mainWindow.h"
 #include "simProcess.h"
+#include "soakWindow.h"
 
+using vexa::test::residentMb;
 using vexa::test::SimProcess;
+using vexa::test::SoakWindow;
 
 namespace {
 
@@ -40,15 +39,6 @@ int setting(const char *name, int fallback)
     bool ok = false;
     const int n = qEnvironmentVariable(name).toInt(&ok);
     return ok && n >= 0 ? n : fallback;
-}
-
-double residentMb(qint64 pid)
-{
-    QFile statm(QStringLiteral("/proc/%1/statm").arg(pid));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
 }
 
 // A project of N processors named "Soak ID"; the channel-controls windows of the first `shown`
@@ -74,12 +64,6 @@ QByteArray rigProject(int devices, int shown)
     return t + "\r\n</vexa>\r\n";
 }
 
-struct ShownDevice {
-    int id = 0;
-    QWidget *window = nullptr;   // its channel-controls window
-    std::array<bool, 2> mute{};
-};
-
 class WorkspaceSoak {
 public:
     WorkspaceSoak()
@@ -97,6 +81,10 @@ public:
         if (!bringOnline())
             std::printf("soak: not every device came online; the soak goes on with those that did\n");
         addGroups();
+        // What differs before any edit is not an edit lost, but the end cannot tell it apart.
+        const QStringList before = differences();
+        for (const QString &line : before)
+            std::printf("soak: differs before edits: %s\n", qPrintable(line));
         const int seconds = setting("VEXA_SOAK_SECONDS", 600);
         const int interval = std::max(20, setting("VEXA_SOAK_EDIT_MS", 200));
         const QStringList faults = qEnvironmentVariable("VEXA_SOAK_FAULTS", "lose 5%;late 250 2%;garble 2%;stray 2%")
@@ -138,9 +126,9 @@ public:
             std::printf("soak: host and devices still differ after 120 s\n");
         std::printf("soak: znsim %s\n", qPrintable(sim_.command("stats")));
         std::printf("soak: result seconds=%d devices=%d online=%d shown=%d groups=%d edits=%d lost=%lld "
-                    "host_mb=%.1f znsim_mb=%.1f\n",
+                    "before=%lld host_mb=%.1f znsim_mb=%.1f\n",
                     int(clock.elapsed() / 1000), devices_, onlineCount(), int(shown_.size()), groupsAdded_, edits,
-                    static_cast<long long>(last.size()), residentMb(QCoreApplication::applicationPid()),
+                    static_cast<long long>(last.size()), static_cast<long long>(before.size()), residentMb(QCoreApplication::applicationPid()),
                     residentMb(sim_.processId()));
         std::fflush(stdout);
         return 0;
@@ -230,20 +218,7 @@ private:
         return all;
     }
 
-    void findShownWindows()
-    {
-        for (QLineEdit *gain : host_->workspace()->findChildren<QLineEdit *>("editField_ch1")) {
-            QWidget *window = gain->parentWidget();
-            if (!window->isVisible())
-                continue;
-            for (QLineEdit *name : window->findChildren<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly)) {
-                bool ok = false;
-                const int id = name->objectName().isEmpty() && name->text().startsWith("Soak ") ? name->text().mid(5).toInt(&ok) : 0;
-                if (ok && id >= 1 && id <= devices_)
-                    shown_.push_back({id, window, {}});
-            }
-        }
-    }
+    void findShownWindows() { shown_ = vexa::test::findSoakWindows(host_->workspace(), devices_); }
 
     // Groups where a group module is installed; without one the script has already said so.
     void addGroups()
@@ -266,16 +241,6 @@ private:
         std::printf("soak: %d groups added (octalink)\n", groupsAdded_);
     }
 
-    QLineEdit *box(const ShownDevice &d, const char *name) const { return d.window->findChild<QLineEdit *>(name); }
-
-    void type(QLineEdit *target, const QString &text)
-    {
-        target->setFocus();
-        target->selectAll();
-        QTest::keyClicks(target, text);
-        QTest::keyClick(target, Qt::Key_Return);
-    }
-
     // One random edit, as a user makes it: in an open window, or a device renamed.
     void edit()
     {
@@ -287,63 +252,37 @@ private:
             host_->devices().functionsOf(id).setName(id, name.c_str());
             return;
         }
-        ShownDevice &d = shown_[random_() % shown_.size()];
+        SoakWindow &d = shown_[random_() % shown_.size()];
         const int channel = 1 + int(random_() % 2);
         switch (random_() % 3) {
         case 0:
-            type(box(d, channel == 1 ? "editField_ch1" : "editField_ch2"),
-                 QString::number(-40.0 + double(random_() % 93) * 0.5, 'f', 1));
+            d.typeGain(channel, -40.0 + double(random_() % 93) * 0.5);
             break;
         case 1:
-            QTest::mouseClick(d.window, Qt::LeftButton, {}, QPoint(channel == 1 ? 26 : 105, 202));
-            d.mute[size_t(channel - 1)] = !d.mute[size_t(channel - 1)];
+            d.clickMute(channel);
             break;
-        default: {
-            QTest::mouseClick(d.window, Qt::LeftButton, {}, QPoint(channel == 1 ? 20 : 80, 29));
-            QLineEdit *nameBox = box(d, channel == 1 ? "nameEdit_ch1" : "nameEdit_ch2");
-            if (nameBox && nameBox->isVisible())
-                type(nameBox, "C" + QString::number(random_() % 1000));
+        default:
+            d.typeChannelName(channel, "C" + QString::number(random_() % 1000));
             break;
-        }
         }
     }
 
-    QString simGet(int id, const QString &key) { return sim_.command(QStringLiteral("get %1 %2").arg(id).arg(key)); }
-
-    QString channelNameShown(ShownDevice &d, int channel)
-    {
-        QTest::mouseClick(d.window, Qt::LeftButton, {}, QPoint(channel == 1 ? 20 : 80, 29));
-        QLineEdit *nameBox = box(d, channel == 1 ? "nameEdit_ch1" : "nameEdit_ch2");
-        const QString text = nameBox && nameBox->isVisible() ? nameBox->text() : QStringLiteral("(no name box)");
-        if (nameBox)
-            QTest::keyClick(nameBox, Qt::Key_Escape);
-        return text;
-    }
-
-    // Where the host and a device differ, one line each: every device's name, and the gains,
-    // mutes and channel names of the open windows.
+    // Where the host and a device differ, one line each: every online device's name, and the
+    // gains, mutes and channel names of the open windows.
     QStringList differences()
     {
         QStringList out;
-        auto differ = [&](int id, const QString &what, const QString &shown, const QString &held) {
-            if (shown != held)
-                out << QStringLiteral("device %1 %2: host %3, device %4").arg(id).arg(what, shown, held);
-        };
         for (int id = 1; id <= devices_; ++id) {
             if (host_->devices().ids().status(id) != QLatin1String("online"))
                 continue;
             char name[vexa::kNameBufferSize] = {};
             host_->devices().functionsOf(id).getName(name, id);
-            differ(id, "name", QString::fromLatin1(name), simGet(id, "name"));
+            const QString shown = QString::fromLatin1(name);
+            if (const QString held = sim_.command(QStringLiteral("get %1 name").arg(id)); shown != held)
+                out << QStringLiteral("device %1 name: host %2, device %3").arg(id).arg(shown, held);
         }
-        for (ShownDevice &d : shown_)
-            for (int c = 1; c <= 2; ++c) {
-                const QString ch = QStringLiteral("ch%1.").arg(c);
-                const double gain = box(d, c == 1 ? "editField_ch1" : "editField_ch2")->text().replace(',', '.').toDouble();
-                differ(d.id, ch + "gain", QString::number(std::nearbyint(gain * 10) / 10, 'f', 1), simGet(d.id, ch + "gain"));
-                differ(d.id, ch + "mute", d.mute[size_t(c - 1)] ? "1" : "0", simGet(d.id, ch + "mute"));
-                differ(d.id, ch + "name", channelNameShown(d, c), simGet(d.id, ch + "name"));
-            }
+        for (SoakWindow &d : shown_)
+            out << d.differences(sim_);
         return out;
     }
 
@@ -364,7 +303,7 @@ private:
     QTemporaryDir dir_;
     SimProcess sim_;
     std::unique_ptr<vexa::MainWindow> host_;
-    std::vector<ShownDevice> shown_;
+    std::vector<SoakWindow> shown_;
 };
 
 } // namespace

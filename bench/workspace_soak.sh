@@ -73,7 +73,7 @@ while [[ $left -gt 0 ]]; do
     echo "soak: run $run, $left s of edits" | tee -a "$log"
     status=0
     VEXA_SOAK_SECONDS=$left VEXA_SOAK_SEED=$((seed + run - 1)) "$program" 2>>"$results/soak-debug.log" \
-        | tee -a "$log" | grep --line-buffered -E '^soak: (memory|result|lost|[0-9]+ of)' || status=${PIPESTATUS[0]}
+        | tee -a "$log" | grep --line-buffered -E '^soak: (memory|result|[0-9]+ of)' || status=${PIPESTATUS[0]}
     if grep -q "^soak: result" <(tail -n 20 "$log") && [[ $status -eq 0 ]]; then
         break
     fi
@@ -92,6 +92,7 @@ memory = [(int(m[0]), float(m[1]), float(m[2]), int(m[3]), m[4]) for m in
           re.findall(r"^soak: memory t=(\d+) s host=([\d.]+) MB znsim=([\d.]+) MB edits=(\d+) \((.*)\)$", text, re.M)]
 results = [dict(kv.split("=") for kv in m.split()) for m in re.findall(r"^soak: result (.*)$", text, re.M)]
 lost_lines = re.findall(r"^soak: lost: (.*)$", text, re.M)
+before_lines = re.findall(r"^soak: differs before edits: (.*)$", text, re.M)
 online = re.findall(r"^soak: (\d+) online after ([\d.]+) s", text, re.M)
 znsim = re.findall(r"^soak: znsim (requests=.*)$", text, re.M)
 lines = [f"Run on {time.strftime('%Y-%m-%d')} by `bench/workspace_soak.sh --seconds {seconds}`"
@@ -126,6 +127,12 @@ if memory:
     lines += ["", "| time | host | znsim | edits | device status |", "|---|---|---|---|---|"]
     for m in memory[::step] + ([memory[-1]] if (len(memory) - 1) % step else []):
         lines.append(f"| {m[0]} s | {m[1]:.1f} MB | {m[2]:.1f} MB | {m[3]} | {m[4]} |")
+if before_lines:
+    lines += ["", f"Already different before the first edit ({len(before_lines)}; counted among the lost when "
+              "they last to the end):", ""]
+    lines += [f"- {l}" for l in before_lines[:10]]
+    if len(before_lines) > 10:
+        lines.append(f"- … and {len(before_lines) - 10} more (in soak.log)")
 if lost_lines:
     lines += ["", f"Edits lost ({len(lost_lines)}; the host shows one thing, the device holds another):", ""]
     lines += [f"- {l}" for l in lost_lines[:20]]

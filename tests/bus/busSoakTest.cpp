@@ -9,22 +9,20 @@
 // it for 10 minutes), VEXA_SOAK_SEED the seed of the edits and faults.
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <unistd.h>
-
-#include <cmath>
 #include <cstdio>
 #include <random>
 
 #include "dialogs.h"
 #include "mainWindow.h"
 #include "simProcess.h"
+#include "soakWindow.h"
 
+using vexa::test::residentMb;
 using vexa::test::SimProcess;
+using vexa::test::SoakWindow;
 
 namespace {
 
@@ -48,29 +46,13 @@ int setting(const char *name, int fallback)
     return ok && n > 0 ? n : fallback;
 }
 
-double residentMb(qint64 pid)
-{
-    QFile statm(QStringLiteral("/proc/%1/statm").arg(pid));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
-}
-
-// What the host shows of one device, as the test set it.
-struct DeviceView {
-    int id = 0;
-    QWidget *window = nullptr;   // its channel-controls window
-    std::array<bool, 2> mute{};
-};
-
 class BusSoak : public ::testing::Test {
 protected:
     QTemporaryDir config;
     QTemporaryDir dir;
     SimProcess sim;
     std::unique_ptr<vexa::MainWindow> host;
-    std::array<DeviceView, kDevices> devices;
+    std::array<SoakWindow, kDevices> devices;
     std::mt19937 random{unsigned(setting("VEXA_SOAK_SEED", 12))};
 
     void SetUp() override
@@ -97,27 +79,15 @@ protected:
     }
 
     QString simGet(int id, const QString &key) { return sim.command(QStringLiteral("get %1 %2").arg(id).arg(key)); }
-    QLineEdit *box(const DeviceView &d, const char *name) const { return d.window->findChild<QLineEdit *>(name); }
 
     // Every device online, its window open under the name it read back.
     bool findWindows()
     {
         return QTest::qWaitFor([&] {
-            int found = 0;
-            for (QLineEdit *gain : host->workspace()->findChildren<QLineEdit *>("editField_ch1")) {
-                QWidget *window = gain->parentWidget();
-                for (QLineEdit *name : window->findChildren<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly)) {
-                    bool ok = false;
-                    const int id = name->objectName().isEmpty() && name->text().startsWith("Soak ")
-                        ? name->text().mid(5).toInt(&ok)
-                        : 0;
-                    if (ok && id >= 1 && id <= kDevices && window->isVisible()) {
-                        devices[size_t(id - 1)] = {id, window, {}};
-                        ++found;
-                    }
-                }
-            }
-            if (found < kDevices)
+            const std::vector<SoakWindow> found = vexa::test::findSoakWindows(host->workspace(), kDevices);
+            for (const SoakWindow &w : found)
+                devices[size_t(w.id - 1)] = w;
+            if (found.size() < size_t(kDevices))
                 return false;
             for (int id = 1; id <= kDevices; ++id)
                 if (host->devices().ids().status(id) != "online")
@@ -126,73 +96,39 @@ protected:
         }, 30000);
     }
 
-    void type(QLineEdit *target, const QString &text)
-    {
-        target->setFocus();
-        target->selectAll();
-        QTest::keyClicks(target, text);
-        QTest::keyClick(target, Qt::Key_Return);
-    }
-
     // One random edit of one random device, as a user makes it.
     void edit()
     {
-        DeviceView &d = devices[random() % kDevices];
+        SoakWindow &d = devices[random() % kDevices];
         const int channel = 1 + int(random() % 2);
         switch (random() % 4) {
-        case 0: {
-            const double gain = -40.0 + double(random() % 93) * 0.5;
-            type(box(d, channel == 1 ? "editField_ch1" : "editField_ch2"), QString::number(gain, 'f', 1));
+        case 0:
+            d.typeGain(channel, -40.0 + double(random() % 93) * 0.5);
             break;
-        }
         case 1:
-            QTest::mouseClick(d.window, Qt::LeftButton, {}, QPoint(channel == 1 ? 26 : 105, 202));
-            d.mute[size_t(channel - 1)] = !d.mute[size_t(channel - 1)];
+            d.clickMute(channel);
             break;
         case 2: {
             const std::string name = "Dev" + std::to_string(d.id) + "-" + std::to_string(random() % 1000);
             host->devices().functionsOf(d.id).setName(d.id, name.c_str());
             break;
         }
-        default: {
-            QTest::mouseClick(d.window, Qt::LeftButton, {}, QPoint(channel == 1 ? 20 : 80, 29));
-            QLineEdit *nameBox = box(d, channel == 1 ? "nameEdit_ch1" : "nameEdit_ch2");
-            if (nameBox && nameBox->isVisible())
-                type(nameBox, "C" + QString::number(random() % 1000));
+        default:
+            d.typeChannelName(channel, "C" + QString::number(random() % 1000));
             break;
         }
-        }
-    }
-
-    QString channelNameShown(DeviceView &d, int channel)
-    {
-        QTest::mouseClick(d.window, Qt::LeftButton, {}, QPoint(channel == 1 ? 20 : 80, 29));
-        QLineEdit *nameBox = box(d, channel == 1 ? "nameEdit_ch1" : "nameEdit_ch2");
-        const QString text = nameBox && nameBox->isVisible() ? nameBox->text() : QStringLiteral("(no name box)");
-        if (nameBox)
-            QTest::keyClick(nameBox, Qt::Key_Escape);
-        return text;
     }
 
     // Where the host and the device differ, one line each; empty when they agree.
     QStringList differences()
     {
         QStringList out;
-        for (DeviceView &d : devices) {
-            auto differ = [&](const QString &what, const QString &shown, const QString &held) {
-                if (shown != held)
-                    out << QStringLiteral("device %1 %2: host %3, device %4").arg(d.id).arg(what, shown, held);
-            };
+        for (SoakWindow &d : devices) {
             char name[vexa::kNameBufferSize] = {};
             host->devices().functionsOf(d.id).getName(name, d.id);
-            differ("name", QString::fromLatin1(name), simGet(d.id, "name"));
-            for (int c = 1; c <= 2; ++c) {
-                const QString ch = QStringLiteral("ch%1.").arg(c);
-                const double gain = box(d, c == 1 ? "editField_ch1" : "editField_ch2")->text().replace(',', '.').toDouble();
-                differ(ch + "gain", QString::number(std::nearbyint(gain * 10) / 10, 'f', 1), simGet(d.id, ch + "gain"));
-                differ(ch + "mute", d.mute[size_t(c - 1)] ? "1" : "0", simGet(d.id, ch + "mute"));
-                differ(ch + "name", channelNameShown(d, c), simGet(d.id, ch + "name"));
-            }
+            if (const QString shown = QString::fromLatin1(name), held = simGet(d.id, "name"); shown != held)
+                out << QStringLiteral("device %1 name: host %2, device %3").arg(d.id).arg(shown, held);
+            out << d.differences(sim);
         }
         return out;
     }
