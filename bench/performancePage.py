@@ -200,6 +200,9 @@ def program_section(results):
         if v and v / 1024 / bare_mb > goal:
             missed.append(f"memory-{devices}")
     out.append("")
+    v16, v254 = ((m or {}).get(d, {}).get("median_max_rss_kib") for d in ("16", "254"))
+    per_device = (v254 - v16) / 238 if v16 and v254 else 0
+    MISSED_PROGRAM["memory-254"] = MISSED_PROGRAM["memory-254"].format(per_device=per_device)
     runs = len(s["vexa"]["seconds"])
     out.append(f"Start-up: {runs} runs of each after two warm-up runs, alternating; all start-up times (ms): "
                f"vexa {', '.join(f'{t * 1000:.0f}' for t in s['vexa']['seconds'])}; "
@@ -215,21 +218,31 @@ def program_section(results):
     return out, missed
 
 
+# Why the program's goals are missed, as far as measured (strace of one start-up each; the soak's
+# memory with few windows open).
 MISSED_PROGRAM = {
-    "start-up": "**Start-up.** vexa does more before its first paint than a bare window: it reads "
-                "`vexa.conf`, loads and binds every module library of `system/plugins` (PLUGIN_INIT), "
-                "reads the processor skin archive, builds its menus, status fields and the hidden windows "
-                "(device list, scan, problem, message, load-project, wizard, module windows, About) and "
-                "opens the bus. Bringing it within 1.5× would take building the hidden windows on first "
-                "use and reading the skin when the first instance needs it, after the first paint.",
-    "memory-16": "**Memory, 16 devices.** Each online processor holds its channel-controls window with "
-                 "its own bitmaps, its block objects and its queues; the module libraries, skin archive "
-                 "and the host's windows come on top of the bare window once.",
-    "memory-254": "**Memory, 254 devices.** The growth is per device (about (peak 254 − peak 16) / 238 "
-                  "per processor, see above): every instance builds its channel-controls window with "
-                  "its own layers and bitmaps at creation, shown or not. Getting within 2.5× would take "
-                  "sharing the skin's bitmaps between instances (implicitly shared `QImage`s instead of "
-                  "copies per window) and building block windows only when they are first opened.",
+    "start-up": "**Start-up.** One start of each under `strace -tt` (offscreen, -O1 build, loaded machine): "
+                "the bare window took 78 ms (Qt and its platform plugin 35 ms, to the first text 11 ms, "
+                "fonts and first paint 32 ms), vexa 141 ms: 15 ms more of dynamic linking (the platform "
+                "library, libarchive, Qt SerialPort), 41 ms instead of 11 ms before the first text — the "
+                "two module libraries loaded and initialised (13 ms) and the processor skin archive read "
+                "and its images decoded at PLUGIN_INIT (about 25 ms) — and 15 ms more for the main "
+                "window's menus, status fields and hidden windows. Within 1.5× would take reading the "
+                "skin when the first instance is created instead of at PLUGIN_INIT, and building the "
+                "hidden windows (device list, scan, wizard, module windows, About) on first use.",
+    "memory-16": "**Memory, 16 devices.** The module libraries and their Qt libraries, the decoded skin and "
+                 "the host's windows come on top of the bare window once; each of the 16 processors adds "
+                 "its instance and its open channel-controls window (see the 254-device line for the size "
+                 "of one).",
+    "memory-254": "**Memory, 254 devices.** The growth is per device: {per_device:.0f} KB a processor "
+                  "between 16 and 254 devices, each with its channel-controls window open as a scan "
+                  "opens it. The workspace soak's rig of 254 processors with only 8 windows open stays "
+                  "near 69 MB (below), so most of it is the open windows and the rest the instances "
+                  "with their closed windows. Each window's layers draw into ARGB32 bitmaps of their own "
+                  "(every label layer 200 × 17 pixels, every knob its own), and a shown window has its "
+                  "backing store on top. Within 2.5× would take fewer private bitmaps per window "
+                  "(labels and knobs drawing straight into the window's bitmap) and building a block "
+                  "window only when it is first shown; where the memory goes exactly is not profiled yet.",
 }
 
 
