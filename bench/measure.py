@@ -156,9 +156,11 @@ def benchmark_figures(entries):
     return figures
 
 
-def run_benchmarks(build, results, default_repetitions, skip_long):
+def run_benchmarks(build, results, default_repetitions, skip_long, only_programs=()):
     listing = build / "bench" / "benchmarks.txt"
     programs = [Path(p) for p in listing.read_text().split() if p]
+    if only_programs:
+        programs = [p for p in programs if p.name in only_programs]
     out = {}
     for program in programs:
         name = program.name
@@ -173,7 +175,7 @@ def run_benchmarks(build, results, default_repetitions, skip_long):
         r = run_benchmark(program, results / f"{name}.json", repetitions, extra)
         if name in LONG_RUNS and not skip_long:
             log(f"{name} {LONG_RUNS[name]} (once)")
-            long = run_benchmark(program, results / f"{name}-long.json", 1, [f"--benchmark_filter={LONG_RUNS[name]}$"])
+            long = run_benchmark(program, results / f"{name}-long.json", 1, [f"--benchmark_filter={LONG_RUNS[name]}/"])
             r["entries"] += long["entries"]
             r["seconds"] += long["seconds"]
             if long["status"] != 0:
@@ -391,6 +393,8 @@ def main():
     parser.add_argument("--settle", type=float, default=10, help="seconds online before memory is read")
     parser.add_argument("--skip-long", action="store_true", help="leave out the full-size firmware update")
     parser.add_argument("--only", choices=["benchmarks", "program"], help="measure only this part")
+    parser.add_argument("--programs", nargs="+", default=[],
+                        help="run only these benchmark programs; the others keep their figures of the last run")
     args = parser.parse_args()
 
     build = args.build.resolve()
@@ -415,15 +419,21 @@ def main():
             finally:
                 display.stop()
         if args.only in (None, "benchmarks"):
-            results["benchmarks"] = run_benchmarks(build, args.results, args.repetitions, args.skip_long)
+            results["benchmarks"] = run_benchmarks(build, args.results, args.repetitions, args.skip_long,
+                                                   args.programs)
     results["load_end"] = load_average()
     results["finished"] = time.strftime("%Y-%m-%d %H:%M:%S %Z")
     out = args.results / "results.json"
-    if args.only and out.exists():
-        # One part measured again: the other part's figures stay.
+    if (args.only or args.programs) and out.exists():
+        # One part measured again: the other part's figures stay, and so do the other programs'.
         earlier = json.loads(out.read_text())
         keep = ("benchmarks",) if args.only == "program" else ("startup", "memory")
         results.update({k: earlier[k] for k in keep if k in earlier})
+        if args.programs and args.only != "program":
+            results["benchmarks"] = {**earlier.get("benchmarks", {}), **results.get("benchmarks", {})}
+        for k in ("machine", "build", "started", "load_start"):
+            results[k] = earlier.get(k, results[k])
+        results["load_samples"] = earlier.get("load_samples", []) + [load_average()]
     out.write_text(json.dumps(results, indent=1))
     log(f"figures in {out}")
 

@@ -63,9 +63,16 @@ GOALS = [
     ("bus_throughput", r"latency_ms:16/", "rs485 alone, 16 ms adapter timer", "efficiency_pct", None,
      "issue 12 (no goal at 16 ms)", None),
     ("bus_host_scan", r"", "scan through the host and rs485 against the wire limit", "efficiency_pct",
-     (">=", 90, "%"), "issue 5", None),
+     (">=", 90, "%"), "issue 5",
+     "At 115200 baud the adapter's 1 ms timer already costs the bus alone its share (see `bus_throughput`'s "
+     "scan at the same speed); the host's part of each exchange (scan reply routed, device allocated, the "
+     "next request queued) comes on top. Not profiled yet; the adapter's share is the larger one."),
     ("bus_fader_latency", r"", "fader move to the record's last byte on the wire, median", "median_ms",
-     ("<=", "goal_ms", "ms"), "issue 12 (a poll period plus the record's wire time)", None),
+     ("<=", "goal_ms", "ms"), "issue 12 (a poll period plus the record's wire time)",
+     "With a 16 ms adapter timer at 38400 baud every exchange queued ahead of the gain record (the open "
+     "window's meter requests, the background scan) waits for the timer as well, and the record waits "
+     "for all of them. Not traced further; sending parameter records ahead of meter requests would be "
+     "the first thing to try."),
     ("bus_fader_latency", r"", "the same, 99th percentile", "p99_ms", ("<=", "goal_ms", "ms"),
      "issue 12",
      "The tail comes from the host's background scan: a scan request to an empty ID holds the wire for "
@@ -141,11 +148,11 @@ def benchmark_rows(results):
     for program, r in benches.items():
         figures = r.get("figures", {})
         for name, f in figures.items():
-            matched = False
+            matched = None   # the first row that fits, and the rows of the same pattern after it
             for g_program, pattern, what, figure, goal, source, why in GOALS:
-                if g_program != program or not re.search(pattern, name):
+                if g_program != program or not re.search(pattern, name) or matched not in (None, pattern):
                     continue
-                matched = True
+                matched = pattern
                 if "error" in f:
                     rows.append((program, name, what, f"error: {f['error']}", "", "", source, None))
                     break
@@ -156,13 +163,14 @@ def benchmark_rows(results):
                     if isinstance(target, str):
                         target = f.get("counters", {}).get(target)
                     if target is not None and value is not None:
-                        goal_text = f"{op} {target:g}{(' ' + unit) if unit and unit != '%' else unit}"
+                        shown_target = f"{target:g}" if float(target).is_integer() else f"{target:.1f}"
+                        goal_text = f"{op} {shown_target}{(' ' + unit) if unit and unit != '%' else unit}"
                         ok = compare(value, op, target)
                 runs = f.get("median_of", 1)
                 rows.append((program, name, what, shown, goal_text, "" if ok is None else verdict(ok), source,
                              why if ok is False else None, runs))
                 used.add((program, pattern, figure))
-            if not matched:
+            if matched is None:
                 if "error" in f:
                     rows.append((program, name, "", f"error: {f['error']}", "", "", "", None, 1))
                 else:
