@@ -93,6 +93,22 @@ EXPECTED = [
     (r"Crossover.*Drag|Xover.*Drag", "crossover knob drag with redraw", "< 1 ms", "issue 16", "no benchmark yet"),
 ]
 
+# What the workspace soak's losses were traced to (its run of 2026-12-13, 10 minutes).
+SOAK_LOSSES = (
+    "**Workspace soak, edits lost** (issue 20): two kinds. (1) Channel names after a project load: "
+    "the instances send the project's channel names to the devices, but the names a device reports "
+    "when it comes online replace them in the window, so the host shows \"Out 1\"/\"Out 2\" while the "
+    "device holds the project's names; this is there before the first edit, without faults as well "
+    "(a soak of 8 devices without faults shows all 16). The read-back on going online should not "
+    "overwrite what the instance still has to send. (2) Device names given to devices from about ID "
+    "28 up did not reach them (169 in the run, IDs 28 to 201), and about 54 of 254 devices never come online after the scan (status "
+    "\"check\"): at 115200 baud with a 2 ms turnaround the polls of the first ~200 online devices fill "
+    "the bus, and the higher IDs get no turn. With znsim answering without turnaround all 254 come "
+    "online in 5 s. It would take a fair share of the bus per device (a round-robin over the "
+    "instances' queues instead of first-come) and a poll load that leaves room at 254 devices, e.g. "
+    "polling the status of devices without an open window less often. Memory stayed flat and "
+    "nothing crashed.")
+
 SOAK_BEGIN = "<!-- workspace soak: written by bench/workspace_soak.sh -->"
 SOAK_END = "<!-- end of workspace soak -->"
 
@@ -331,6 +347,9 @@ def page(results, soak):
             seen.add(key)
             reasons.append(f"{text}: {why}" if why else f"{text}: no known reason yet; rerun on a quiet "
                                                          "machine before looking for one.")
+    lost = re.search(r"\| edits lost \| (\d+) of", soak or "")
+    if lost and int(lost.group(1)) > 0:
+        reasons.append(SOAK_LOSSES)
     out += [f"- {r}" for r in reasons] or ["None in this run."]
     out += ["", "## Workspace soak", "", soak.strip() if soak else
             SOAK_BEGIN + "\nNot run yet: `bench/workspace_soak.sh`.\n" + SOAK_END, ""]

@@ -6,7 +6,7 @@
 # the time left. The summary goes to BUILD/bench/results/soak.md and into docs/performance.md.
 #
 #   bench/workspace_soak.sh [--build DIR] [--seconds S] [--devices N] [--shown N] [--groups N]
-#                           [--seed N] [--faults "KIND ARG;..."] [--no-page]
+#                           [--seed N] [--faults "KIND ARG;..."] [--no-page] [--summary-only]
 #
 #   --build DIR     build folder holding bench/workspace_soak (default build-bench; bench/run.sh
 #                   builds it, or: ninja -C DIR workspace_soak)
@@ -19,6 +19,8 @@
 #   --faults F      znsim faults for every device, ";" between them
 #                   (default "lose 5%;late 250 2%;garble 2%;stray 2%")
 #   --no-page       leave docs/performance.md alone
+#   --summary-only  summarise the last run's log again (BUILD/bench/results/soak.log) without
+#                   running; give the same --seconds and --faults as that run
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,6 +32,7 @@ groups=0
 seed=1
 faults="lose 5%;late 250 2%;garble 2%;stray 2%"
 page=docs/performance.md
+summary_only=
 while [[ $# -gt 0 ]]; do
     case $1 in
         --build) build=$2; shift 2 ;;
@@ -40,13 +43,14 @@ while [[ $# -gt 0 ]]; do
         --seed) seed=$2; shift 2 ;;
         --faults) faults=$2; shift 2 ;;
         --no-page) page=; shift ;;
+        --summary-only) summary_only=1; shift ;;
         -h|--help) sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "workspace_soak.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
     esac
 done
 
 program=$build/bench/workspace_soak
-if [[ ! -x $program ]]; then
+if [[ -z $summary_only && ! -x $program ]]; then
     echo "workspace_soak.sh: $program not built (ninja -C $build workspace_soak)" >&2
     exit 2
 fi
@@ -60,13 +64,15 @@ fi
 results=$build/bench/results
 mkdir -p "$results"
 log=$results/soak.log
-: >"$log"
+[[ -z $summary_only ]] && : >"$log"
 export QT_QPA_PLATFORM=offscreen VEXA_SOAK_DEVICES=$devices VEXA_SOAK_SHOWN=$shown VEXA_SOAK_GROUPS=$groups \
     VEXA_SOAK_FAULTS=$faults
 started=$(date +%s)
+[[ -z $summary_only ]] && echo "soak: load at the start $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores" >>"$log"
 crashes=0
 run=0
 left=$seconds
+[[ -n $summary_only ]] && left=0
 # A crash ends one run: the next takes the time left, with another seed.
 while [[ $left -gt 0 ]]; do
     run=$((run + 1))
@@ -83,6 +89,7 @@ while [[ $left -gt 0 ]]; do
     left=$((seconds - ($(date +%s) - started)))
 done
 
+[[ -z $summary_only ]] && echo "soak: load at the end $(cut -d' ' -f1-3 /proc/loadavg)" >>"$log"
 summary=$results/soak.md
 python3 - "$log" "$summary" "$seconds" "$crashes" "$faults" "${groups_note:-}" <<'EOF'
 import re, sys, time
@@ -90,6 +97,7 @@ log, out, seconds, crashes, faults, groups_note = sys.argv[1], sys.argv[2], int(
 text = open(log).read()
 memory = [(int(m[0]), float(m[1]), float(m[2]), int(m[3]), m[4]) for m in
           re.findall(r"^soak: memory t=(\d+) s host=([\d.]+) MB znsim=([\d.]+) MB edits=(\d+) \((.*)\)$", text, re.M)]
+memory = list(dict.fromkeys(memory))   # the last line may come twice
 results = [dict(kv.split("=") for kv in m.split()) for m in re.findall(r"^soak: result (.*)$", text, re.M)]
 lost_lines = re.findall(r"^soak: lost: (.*)$", text, re.M)
 before_lines = re.findall(r"^soak: differs before edits: (.*)$", text, re.M)
@@ -100,6 +108,10 @@ lines = [f"Run on {time.strftime('%Y-%m-%d')} by `bench/workspace_soak.sh --seco
          f"{results[-1]['devices'] if results else '?'} simulated processors, the first "
          f"{results[-1]['shown'] if results else '?'} with their channel-controls window open, znsim faults "
          f"`{faults}` on every device, adapter latency 1 ms, 115200 baud."]
+loads = re.findall(r"^soak: load at the (start|end) ([\d.]+) .*?(?: on (\d+) cores)?$", text, re.M)
+if loads:
+    lines.append("Load average (1 min): " + ", ".join(f"{l[1]} at the {l[0]}" for l in loads)
+                 + (f" on {loads[0][2]} cores" if loads[0][2] else "") + ".")
 if groups_note:
     lines.append(f"Groups: {groups_note}.")
 elif results:
@@ -134,6 +146,14 @@ if before_lines:
     if len(before_lines) > 10:
         lines.append(f"- … and {len(before_lines) - 10} more (in soak.log)")
 if lost_lines:
+    kinds = {}
+    for l in lost_lines:
+        m = re.match(r"device (\d+) (\S+):", l)
+        if m:
+            kind = re.sub(r"^ch\d\.", "channel ", m.group(2))
+            kinds.setdefault(kind, []).append(int(m.group(1)))
+    lines += ["", "Lost by kind: " + "; ".join(f"{k} {len(ids)} (devices {min(ids)} to {max(ids)})"
+                                             for k, ids in sorted(kinds.items())) + "."]
     lines += ["", f"Edits lost ({len(lost_lines)}; the host shows one thing, the device holds another):", ""]
     lines += [f"- {l}" for l in lost_lines[:20]]
     if len(lost_lines) > 20:
