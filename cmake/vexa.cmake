@@ -33,9 +33,12 @@ function(vexa_add_test name)
 endfunction()
 
 # vexa_add_benchmark(<name> SOURCES ... [LIBS ...])
+# A Google Benchmark executable in bench/; listed in the global property VEXA_BENCHMARKS, which
+# the target `benchmarks` builds and bench/run.sh runs.
 function(vexa_add_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   target_link_libraries(${name} PRIVATE benchmark::benchmark_main ${ARG_LIBS})
+  set_property(GLOBAL APPEND PROPERTY VEXA_BENCHMARKS ${name})
 endfunction()

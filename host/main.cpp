@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "dialogs.h"
+#include "firstPaintExit.h"
 #include "mainWindow.h"
 #include "maker.h"
 #include "programFolders.h"
@@ -58,7 +59,9 @@ std::string helpText(int argc, char **argv)
         "  VEXA_RS485_PORT  the bus: a serial port such as /dev/ttyUSB0, or tcp://HOST:PORT\n"
         "                   (instead of the communication module's setting)\n"
         "  VEXA_LOG         a file that receives every message shown, - for standard error\n"
-        "  VEXA_DIALOGS     auto: answer every message box unseen, for unattended runs\n")
+        "  VEXA_DIALOGS     auto: answer every message box unseen, for unattended runs\n"
+        "  VEXA_EXIT_AFTER_FIRST_PAINT  1: end once the main window is first painted (start-up\n"
+        "                   timing)\n")
                              .arg(QDir::toNativeSeparators(folders.moduleFolder()),
                                   QDir::toNativeSeparators(data.filePath(QStringLiteral("demos"))),
                                   QDir::toNativeSeparators(data.filePath(QStringLiteral("manual.pdf"))));
@@ -84,6 +87,7 @@ int main(int argc, char **argv)
         options.projectPath = arguments.at(1);
     vexa::MainWindow window(options);
     window.setFormsCreated();
+    vexa::platform::exitAfterFirstPaintIfAsked(window);
     const int result = app.exec();
     // Modules keep their windows inside the workspace and are never told of the end, so the
     // widgets are not torn down under them: the process ends here.

@@ -10,21 +10,19 @@
 // it for 10 minutes), VEXA_SOAK_SEED the seed of the edits and faults.
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <unistd.h>
-
-#include <cmath>
 #include <cstdio>
 #include <random>
 
 #include "hostOnBus.h"
+#include "soakWindow.h"
 
 using vexa::test::HostOnBus;
+using vexa::test::residentMb;
 using vexa::test::SimProcess;
+using vexa::test::SoakWindow;
 
 namespace {
 
@@ -48,15 +46,6 @@ int setting(const char *name, int fallback)
     return ok && n > 0 ? n : fallback;
 }
 
-double residentMb(qint64 pid)
-{
-    QFile statm(QStringLiteral("/proc/%1/statm").arg(pid));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
-}
-
 // The dynamics boxes the soak types into, with their ranges, and the znsim key of each.
 struct DynamicsBox {
     const char *name;
@@ -72,11 +61,8 @@ constexpr std::array<DynamicsBox, 8> kDynamicsBoxes{{
 constexpr size_t kGateBoxes = 6;   // the last two boxes are the gate's
 
 // What the host shows of one device, as the test set it.
-struct DeviceView {
-    int id = 0;
-    QWidget *window = nullptr;     // its channel-controls window
+struct DeviceView : vexa::test::SoakWindow {
     QWidget *dynamics = nullptr;   // its dynamics window
-    std::array<bool, 2> mute{};
     bool limiterOn = false;        // a dynamics edit switched the limiter or the gate on
     bool gateOn = false;
     QWidget *crossover = nullptr;   // its crossover window
@@ -109,27 +95,15 @@ protected:
     }
 
     QString simGet(int id, const QString &key) { return bus.simGet(id, key); }
-    QLineEdit *box(const DeviceView &d, const char *name) const { return d.window->findChild<QLineEdit *>(name); }
 
     // Every device online, its window open under the name it read back.
     bool findWindows()
     {
         return QTest::qWaitFor([&] {
-            int found = 0;
-            for (QLineEdit *gain : host->workspace()->findChildren<QLineEdit *>("editField_ch1")) {
-                QWidget *window = gain->parentWidget();
-                for (QLineEdit *name : window->findChildren<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly)) {
-                    bool ok = false;
-                    const int id = name->objectName().isEmpty() && name->text().startsWith("Soak ")
-                        ? name->text().mid(5).toInt(&ok)
-                        : 0;
-                    if (ok && id >= 1 && id <= kDevices && window->isVisible()) {
-                        devices[size_t(id - 1)] = {id, window, nullptr, {}, false, false};
-                        ++found;
-                    }
-                }
-            }
-            if (found < kDevices)
+            const std::vector<SoakWindow> found = vexa::test::findSoakWindows(host->workspace(), kDevices);
+            for (const SoakWindow &w : found)
+                static_cast<vexa::test::SoakWindow &>(devices[size_t(w.id - 1)]) = w;
+            if (found.size() < size_t(kDevices))
                 return false;
             for (int id = 1; id <= kDevices; ++id)
                 if (host->devices().ids().status(id) != "online")
@@ -196,7 +170,7 @@ protected:
         case 0: {
             // Frequencies that the box shows as they are.
             const int freq = random() % 2 ? 20 + int(random() % 980) : 1000 * (1 + int(random() % 19));
-            type(d.crossover->findChild<QLineEdit *>(filter == 0 ? "editField_Freq1" : "editField_Freq2"),
+            DeviceView::type(d.crossover->findChild<QLineEdit *>(filter == 0 ? "editField_Freq1" : "editField_Freq2"),
                  QString::number(freq));
             // A click into the window's empty part, so that the box does not commit again later.
             QTest::mouseClick(d.crossover, Qt::LeftButton, {}, QPoint(200, 120));
@@ -216,28 +190,17 @@ protected:
         }
     }
 
-    void type(QLineEdit *target, const QString &text)
-    {
-        target->setFocus();
-        target->selectAll();
-        QTest::keyClicks(target, text);
-        QTest::keyClick(target, Qt::Key_Return);
-    }
-
     // One random edit of one random device, as a user makes it.
     void edit()
     {
         DeviceView &d = devices[random() % kDevices];
         const int channel = 1 + int(random() % 2);
         switch (random() % 5) {
-        case 0: {
-            const double gain = -40.0 + double(random() % 93) * 0.5;
-            type(box(d, channel == 1 ? "editField_ch1" : "editField_ch2"), QString::number(gain, 'f', 1));
+        case 0:
+            d.typeGain(channel, -40.0 + double(random() % 93) * 0.5);
             break;
-        }
         case 1:
-            QTest::mouseClick(d.window, Qt::LeftButton, {}, QPoint(channel == 1 ? 26 : 105, 202));
-            d.mute[size_t(channel - 1)] = !d.mute[size_t(channel - 1)];
+            d.clickMute(channel);
             break;
         case 2: {
             const std::string name = "Dev" + std::to_string(d.id) + "-" + std::to_string(random() % 1000);
@@ -249,28 +212,14 @@ protected:
             const size_t b = random() % kDynamicsBoxes.size();
             const DynamicsBox &box = kDynamicsBoxes[b];
             const double value = box.min + (box.max - box.min) * double(random() % 1001) / 1000.0;
-            type(d.dynamics->findChild<QLineEdit *>(box.name), QString::number(value, 'f', b == 7 ? 0 : 1));
+            DeviceView::type(d.dynamics->findChild<QLineEdit *>(box.name), QString::number(value, 'f', b == 7 ? 0 : 1));
             (b >= kGateBoxes ? d.gateOn : d.limiterOn) = true;
             break;
         }
-        default: {
-            QTest::mouseClick(d.window, Qt::LeftButton, {}, QPoint(channel == 1 ? 20 : 80, 29));
-            QLineEdit *nameBox = box(d, channel == 1 ? "nameEdit_ch1" : "nameEdit_ch2");
-            if (nameBox && nameBox->isVisible())
-                type(nameBox, "C" + QString::number(random() % 1000));
+        default:
+            d.typeChannelName(channel, "C" + QString::number(random() % 1000));
             break;
         }
-        }
-    }
-
-    QString channelNameShown(DeviceView &d, int channel)
-    {
-        QTest::mouseClick(d.window, Qt::LeftButton, {}, QPoint(channel == 1 ? 20 : 80, 29));
-        QLineEdit *nameBox = box(d, channel == 1 ? "nameEdit_ch1" : "nameEdit_ch2");
-        const QString text = nameBox && nameBox->isVisible() ? nameBox->text() : QStringLiteral("(no name box)");
-        if (nameBox)
-            QTest::keyClick(nameBox, Qt::Key_Escape);
-        return text;
     }
 
     // Where the host and the device differ, one line each; empty when they agree.
@@ -278,19 +227,16 @@ protected:
     {
         QStringList out;
         for (DeviceView &d : devices) {
+            char name[vexa::kNameBufferSize] = {};
+            host->devices().functionsOf(d.id).getName(name, d.id);
             auto differ = [&](const QString &what, const QString &shown, const QString &held) {
                 if (shown != held)
                     out << QStringLiteral("device %1 %2: host %3, device %4").arg(d.id).arg(what, shown, held);
             };
-            char name[vexa::kNameBufferSize] = {};
-            host->devices().functionsOf(d.id).getName(name, d.id);
             differ("name", QString::fromLatin1(name), simGet(d.id, "name"));
+            out << d.differences(sim);
             for (int c = 1; c <= 2; ++c) {
                 const QString ch = QStringLiteral("ch%1.").arg(c);
-                const double gain = box(d, c == 1 ? "editField_ch1" : "editField_ch2")->text().replace(',', '.').toDouble();
-                differ(ch + "gain", QString::number(std::nearbyint(gain * 10) / 10, 'f', 1), simGet(d.id, ch + "gain"));
-                differ(ch + "mute", d.mute[size_t(c - 1)] ? "1" : "0", simGet(d.id, ch + "mute"));
-                differ(ch + "name", channelNameShown(d, c), simGet(d.id, ch + "name"));
                 // The dynamics as the device gets them: neutral levels while the limiter is off.
                 for (const DynamicsBox &b : kDynamicsBoxes) {
                     double shown = d.dynamics->findChild<QLineEdit *>(b.name)->text().replace(',', '.').toDouble();
