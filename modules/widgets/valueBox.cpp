@@ -213,8 +213,9 @@ void ValueBox::keyPressEvent(QKeyEvent *event)
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        // Committed means done: marked edited, the box would commit what it shows (rounded,
+        // "1.23k") once the focus leaves, and undo a switch the user made meanwhile.
         commitText();
-        edited_ = true;
         return;
     case Qt::Key_Escape:
         discardTyping();

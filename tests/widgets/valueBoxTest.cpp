@@ -119,8 +119,25 @@ TEST(ValueBox, EnterCommitsTypedTextClampedIntoTheRange)
         QTest::keyClick(f.box, Qt::Key_Return);
         EXPECT_DOUBLE_EQ(f.box->value(), value) << keys;
         EXPECT_EQ(f.changes, 1) << keys;
-        EXPECT_TRUE(f.box->edited()) << keys;  // set again after the commit
+        EXPECT_FALSE(f.box->edited()) << keys;
     }
+}
+
+// What Enter committed stays: the box does not commit what it shows when the focus leaves.
+TEST(ValueBox, AValueCommittedByEnterIsNotCommittedAgainRoundedWhenTheFocusLeaves)
+{
+    Field f;
+    f.box->clear();
+    f.type("1234");
+    QTest::keyClick(f.box, Qt::Key_Return);
+    EXPECT_EQ(f.box->text(), formatFieldValue(1234, "Freq", false));   // shown rounded
+    QWidget elsewhere;
+    elsewhere.show();
+    QApplication::setActiveWindow(&elsewhere);
+    elsewhere.setFocus();
+    f.box->commitIfLeft();
+    EXPECT_DOUBLE_EQ(f.box->value(), 1234);
+    EXPECT_EQ(f.changes, 1);
 }
 
 TEST(ValueBox, KeyboardRefusesOtherCharactersAndSwallowsOtherKeys)
@@ -252,9 +269,9 @@ TEST(ValueBox, AClickIntoItsOwnWindowThroughTheAreaAroundItDiscardsTheText)
     box->setFocus();
     box->selectAll();
     QTest::keyClicks(box, "1k5");
-    // Enter commits and leaves the box marked as edited: it would commit what it shows again.
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_EQ(changes, 1);
+    QTest::keyClicks(box, "2");   // typed on after the commit, then the click into the window
     area.setFocus(Qt::MouseFocusReason);
     window->setFocus(Qt::MouseFocusReason);
     box->commitIfLeft();
