@@ -2,8 +2,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QLabel>
-#include <sanitizer/lsan_interface.h>
 
 #include "dialogs.h"
 
@@ -16,15 +14,9 @@ void startApplication(int *argc, char ***argv, bool widgets)
     // The diagnostic log would only slow every input down.
     qunsetenv("VEXA_LOG");
     // Lives for the whole run, as the host's application does.
-    if (widgets) {
+    if (widgets)
         new QApplication(*argc, *argv);
-        // The font database's first use leaves fontconfig's one-off allocations behind (its
-        // configuration, never freed); made here with leak checking off, they are not reported
-        // as a leak of whichever input first draws text.
-        __lsan::ScopedDisabler fontconfigOneOff;
-        QLabel text("0123456789 abc");
-        text.grab();
-    } else
+    else
         new QCoreApplication(*argc, *argv);
     platform::DialogAnswerer answerer;
     answerer.message = [](platform::MessageKind, const QString &, platform::MessageButtons buttons) {
