@@ -11,7 +11,7 @@ function(vexa_add_module name)
     VISIBILITY_INLINES_HIDDEN ON
     LIBRARY_OUTPUT_DIRECTORY ${VEXA_MODULE_DIR})
   target_link_libraries(${name} PRIVATE vexa_module_interface ${ARG_LIBS})
-  if(NOT VEXA_SANITIZE)
+  if(NOT VEXA_SANITIZE AND NOT VEXA_FUZZ)
     target_link_options(${name} PRIVATE -Wl,--no-undefined)
   endif()
   set_property(GLOBAL APPEND PROPERTY VEXA_MODULES ${name})

@@ -14,3 +14,10 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEB
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600
+# The fuzz targets (clang, libFuzzer): every corpus replayed, then each target fuzzed briefly.
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DVEXA_FUZZ=ON \
+  -DVEXA_TESTS=OFF -DVEXA_BENCHMARKS=OFF -DVEXA_MANUAL=OFF
+cmake --build build-fuzz -j "$jobs" --target vexa_fuzzers
+ctest --test-dir build-fuzz --output-on-failure -j "$jobs" -R '_corpus$'
+ctest --test-dir build-fuzz --output-on-failure -j "$jobs" -R '_fuzz$'

@@ -66,7 +66,8 @@ void LineReader::feed(const char *data, size_t size, std::vector<std::string> &l
             noisy_ = true;
         if (discarding_)
             continue;
-        if (partial_.size() >= maxLine_ + 1) {   // + 1 leaves room for the CR
+        // Beyond the limit only the CR before the line feed may come.
+        if (partial_.size() >= maxLine_ + (c == '\r' ? 1 : 0)) {
             discarding_ = true;
             partial_.clear();
             continue;

@@ -117,8 +117,15 @@ bool Skin::load(const QString &archivePath)
         return fail("cannot open " + archivePath);
     if (file.size() > kMaxArchiveBytes)
         return fail("archive too large: " + archivePath);
-    const QByteArray bytes = file.readAll();
+    return read(file.readAll(), archivePath);
+}
 
+bool Skin::read(const QByteArray &bytes, const QString &archivePath)
+{
+    clear();
+    error_.clear();
+    if (bytes.size() > kMaxArchiveBytes)
+        return fail("archive too large: " + archivePath);
     Entries entries;
     QString error;
     if (!readEntries(bytes, entries, error))

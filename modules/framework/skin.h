@@ -27,6 +27,8 @@ public:
     // an image is missing among its first 101 entries, or an entry is not a usable PNG; the
     // lists are then empty and error() tells why.
     bool load(const QString &archivePath);
+    // The same for an archive already in memory; archivePath only names it in errors.
+    bool read(const QByteArray &bytes, const QString &archivePath);
     bool isLoaded() const { return loaded_; }
     const QString &error() const { return error_; }
 

@@ -34,6 +34,12 @@ TEST(LineReader, CutsLinesAcrossChunksAndDropsOverlongOnes)
     const std::string full = "<" + std::string(15, 'y') + "\r\n";
     feed(full);
     EXPECT_EQ(lines.back(), "<" + std::string(15, 'y'));
+    // The room for the CR is not room for one more character.
+    lines.clear();
+    feed("<" + std::string(16, 'z') + "\n");
+    feed("<" + std::string(15, 'z') + "\r\r\n");
+    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(reader.takeDropped().overlongLines, 2);
 }
 
 TEST(LineReader, ResynchronisesAtTheNextStartOfAMessage)

@@ -1,0 +1,225 @@
+// Writes the seed corpora of the fuzz targets with the program's own writers: a processor's
+// session with a simulated device (the replies it gets, the bytes on the bus, every settings
+// text it saves), the host's files and vexa.conf, firmware packages and the loader's replies.
+// Usage: vexa_fuzz_seeds CORPUS_FOLDER PROJECT_FOLDER (the projects to take, data/samples/).
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "deviceModule.h"
+#include "firmwareFraming.h"
+#include "firmwareLoader.h"
+#include "firmwarePackage.h"
+#include "fuzzSupport.h"
+#include "moduleClock.h"
+#include "settingsFile.h"
+#include "simBus.h"
+#include "vexaConfig.h"
+
+using namespace vexa;
+
+namespace {
+
+QString corpusRoot;
+
+void writeSeed(const char *target, const QString &name, const QByteArray &bytes)
+{
+    const QString folder = corpusRoot + "/" + target;
+    QDir().mkpath(folder);
+    QFile file(folder + "/" + name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
+}
+
+QByteArray withLead(char lead, const QByteArray &bytes)
+{
+    return QByteArray(1, lead) + bytes;
+}
+
+// The load target's first byte: the index of the mode in its table.
+int loadModeIndex(int mode)
+{
+    static const std::vector<int> modes = {0, 1, 2, 10, 11, 12, 13, 110, 111, 112, 113, 114, 115,
+                                           120, 121, 122, 123, 124, 125};
+    for (size_t i = 0; i < modes.size(); ++i)
+        if (modes[i] == mode)
+            return int(i);
+    return 0;
+}
+
+std::string deviceBuffer(const DeviceExports &device)
+{
+    std::string text(kDeviceBufferSize, '\0');
+    if (device.poll(1, fuzz::DeviceModule::kId) != 1)
+        return {};
+    device.buffer(text.data(), fuzz::DeviceModule::kId);
+    text.resize(std::char_traits<char>::length(text.c_str()));
+    return text;
+}
+
+QByteArray saved(const DeviceExports &device, int code)
+{
+    std::string text(kSaveFileBufferSize, '\0');
+    device.save(text.data(), fuzz::DeviceModule::kId, code);
+    return QByteArray(text.c_str());
+}
+
+// A processor against a simulated device: what it receives, what crosses the bus, and what it
+// saves afterwards.
+void processorSession(fuzz::DeviceModule &module)
+{
+    double now = 1000;
+    platform::setClockSource([&now] { return now; });
+    znsim::SimBus bus(115200, 1.0, 7);
+    bus.addDevice(fuzz::DeviceModule::kId, 0x1010, {2, 5, 1}, true);
+    const DeviceExports &device = module.exports();
+    module.create(true);
+    device.readBack(fuzz::DeviceModule::kId);
+    QByteArray received, wire;
+    int replyNumber = 0;
+    for (int round = 0; round < 60; ++round) {
+        // One request on the wire at a time, as the bus master sends them.
+        std::string replies;
+        for (const QByteArray &request : QByteArray::fromStdString(deviceBuffer(device)).split('\n')) {
+            if (request.trimmed().isEmpty())
+                continue;
+            const QByteArray line = request.trimmed() + "\r\n";
+            bus.receive(line.constData(), size_t(line.size()), now);
+            wire += line;
+            now += 0.2;
+            const std::string reply = bus.takeDue(now);
+            wire += QByteArray::fromStdString(reply);
+            replies += reply;
+        }
+        now += 0.3;
+        for (const QByteArray &raw : QByteArray::fromStdString(replies).split('\n')) {
+            const QByteArray line = raw.trimmed();
+            if (line.isEmpty())
+                continue;
+            device.putXml(line.constData(), fuzz::DeviceModule::kId);
+            received += line + "\n";
+            if (replyNumber < 40)
+                writeSeed("processor_receive", QString("reply-%1").arg(replyNumber++, 2, 10, QChar('0')), line);
+        }
+        device.update(fuzz::DeviceModule::kId);
+    }
+    writeSeed("processor_receive", "session", received.left(8192));
+    for (int at = 0, part = 0; at < wire.size() && part < 8; at += 4000, ++part)
+        writeSeed("rs485_lines", QString("bus-%1").arg(part), withLead(char(part * 9), wire.mid(at, 4000)));
+
+    const QByteArray whole = saved(device, ModeWholeSettings);
+    for (int mode : {0, 1, 2, 13})
+        writeSeed("processor_load", QString("settings-mode-%1").arg(mode), withLead(char(loadModeIndex(mode)), whole));
+    for (int code = 110; code <= 115; ++code) {
+        const QByteArray copy = saved(device, code);
+        writeSeed("processor_load", QString("copy-%1").arg(code), withLead(char(loadModeIndex(code)), copy));
+        writeSeed("processor_load", QString("paste-%1").arg(code + 10),
+                  withLead(char(loadModeIndex(code + 10)), copy));
+    }
+    writeSeed("settings_file", "device.vexa", settingsFileText(whole + "\r\n"));
+    module.destroy();
+    platform::setClockSource([] { return 100000.0; });
+}
+
+// The project files, and what the host hands each instance of a project load.
+void projectTexts(const QString &projectFolder)
+{
+    QStringList files;
+    for (const QFileInfo &info : QDir(projectFolder).entryInfoList({"*.vproj", "*.vexa"}, QDir::Files))
+        files << info.filePath();
+    int number = 0;
+    for (const QString &path : files) {
+        const auto text = readSettingsFile(path);
+        if (!text) {
+            std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+            continue;
+        }
+        writeSeed("settings_file", QFileInfo(path).fileName().replace(' ', '-'), *text);
+        const SettingsFileContent content = parseSettingsFile(*text);
+        for (const DeviceElement &element : content.elements) {
+            if (element.group || number >= 12)
+                continue;
+            const QByteArray own = projectTextFor(element.id, *text, content);
+            const int mode = 10 + number % 3;
+            writeSeed("processor_load", QString("project-%1-mode-%2").arg(number++).arg(mode),
+                      withLead(char(loadModeIndex(mode)), own));
+        }
+    }
+}
+
+void configTexts()
+{
+    VexaConfig config;
+    writeSeed("vexa_conf", "default.conf", configText(config));
+    config.geometry = {-40, 2500, 1280, 900, true};
+    config.communication.moduleName = "rs485";
+    config.communication.version = "2.2.3";
+    writeSeed("vexa_conf", "rs485-maximized.conf", configText(config));
+}
+
+void firmwarePackages()
+{
+    using namespace firmware;
+    PackageRecord header;
+    header.dataLength = 5;
+    const uint8_t identity[] = {0x10, 0x10, 2, 5, 1};
+    std::copy(std::begin(identity), std::end(identity), header.data.begin());
+    std::vector<PackageRecord> records{header};
+    writeSeed("firmware_package", "header-only.fwpak", FirmwarePackage::build(records));
+    for (int i = 1; i <= 6; ++i) {
+        PackageRecord r;
+        r.writeCommand = i == 3 ? 0 : 0x50;
+        r.readBackCommand = i == 3 ? 0 : 0x51;   // record 3 is a pause
+        r.dataLength = uint8_t(i % 2 ? 128 : 17);
+        r.argumentA = uint8_t(i >> 8);
+        r.argumentB = uint8_t(i);
+        for (int k = 0; k < PackageRecord::kDataSize; ++k)
+            r.data[k] = uint8_t((i * 31 + k * 7) ^ (k % 3 == 0 ? 0xF0 : 0xFF));
+        records.push_back(r);
+    }
+    writeSeed("firmware_package", "six-records.fwpak", FirmwarePackage::build(records));
+
+    // The loader's replies to an update of these records, as the adapter hands them over.
+    sim::FirmwareLoader loader(1);
+    FirmwareFraming framing;
+    FirmwareFraming::Buffer request;
+    QByteArray replies;
+    auto ask = [&](uint8_t command, uint8_t a, uint8_t b, std::span<const uint8_t> data, int length) {
+        const int n = framing.encode(1, command, a, b, data, length, request);
+        const auto reply = loader.consume({request.data(), size_t(n)});
+        replies.append(reinterpret_cast<const char *>(reply.data()), qsizetype(reply.size()));
+    };
+    const uint8_t infoData[] = {0x01};
+    ask(0x1F, 0, 0, infoData, 1);
+    for (size_t i = 1; i < records.size(); ++i) {
+        const PackageRecord &r = records[i];
+        if (r.isPause())
+            continue;
+        ask(r.writeCommand, r.argumentA, r.argumentB, r.validData(), r.dataLength);
+        const uint8_t length = r.dataLength;
+        ask(r.readBackCommand, r.argumentA, r.argumentB, {&length, 1}, 1);
+    }
+    for (char lead : {char(0), char(7), char(255)})
+        writeSeed("firmware_frames", QString("update-chunks-%1").arg(int(uint8_t(lead))), withLead(lead, replies));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: vexa_fuzz_seeds CORPUS_FOLDER PROJECT_FOLDER\n");
+        return 2;
+    }
+    fuzz::startApplication(&argc, &argv, true);
+    corpusRoot = QString::fromLocal8Bit(argv[1]);
+    fuzz::DeviceModule module("znseries");
+    processorSession(module);
+    projectTexts(QString::fromLocal8Bit(argv[2]));
+    configTexts();
+    firmwarePackages();
+    return 0;
+}
