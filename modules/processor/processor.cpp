@@ -253,7 +253,21 @@ void Processor::queueInitialSequence()
         protocol_.encoder().encodeGenerator(kGeneratorAllChannels, kGeneratorSilentDb, kGeneratorFrequency, 0),
         RequestGenerator);
     for (int channel = 1; channel <= 2; ++channel)
-        protocol_.queueChannelNameRequest(channel);
+        askChannelName(channel);
+}
+
+void Processor::askChannelName(int channel)
+{
+    protocol_.queueChannelNameRequest(channel);
+    nameWrittenSinceAsked_[size_t(channel - 1)] = false;
+}
+
+bool Processor::localNameIsNewer(int channel) const
+{
+    // The device answers with the name it held when asked; a name written after the question,
+    // or one still waiting to go out (a project's, the user's), is newer and stays.
+    return nameWrittenSinceAsked_[size_t(channel - 1)]
+        || (controls_->namesChanged() && controls_->channelNames()[channel].changed);
 }
 
 void Processor::queueChanges()
@@ -295,8 +309,10 @@ void Processor::queueChanges()
     if (controls_->namesChanged())
         for (int c = 1; c <= 2; ++c) {
             const widgets::ChannelName &n = controls_->channelNames()[c];
-            if (n.changed)
+            if (n.changed) {
                 protocol_.queueChannelName(c, n.name.toStdString(), requestIds_.allocate());
+                nameWrittenSinceAsked_[size_t(c - 1)] = true;
+            }
         }
     changesQueued_ = true;
 }
@@ -487,7 +503,7 @@ void Processor::onSet(int requestId, const uint8_t *data, int count)
         onReadBackBlock(data, count, requestId - RequestReadBackPreparation);
         break;
     case RequestChannelName:
-        if (const auto reply = decodeChannelName(data, count))
+        if (const auto reply = decodeChannelName(data, count); reply && !localNameIsNewer(reply->channel))
             controls_->apply(*reply);
         break;
     case RequestPresetName:
@@ -569,7 +585,7 @@ void Processor::startReadBack()
     readBack_.reset();
     for (int channel = 1; channel <= 2; ++channel) {
         protocol_.queueReadBackRequest(channel);
-        protocol_.queueChannelNameRequest(channel);
+        askChannelName(channel);
     }
 }
 

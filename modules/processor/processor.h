@@ -142,6 +142,8 @@ private:
     void adoptReadBack();
     void preSend();
     void queueInitialSequence();
+    void askChannelName(int channel);
+    bool localNameIsNewer(int channel) const;
     void queueChanges();
     void applyStatusChange();
     void queueEqualiserBands();
@@ -197,6 +199,9 @@ private:
     bool standbyQueued_ = false;
     bool deviceNameQueued_ = false;
     bool presetsQueued_ = false;
+    // Per channel: a name went to the device after its name was last asked, so the answer
+    // to that question is older than what the device holds.
+    std::array<bool, 2> nameWrittenSinceAsked_{};
     // A preset name request is on its way; its expiry without reply lets the block ask again.
     bool presetNameAwaited_ = false;
 

@@ -21,6 +21,7 @@
 #include "loadProjectDialog.h"
 #include "hostOnBus.h"
 #include "settingsFile.h"
+#include "soakWindow.h"
 
 using vexa::test::SimProcess;
 using namespace vexa;
@@ -243,6 +244,91 @@ TEST_F(FilesOnTheBus, ASettingsFileFromOneDeviceReachesAnother)
     ASSERT_TRUE(host->workspaceFiles().load(file, ModeSettingsFile, 2));
     EXPECT_TRUE(waitSim(2, "ch1.gain", "-4.5")) << simGet(2, "ch1.gain").toStdString();
     EXPECT_EQ(simGet(3, "ch1.gain"), "-6.5") << "only the active device takes the file";
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(" | ").toStdString();
+}
+
+// A project's element for one device: its own channel names, gains and one value of each
+// block, the controls window placed where the test looks for it.
+QByteArray projectElement(int id, int left)
+{
+    return QStringLiteral(
+               "<device id = \"%1\" name = \"znseries\" version = \"2.2\" alias = \"Rig %1\">\r\n\r\n"
+               "<channel nr = \"1\" name = \"A%1\"/>\r\n\r\n"
+               "<channel nr = \"2\" name = \"B%1\"/>\r\n\r\n"
+               "<controls link1 = \"0\" visible = \"1\" xpos = \"%2\" ypos = \"30\">\r\n"
+               "  <gain channel = \"1\" gain = \"-6.5\" mute = \"0\" inv = \"0\"/>\r\n"
+               "  <gain channel = \"2\" gain = \"-3.5\" mute = \"0\" inv = \"0\"/>\r\n"
+               "</controls>\r\n\r\n"
+               "<equalizer enabled = \"1\" link1 = \"0\">\r\n"
+               "  <filter channel = \"1\" nr = \"1\" gain = \"4.5\" freq = \"100.0\" q = \"2.0\" on = \"1\"/>\r\n"
+               "</equalizer>\r\n\r\n"
+               "<dynamic enabled = \"1\" link = \"0\">\r\n"
+               "  <levels channel = \"1\" limit = \"12.0\" compress = \"6.0\" ratio = \"4.0\" enabled = \"1\"/>\r\n"
+               "</dynamic>\r\n\r\n"
+               "<delay enabled = \"1\" link = \"0\">\r\n"
+               "  <time channel = \"1\" delaytime = \"2.50\" enabled = \"1\"/>\r\n"
+               "</delay>\r\n\r\n"
+               "<xover enabled = \"1\" link = \"0\">\r\n"
+               "  <highpass channel = \"1\" freq = \"120.0\" enabled = \"1\"/>\r\n"
+               "</xover>\r\n\r\n"
+               "</device>\r\n")
+        .arg(id)
+        .arg(left)
+        .toLatin1();
+}
+
+// The devices hold other names and values than the project when it is loaded and they come
+// online; the project's go to the devices, and the read-back the devices answer as they come
+// online (channel names included) must not put the old ones back into the windows.
+TEST_F(FilesOnTheBus, AfterAProjectLoadTheWindowsShowWhatTheDevicesHold)
+{
+    const std::vector<int> ids{1, 2};
+    for (int id : ids)
+        for (const char *command : {"ch1.eq.1.gain -9", "ch1.limit 20", "ch1.delay 7", "ch1.hp.freq 300", "ch1.gain -20"})
+            ASSERT_EQ(sim.command(QStringLiteral("set %1 %2").arg(id).arg(command)), "") << command;
+    QByteArray body;
+    for (int id : ids)
+        body += projectElement(id, xOf(id));
+    const QString project = files.filePath("rig.vproj");
+    ASSERT_TRUE(writeSettingsFile(project, settingsFileText(body)));
+    startHost(project);
+    ASSERT_TRUE(waitOnline({1, 2})) << host->communicationLabel()->text().toStdString();
+
+    const std::vector<std::pair<const char *, QString>> held{
+        {"ch1.gain", "-6.5"}, {"ch2.gain", "-3.5"},  {"ch1.eq.1.gain", "4.5"},
+        {"ch1.limit", "12.0"}, {"ch1.delay", "2.50"}, {"ch1.hp.freq", "120"},
+    };
+    // What the windows keep, in the device's own settings text.
+    const QStringList kept{
+        "<gain channel = \"1\" gain = \"-6.5\"",
+        "<filter channel = \"1\" nr = \"1\" gain = \"4.5\" freq = \"100.0\" q = \"2.0\" on = \"1\"/>",
+        "<levels channel = \"1\" limit = \"12.0\" compress = \"6.0\" ratio = \"4.0\" enabled = \"1\"/>",
+        "<time channel = \"1\" delaytime = \"2.50\" enabled = \"1\"/>",
+        "<highpass channel = \"1\" freq = \"120.0\" enabled = \"1\"/>",
+    };
+    for (int id : ids) {
+        EXPECT_TRUE(waitSim(id, "ch1.name", QStringLiteral("A%1").arg(id))) << simGet(id, "ch1.name").toStdString();
+        EXPECT_TRUE(waitSim(id, "ch2.name", QStringLiteral("B%1").arg(id))) << simGet(id, "ch2.name").toStdString();
+        for (const auto &[key, value] : held)
+            EXPECT_TRUE(waitSim(id, key, value)) << id << " " << key << ": " << simGet(id, key).toStdString();
+        // The device has answered the names asked as it came online.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sim.command(QStringLiteral("count %1 94").arg(id)).toInt() >= 2; },
+                                    10000));
+    }
+    QTest::qWait(500);   // the last answers reach the host
+
+    for (int id : ids) {
+        QLineEdit *box = gainBox(id);
+        ASSERT_NE(box, nullptr) << id;
+        test::SoakWindow window{id, box->parentWidget(), {}};
+        const QStringList differences = window.differences(sim);
+        EXPECT_TRUE(differences.isEmpty()) << differences.join(" | ").toStdString();
+        char text[kSaveFileBufferSize] = {};
+        const DeviceFunctions &f = host->devices().functionsOf(id);
+        ASSERT_EQ(f.save(text, id, ModeWholeSettings), 1);
+        for (const QString &line : kept)
+            EXPECT_TRUE(QByteArray(text).contains(line.toLatin1())) << id << ": " << line.toStdString();
+    }
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(" | ").toStdString();
 }
 

@@ -202,6 +202,61 @@ TEST_F(DeviceModel, AProjectInstanceKeepsAndSendsItsOwnSettings)
     EXPECT_EQ(std::count(next.begin(), next.end(), 0x87), 2);
 }
 
+// A channel-name reply as the device writes it: channel, a zero, the name padded with blanks.
+std::string channelNameReply(int channel, const std::string &name)
+{
+    std::vector<uint8_t> b{uint8_t(channel), 0};
+    for (size_t i = 0; i < 16; ++i)
+        b.push_back(i < name.size() ? uint8_t(name[i]) : ' ');
+    return hexOf(b);
+}
+
+widgets::ChannelNames givenNames(const QString &first, const QString &second)
+{
+    widgets::ChannelNames names;
+    names[1] = {first, true};
+    names[2] = {second, true};
+    return names;
+}
+
+// The device answers a name question with what it held when asked. A project's names go
+// out right after the initial sequence asked for the device's, so those answers are older
+// than what the device then holds: the window keeps the project's names.
+TEST_F(DeviceModel, AProjectsChannelNamesOutliveTheDevicesOlderAnswers)
+{
+    makeDevice(false);
+    device->controls().setNames(givenNames("A1", "A2"));   // as a project load applies them
+    bringOnline();
+    const std::vector<int> initial = pollCommands();
+    EXPECT_EQ(std::count(initial.begin(), initial.end(), 0x94), 2);
+    const std::vector<int> next = pollCommands();
+    EXPECT_EQ(std::count(next.begin(), next.end(), 0x95), 2) << "the project's names are sent";
+    answer(11, readBackBlock(0, "Live", -205, 0));
+    answer(12, readBackBlock(0, "Hall", -205, 0));
+    answer(RequestChannelName, channelNameReply(1, "Out 1"));
+    answer(RequestChannelName, channelNameReply(2, "Out 2"));
+    EXPECT_EQ(device->controls().channelNames()[1].name, "A1");
+    EXPECT_EQ(device->controls().channelNames()[2].name, "A2");
+    EXPECT_EQ(device->equaliser().channelNames()[1].name, "A1") << "the other blocks follow the controls";
+
+    // Asked again later, the device's answer is what it holds now, and is taken.
+    pollCommands();
+    device->startReadBack();
+    pollCommands();
+    answer(RequestChannelName, channelNameReply(1, "Sub"));
+    EXPECT_EQ(device->controls().channelNames()[1].name, "Sub");
+
+    // A name typed (or loaded) after the question and not yet sent stays as well.
+    device->startReadBack();
+    pollCommands();
+    device->controls().setNames(givenNames("Top", "Bottom"));
+    answer(RequestChannelName, channelNameReply(2, "Out 2"));
+    EXPECT_EQ(device->controls().channelNames()[2].name, "Bottom");
+    advance(RequestIds::kExpirySeconds + 1);   // the earlier writes were never answered
+    const std::vector<int> last = pollCommands();
+    EXPECT_EQ(std::count(last.begin(), last.end(), 0x95), 2);
+}
+
 // Device replies are untrusted: every request ID with no, short or odd data.
 TEST_F(DeviceModel, ShortEmptyAndOddRepliesNeverCrashAndChangeNothingWrongly)
 {
