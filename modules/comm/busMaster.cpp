@@ -70,7 +70,7 @@ void BusMaster::detach()
         if (onWire_->request.kind == Kind::Scan)
             scans_.push_front(std::move(onWire_->request));
         else
-            traffic_.push_front(std::move(onWire_->request));
+            putBackFirst(std::move(onWire_->request));
     }
     onWire_.reset();
     reader_.dropPartial();
@@ -118,12 +118,42 @@ void BusMaster::queueLine(std::string_view line)
             scans_.push_back(std::move(request));
         return;
     }
-    if (traffic_.size() >= kMaxTraffic) {
+    if (trafficCount_ >= kMaxTraffic) {
         ++counters_.refused;
         platform::debugOutput("rs485: send queue full, message dropped: " + printableExcerpt(line));
         return;
     }
-    traffic_.push_back(std::move(request));
+    std::deque<Request> &queue = traffic_[size_t(request.device)];
+    if (queue.empty())
+        turns_.push_back(request.device);
+    queue.push_back(std::move(request));
+    ++trafficCount_;
+}
+
+std::optional<BusMaster::Request> BusMaster::takeTraffic()
+{
+    if (turns_.empty())
+        return std::nullopt;
+    const int device = turns_.front();
+    turns_.pop_front();
+    std::deque<Request> &queue = traffic_[size_t(device)];
+    Request request = std::move(queue.front());
+    queue.pop_front();
+    --trafficCount_;
+    if (!queue.empty())
+        turns_.push_back(device);
+    return request;
+}
+
+void BusMaster::putBackFirst(Request request)
+{
+    const int device = request.device;
+    std::deque<Request> &queue = traffic_[size_t(device)];
+    if (!queue.empty())
+        turns_.erase(std::find(turns_.begin(), turns_.end(), device));
+    turns_.push_front(device);
+    queue.push_front(std::move(request));
+    ++trafficCount_;
 }
 
 void BusMaster::clear(int id)
@@ -131,7 +161,9 @@ void BusMaster::clear(int id)
     if (id < 0 || id > 255)
         return;
     auto forId = [id](const auto &r) { return r.device == id; };
-    traffic_.erase(std::remove_if(traffic_.begin(), traffic_.end(), forId), traffic_.end());
+    trafficCount_ -= traffic_[size_t(id)].size();
+    traffic_[size_t(id)].clear();
+    turns_.erase(std::remove(turns_.begin(), turns_.end(), id), turns_.end());
     scans_.erase(std::remove_if(scans_.begin(), scans_.end(), forId), scans_.end());
     unanswered_.erase(std::remove_if(unanswered_.begin(), unanswered_.end(), forId), unanswered_.end());
     ++generation_[size_t(id)];
@@ -146,24 +178,26 @@ void BusMaster::pump(double now)
             return;
         writeRetryAt_.reset();
     }
-    std::deque<Request> *from = nullptr;
-    if (!scans_.empty() && (traffic_.empty() || trafficSinceScan_ >= kTrafficPerScan)) {
-        from = &scans_;
+    Request request;
+    if (!scans_.empty() && (trafficCount_ == 0 || trafficSinceScan_ >= kTrafficPerScan)) {
+        request = std::move(scans_.front());
+        scans_.pop_front();
         trafficSinceScan_ = 0;
-    } else if (!traffic_.empty()) {
-        from = &traffic_;
+    } else if (std::optional<Request> next = takeTraffic()) {
+        request = std::move(*next);
         ++trafficSinceScan_;
     } else {
         return;
     }
-    Request request = std::move(from->front());
-    from->pop_front();
 
     const std::string bytes = request.line + "\r\n";
     if (!write_(bytes)) {
         // The link reports the failure and goes down; until then try again now and then.
         debug("write failed, message kept for later", now);
-        from->push_front(std::move(request));
+        if (request.kind == Kind::Scan)
+            scans_.push_front(std::move(request));
+        else
+            putBackFirst(std::move(request));
         writeRetryAt_ = now + kWriteRetryMs;
         return;
     }
@@ -196,7 +230,7 @@ std::optional<double> BusMaster::wakeAt() const
             return onWire_->replyBy;
         return std::min(onWire_->giveUpAt, std::max(onWire_->replyBy, lastByteAt_ + kByteGapMs));
     }
-    if (writeRetryAt_ && write_ && (!traffic_.empty() || !scans_.empty()))
+    if (writeRetryAt_ && write_ && (trafficCount_ > 0 || !scans_.empty()))
         return writeRetryAt_;
     return std::nullopt;
 }
@@ -239,7 +273,7 @@ void BusMaster::endWait(double now)
         ++counters_.retries;
         Request again = r;
         again.retried = true;
-        traffic_.push_front(std::move(again));
+        putBackFirst(std::move(again));
     }
 }
 

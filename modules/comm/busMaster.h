@@ -6,6 +6,9 @@
 // time (milliseconds of a monotonic clock) with every call, and calls tick() at wakeAt(). So
 // the same code runs on the event loop and, in tests, on a clock of the test's own.
 //
+// Device messages are sent one device after the other, each device's in the order given; a
+// scan gets the wire after at most kTrafficPerScan of them.
+//
 // Matching: a `set` request is answered by a `set` from its device carrying its request `id`, a
 // scan request by a `scan` from its device. Anything else ends no request: a reply to an earlier
 // request that timed out (delivered while it is recent), an echo of the request (dropped), a
@@ -91,10 +94,10 @@ public:
     // When tick() must run next; empty while no wait is running.
     std::optional<double> wakeAt() const;
 
-    bool backedUp() const { return traffic_.size() >= kBackPressure; }
+    bool backedUp() const { return trafficCount_ >= kBackPressure; }
     // Device requests went out recently but nothing answered them.
     bool unanswered() const { return consecutiveTimeouts_ >= kNoReplyAfter; }
-    size_t queuedCount() const { return traffic_.size() + scans_.size() + (onWire_ ? 1 : 0); }
+    size_t queuedCount() const { return trafficCount_ + scans_.size() + (onWire_ ? 1 : 0); }
     // Requests written since a byte last arrived from the bus.
     int requestsSinceData() const { return requestsSinceData_; }
     double lastDataAt() const { return lastDataAt_; }
@@ -139,6 +142,10 @@ private:
     };
 
     void queueLine(std::string_view line);
+    // The next device message: one device after the other, each with its own messages in order.
+    std::optional<Request> takeTraffic();
+    // A message that must go out before anything else (cut off by the link, sent again).
+    void putBackFirst(Request request);
     void pump(double now);
     void endWait(double now);
     void handleLine(std::string line, double now);
@@ -154,7 +161,13 @@ private:
     int speed_ = 115200;
     int timeoutMs_ = 100;
 
-    std::deque<Request> traffic_;
+    // Device traffic, a queue per ID served in turn, so a device that sends much delays the
+    // others by one message at a time, never by its whole backlog. The turn goes round the IDs
+    // with traffic in the order they got some: with one message each this is first come,
+    // first served.
+    std::array<std::deque<Request>, 256> traffic_;
+    std::deque<int> turns_;
+    size_t trafficCount_ = 0;
     std::deque<Request> scans_;
     std::optional<Wait> onWire_;
     int trafficSinceScan_ = 0;

@@ -83,6 +83,12 @@ void Rs485::setActive(bool active)
     }
 }
 
+int Rs485::isActive()
+{
+    const bool admitted = admission_.admit(!master_.backedUp());
+    return link_.isUp() && admitted ? 1 : 0;
+}
+
 std::string Rs485::statusText() const
 {
     QString state = link_.stateText();

@@ -9,6 +9,7 @@
 #include "busLink.h"
 #include "busMaster.h"
 #include "moduleInterface.h"
+#include "pollAdmission.h"
 #include "rs485Settings.h"
 
 namespace vexa::rs485 {
@@ -26,8 +27,11 @@ public:
     void init(ReceiveFunction receive);
     void send(const char *text);
     void clear(int id) { master_.clear(id); }
-    // 1 while the link is open and the queue takes more traffic.
-    int isActive() const { return link_.isUp() && !master_.backedUp() ? 1 : 0; }
+    // 1 while the link is open and the queue takes more traffic, for the instances whose turn
+    // it is (PollAdmission): asked once per instance on every poll tick.
+    int isActive();
+    // The host's poll tick begins: it asks for the status text before it polls the instances.
+    void pollTickStarted() { admission_.tickStarted(); }
     // At most 31 characters, so it fits the host's 32-byte buffer with its zero.
     std::string statusText() const;
     void setActive(bool active);
@@ -50,6 +54,7 @@ private:
     Rs485Settings settings_;
     BusLink link_;
     BusMaster master_;
+    PollAdmission admission_;
     QElapsedTimer clock_;
     QTimer wake_;
     int silentGatewayMs_ = kSilentGatewayMs;

@@ -93,6 +93,7 @@ VEXA_EXPORT int32_t VEXA_CALL COMMUNICATION_IS_ACTIVE()
 VEXA_EXPORT int32_t VEXA_CALL COMMUNICATION_GET_STATUS(char *buffer)
 {
     return guarded("COMMUNICATION_GET_STATUS", 0, [&] {
+        bus().pollTickStarted();
         if (buffer)
             copyText(buffer, bus().statusText().c_str(), kStatusBufferSize - 1);
         return 1;

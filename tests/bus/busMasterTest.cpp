@@ -2,10 +2,13 @@
 // and wait happens at a time the test chooses, so nothing depends on how fast the machine is.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <random>
 
 #include "busMaster.h"
+#include "pollAdmission.h"
 
 using namespace vexa::rs485;
 
@@ -366,6 +369,26 @@ TEST_F(BusMasterTest, ARequestCutOffByTheLinkGoesFirstOnTheNextLink)
     EXPECT_EQ(written[0].line, setLine(1, 100));
 }
 
+TEST_F(BusMasterTest, DevicesTakeTurnsAndEachKeepsItsOrder)
+{
+    std::string backlog;
+    for (int n = 0; n < 4; ++n)
+        backlog += setLine(1, 0x10 + n) + "\r\n";
+    send(backlog);   // 0x10 goes on the wire at once, 0x11 is next in line
+    send(setLine(2, 0x20) + "\r\n" + setLine(2, 0x21) + "\r\n");
+    send(setLine(3, 0x30) + "\r\n");
+    std::vector<std::string> order;
+    for (int n = 0; n < 7; ++n) {
+        unsigned device = 0, id = 0;
+        std::sscanf(written.back().line.c_str(), "<set device = \"%X\" priority = \"00\" command = \"87\" adrh = \"01\" adrl = \"01\" id = \"%X\"", &device, &id);
+        char tag[8];
+        std::snprintf(tag, sizeof tag, "%02X:%02X", device, id);
+        order.push_back(tag);
+        arrive(ack(int(device), int(id)) + "\r\n");
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"01:10", "01:11", "02:20", "03:30", "01:12", "02:21", "01:13"}));
+}
+
 TEST_F(BusMasterTest, AFullQueueHoldsTheInstancesBackAndRefusesBeyondItsCap)
 {
     std::string many;
@@ -415,3 +438,100 @@ TEST_F(BusMasterTest, BytesOfAnyKindAtAnyRateNeitherBreakNorPileUp)
 }
 
 } // namespace
+
+// The host's poll tick on the test's clock: every 75 ms each instance in ascending order asks
+// whether the bus takes traffic and, if so, sends a few requests; every device answers after a
+// 2 ms turnaround. Far more traffic than the wire carries, as with 254 processors.
+class OverloadedBus : public ::testing::Test {
+protected:
+    static constexpr int kDevices = 254;
+    static constexpr double kPollMs = 75;
+    static constexpr double kTurnaroundMs = 2;
+    BusMaster master;
+    PollAdmission admission;
+    double now = 0;
+    std::array<int, 256> requestsTo{};
+    std::vector<std::pair<double, std::string>> replies;   // due time, reply
+
+    void SetUp() override
+    {
+        master.setTiming(115200, 100);
+        master.attach(
+            [this](std::string_view bytes) {
+                unsigned device = 0, id = 0;
+                const std::string line(bytes);
+                if (std::sscanf(line.c_str(), "<set device = \"%X\" priority = \"00\" command = \"87\" adrh = \"01\" adrl = \"01\" id = \"%X\"",
+                                &device, &id)
+                    == 2) {
+                    ++requestsTo[device];
+                    const std::string reply = ack(int(device), int(id));
+                    replies.emplace_back(now + master.wireMs(bytes.size()) + kTurnaroundMs + master.wireMs(reply.size() + 2),
+                                         reply + "\r\n");
+                }
+                return true;
+            },
+            now);
+    }
+
+    // Runs the host's ticks for `seconds`; `admit` answers the instance's link-state question.
+    template <typename Admit> void run(double seconds, Admit admit)
+    {
+        double nextPoll = 0;
+        const double end = seconds * 1000;
+        while (now < end) {
+            double next = nextPoll;
+            if (const auto wake = master.wakeAt())
+                next = std::min(next, *wake);
+            for (const auto &r : replies)
+                next = std::min(next, r.first);
+            now = next;
+            for (size_t i = 0; i < replies.size();) {
+                if (replies[i].first <= now) {
+                    const std::string bytes = replies[i].second;
+                    replies.erase(replies.begin() + long(i));
+                    master.received(bytes.data(), bytes.size(), now);
+                } else {
+                    ++i;
+                }
+            }
+            master.tick(now);
+            if (now >= nextPoll) {
+                nextPoll += kPollMs;
+                pollTick(admit);
+            }
+        }
+    }
+
+    template <typename Admit> void pollTick(Admit admit)
+    {
+        admission.tickStarted();
+        for (int device = 1; device <= kDevices; ++device) {
+            if (!admit(device))
+                continue;
+            std::string lines;
+            for (int n = 0; n < 3; ++n)
+                lines += setLine(device, 0x10 + n) + "\r\n";
+            master.send(lines.c_str(), now);
+        }
+    }
+
+    int devicesNeverAsked() const
+    {
+        return int(std::count(requestsTo.begin() + 1, requestsTo.begin() + kDevices + 1, 0));
+    }
+};
+
+TEST_F(OverloadedBus, PlainBackPressureLetsOnlyTheFirstInstancesSend)
+{
+    run(60, [this](int) { return !master.backedUp(); });
+    EXPECT_GT(devicesNeverAsked(), 0);   // what the admission below is for
+}
+
+TEST_F(OverloadedBus, EveryDeviceGetsItsShareOfTheWire)
+{
+    run(60, [this](int) { return admission.admit(!master.backedUp()); });
+    EXPECT_EQ(devicesNeverAsked(), 0);
+    const auto [fewest, most] = std::minmax_element(requestsTo.begin() + 1, requestsTo.begin() + kDevices + 1);
+    EXPECT_GE(*fewest * 2, *most) << "fewest " << *fewest << ", most " << *most;
+    EXPECT_LE(master.queuedCount(), BusMaster::kBackPressure + 3 * size_t(kDevices));
+}
