@@ -268,6 +268,15 @@ TEST_F(BusSoak, EveryDeviceEndsWithTheHostsValuesAndMemoryStaysFlat)
     ASSERT_TRUE(findWindows());
     ASSERT_TRUE(openDynamicsWindows());
     ASSERT_TRUE(openCrossoverWindows());
+    // The faults begin once every device has answered its initial read-back (the channel names
+    // are asked last): the soak is about edits on a faulty line, not a lost start.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (const DeviceView &d : devices)
+            if (bus.simCount(d.id, "94") < 2)
+                return false;
+        return true;
+    }, 20000));
+    QTest::qWait(300);   // the last name reply on the wire
     for (const char *fault : {"lose 10%", "late 250 5%", "garble 5%", "stray 5%"}) {
         ASSERT_EQ(sim.command(QStringLiteral("fault all %1").arg(fault)), "") << fault;
     }
