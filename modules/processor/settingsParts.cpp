@@ -196,6 +196,15 @@ void ChannelBlockSettings::writeHeader(SettingsWriter &out) const
     out.flag(header_.linkName, block_.link(1)).endStart();
 }
 
+bool ChannelBlockSettings::paste(int mode, const LoadedSettings &loaded) const
+{
+    if (mode != header_.copyCode + (ModeBlockPasteFirst - ModeBlockCopyFirst))
+        return false;
+    pasteRecord(loaded);
+    switchFromCopy(loaded);
+    return true;
+}
+
 void ChannelBlockSettings::write(SettingsWriter &out) const
 {
     writeHeader(out);
@@ -304,13 +313,9 @@ void EqualiserSettings::apply(const LoadedSettings &loaded, const LoadContext &c
     applyHeader(loaded, context, [&] { equaliser_.applyAll(loaded.equaliser.channels); });
 }
 
-bool EqualiserSettings::paste(int mode, const LoadedSettings &loaded) const
+void EqualiserSettings::pasteRecord(const LoadedSettings &loaded) const
 {
-    if (mode != kPasteMode)
-        return false;
     equaliser_.applyToAffected(loaded.equaliser.single);
-    switchFromCopy(loaded);
-    return true;
 }
 
 // ---- delay ----
@@ -347,13 +352,9 @@ void DelaySettings::apply(const LoadedSettings &loaded, const LoadContext &conte
     applyHeader(loaded, context, [&] { delay_.setAll(loaded.delay.channels); });
 }
 
-bool DelaySettings::paste(int mode, const LoadedSettings &loaded) const
+void DelaySettings::pasteRecord(const LoadedSettings &loaded) const
 {
-    if (mode != kPasteMode)
-        return false;
     delay_.applyToAffected(loaded.delay.single);
-    switchFromCopy(loaded);
-    return true;
 }
 
 // ---- dynamics ----
@@ -483,13 +484,9 @@ void DynamicsSettings::apply(const LoadedSettings &loaded, const LoadContext &co
     applyHeader(loaded, context, [&] { dynamics_.setAll(loaded.dynamics.channels); });
 }
 
-bool DynamicsSettings::paste(int mode, const LoadedSettings &loaded) const
+void DynamicsSettings::pasteRecord(const LoadedSettings &loaded) const
 {
-    if (mode != kPasteMode)
-        return false;
     dynamics_.applyToAffected(loaded.dynamics.single);
-    switchFromCopy(loaded);
-    return true;
 }
 
 // ---- crossover ----
@@ -546,13 +543,9 @@ void CrossoverSettings::apply(const LoadedSettings &loaded, const LoadContext &c
     applyHeader(loaded, context, [&] { crossover_.setAll(loaded.crossover.channels); });
 }
 
-bool CrossoverSettings::paste(int mode, const LoadedSettings &loaded) const
+void CrossoverSettings::pasteRecord(const LoadedSettings &loaded) const
 {
-    if (mode != kPasteMode)
-        return false;
     crossover_.applyToAffected(loaded.crossover.single);
-    switchFromCopy(loaded);
-    return true;
 }
 
 // ---- routing ----

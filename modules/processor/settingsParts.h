@@ -65,10 +65,15 @@ public:
     void write(SettingsWriter &out) const override;
     // The copy's header (enabled and link only) and the active channel's lines as channel 1.
     bool writeCopy(int code, SettingsWriter &out) const override;
+    // The block's paste (its copy code + 10): the copied record into the affected channels, then
+    // the switch as the copy has it.
+    bool paste(int mode, const LoadedSettings &loaded) const override;
 
 protected:
     // The lines of one channel, written with the channel number writtenAs.
     virtual void writeChannel(SettingsWriter &out, int channel, int writtenAs) const = 0;
+    // The record a paste collected, into the block's affected channels.
+    virtual void pasteRecord(const LoadedSettings &loaded) const = 0;
     // The start tag as the whole settings write it: with the active channel and the place once
     // the window was placed.
     void writeHeader(SettingsWriter &out) const;
@@ -103,10 +108,10 @@ public:
     }
     void read(const SettingsElement &element, LoadedSettings &loaded) const override;
     void apply(const LoadedSettings &loaded, const LoadContext &context) const override;
-    bool paste(int mode, const LoadedSettings &loaded) const override;
 
 protected:
     void writeChannel(SettingsWriter &out, int channel, int writtenAs) const override;
+    void pasteRecord(const LoadedSettings &loaded) const override;
 
 private:
 
@@ -129,10 +134,10 @@ public:
     }
     void read(const SettingsElement &element, LoadedSettings &loaded) const override;
     void apply(const LoadedSettings &loaded, const LoadContext &context) const override;
-    bool paste(int mode, const LoadedSettings &loaded) const override;
 
 protected:
     void writeChannel(SettingsWriter &out, int channel, int writtenAs) const override;
+    void pasteRecord(const LoadedSettings &loaded) const override;
 
 private:
 
@@ -158,12 +163,12 @@ public:
     bool writeCopy(int code, SettingsWriter &out) const override;
     void read(const SettingsElement &element, LoadedSettings &loaded) const override;
     void apply(const LoadedSettings &loaded, const LoadContext &context) const override;
-    bool paste(int mode, const LoadedSettings &loaded) const override;
 
 protected:
     // The levels, time and gain lines under the channel's own number, the gate line as
     // gateWrittenAs.
     void writeChannel(SettingsWriter &out, int channel, int gateWrittenAs) const override;
+    void pasteRecord(const LoadedSettings &loaded) const override;
 
 private:
     enum class Line { Levels, Time, Gain, Gate };
@@ -189,10 +194,10 @@ public:
     bool writeCopy(int code, SettingsWriter &out) const override;
     void read(const SettingsElement &element, LoadedSettings &loaded) const override;
     void apply(const LoadedSettings &loaded, const LoadContext &context) const override;
-    bool paste(int mode, const LoadedSettings &loaded) const override;
 
 protected:
     void writeChannel(SettingsWriter &out, int channel, int writtenAs) const override;
+    void pasteRecord(const LoadedSettings &loaded) const override;
 
 private:
     widgets::Crossover &crossover_;
