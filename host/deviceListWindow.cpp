@@ -168,6 +168,12 @@ void DeviceListWindow::refresh()
 void DeviceListWindow::passRecordToGroups()
 {
     DeviceInstances &d = main_.devices();
+    // Every rename comes here: without a group, nobody reads the record.
+    bool anyGroup = false;
+    for (int id = 1; id <= 254 && !anyGroup; ++id)
+        anyGroup = d.ids().inUse(id) && d.functionsOf(id).group && d.functionsOf(id).listUpdate;
+    if (!anyGroup)
+        return;
     for (int id = 1; id <= 254; ++id) {
         DeviceListEntry &entry = record_[id - 1];
         std::memset(&entry, 0, sizeof entry);

@@ -21,28 +21,38 @@ public:
         return -1;
     }
 
-    // Places the instance in the lowest empty slot; -1 (and the instance is dropped) when
-    // all slots are taken, else the slot index.
-    int place(std::unique_ptr<Device> device)
+    // Places the instance with its ID in the lowest empty slot; -1 (and the instance is
+    // dropped) when all slots are taken, else the slot index.
+    int place(std::unique_ptr<Device> device, int id)
     {
         const int slot = firstEmpty();
-        if (slot >= 0)
-            slots_[size_t(slot)] = std::move(device);
+        if (slot < 0)
+            return -1;
+        slots_[size_t(slot)] = std::move(device);
+        setId(*slots_[size_t(slot)], id);
         return slot;
+    }
+
+    // Every change of an instance's ID goes through here: lookups read the IDs from a
+    // table of their own, since the host asks for every instance on every tick.
+    void setId(Device &device, int id)
+    {
+        device.setId(id);
+        for (int i = 0; i < kSlotCount; ++i)
+            if (slots_[size_t(i)].get() == &device)
+                ids_[size_t(i)] = id;
     }
 
     Device *find(int id) const
     {
-        for (const auto &device : slots_)
-            if (device && device->id() == id)
-                return device.get();
-        return nullptr;
+        const int slot = slotOf(id);
+        return slot >= 0 ? slots_[size_t(slot)].get() : nullptr;
     }
 
     int slotOf(int id) const
     {
         for (int i = 0; i < kSlotCount; ++i)
-            if (slots_[size_t(i)] && slots_[size_t(i)]->id() == id)
+            if (ids_[size_t(i)] == id && slots_[size_t(i)])
                 return i;
         return -1;
     }
@@ -72,6 +82,7 @@ public:
 
 private:
     std::array<std::unique_ptr<Device>, kSlotCount> slots_;
+    std::array<int, kSlotCount> ids_{};
 };
 
 } // namespace vexa

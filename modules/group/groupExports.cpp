@@ -87,9 +87,7 @@ VEXA_EXPORT int32_t VEXA_CALL DEVICE_CREATE(void *parentWindow, int32_t id, int3
         if (m.devices.firstEmpty() < 0)
             return -1;
         auto device = std::make_unique<Group>(static_cast<QWidget *>(parentWindow), kModel, m.skin, m.view, m.signal);
-        Group &created = *device;
-        m.devices.place(std::move(device));
-        created.setId(id);
+        m.devices.place(std::move(device), id);
         return 1;
     });
 }
@@ -102,7 +100,7 @@ VEXA_EXPORT int32_t VEXA_CALL DEVICE_DESTROY(int32_t id)
 VEXA_EXPORT int32_t VEXA_CALL DEVICE_CHANGE_ID(int32_t oldId, int32_t newId)
 {
     return withDevice("DEVICE_CHANGE_ID", oldId, [&](Group &g) {
-        g.setId(newId);
+        module().devices.setId(g, newId);
         return 1;
     });
 }

@@ -153,7 +153,7 @@ void Processor::createSettingsParts()
     settingsParts_.push_back(std::make_unique<PresetsSettings>(*presets_));
 }
 
-std::vector<Block *> Processor::blocks() const
+std::array<Block *, Processor::kBlockCount> Processor::blocks() const
 {
     // In their creation order.
     return {controls_.get(), equaliser_.get(), routing_.get(), crossover_.get(), dynamics_.get(), delay_.get(),

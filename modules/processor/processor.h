@@ -136,7 +136,8 @@ private:
     void signal(int code) const;
     void createBlocks();
     void createSettingsParts();
-    std::vector<widgets::Block *> blocks() const;
+    static constexpr size_t kBlockCount = 9;
+    std::array<widgets::Block *, kBlockCount> blocks() const;
     void onSet(int requestId, const uint8_t *data, int count);
     void onReadBackBlock(const uint8_t *data, int count, int part);
     void adoptReadBack();

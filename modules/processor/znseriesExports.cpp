@@ -98,8 +98,7 @@ VEXA_EXPORT int32_t VEXA_CALL DEVICE_CREATE(void *parentWindow, int32_t id, int3
         auto device = std::make_unique<Processor>(static_cast<QWidget *>(parentWindow), m.skin, m.view,
                                                    dataFlag == 0, m.signal);
         Processor &created = *device;
-        m.devices.place(std::move(device));
-        created.setId(id);
+        m.devices.place(std::move(device), id);
         created.rename(znseries::kDefaultName, false);
         return 1;
     });
@@ -113,7 +112,7 @@ VEXA_EXPORT int32_t VEXA_CALL DEVICE_DESTROY(int32_t id)
 VEXA_EXPORT int32_t VEXA_CALL DEVICE_CHANGE_ID(int32_t oldId, int32_t newId)
 {
     return withDevice("DEVICE_CHANGE_ID", oldId, [&](Processor &d) {
-        d.setId(newId);
+        module().devices.setId(d, newId);
         return 1;
     });
 }

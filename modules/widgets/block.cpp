@@ -124,7 +124,8 @@ void Block::setSelected(bool on)
     if (windowOpen_) {
         if (on != selected_)
             titleLabel_->setHighlight(on);
-        widget_->nameBox()->countDown();
+        if (NameBox *box = widget_->nameBoxIfMade())
+            box->countDown();
     }
     selected_ = on;
 }

@@ -14,30 +14,49 @@ bool onCloseButton(int x, int w) { return w - 30 < x && x < w - 4; }
 constexpr int kBodyTop = 20;
 } // namespace
 
-BlockWindow::BlockWindow(QWidget *parent) : ImageControl(parent), nameBox_(new NameBox(this))
+BlockWindow::BlockWindow(QWidget *parent) : ImageControl(parent)
 {
-    nameBox_->setGeometry(7, 0, 140, 21);
-    nameBox_->hide();
-    nameBox_->onNameEntered = [this](NameBox *box) {
-        name_ = box->text();
-        if (onNameChanged)
-            onNameChanged(this);
-    };
     // Focus is taken by the press handling below, never by the close button.
     setFocusPolicy(Qt::NoFocus);
+}
+
+namespace {
+int nameBoxWidth(const QImage &background)
+{
+    return background.isNull() ? 140 : std::clamp(background.width() - 80, 60, 140);
+}
+} // namespace
+
+NameBox *BlockWindow::nameBox()
+{
+    if (!nameBox_) {
+        nameBox_ = new NameBox(this);
+        nameBox_->setGeometry(7, 0, nameBoxWidth(background()), 21);
+        nameBox_->hide();
+        nameBox_->setText(name_);
+        nameBox_->onNameEntered = [this](NameBox *box) {
+            name_ = box->text();
+            if (onNameChanged)
+                onNameChanged(this);
+        };
+    }
+    return nameBox_;
 }
 
 void BlockWindow::setBitmap(const QImage &image)
 {
     setBackground(image);
     resize(image.size());
-    nameBox_->resize(std::clamp(image.width() - 80, 60, 140), 21);
+    if (nameBox_)
+        nameBox_->resize(nameBoxWidth(image), 21);
 }
 
 void BlockWindow::setName(const QString &name)
 {
     name_ = name;
-    nameBox_->setText(name);
+    setWindowTitle(name);   // what tools and screen readers see of the window
+    if (nameBox_)
+        nameBox_->setText(name);
 }
 
 void BlockWindow::toggleFold()
@@ -48,6 +67,7 @@ void BlockWindow::toggleFold()
 
 void BlockWindow::toggleNameBox()
 {
+    nameBox();
     if (nameBox_->isVisible()) {
         nameBox_->hide();
     } else {

@@ -29,7 +29,10 @@ public:
 
     void setName(const QString &name);
     const QString &name() const { return name_; }
-    NameBox *nameBox() const { return nameBox_; }
+    // The rename box, made on first use: most windows are never renamed, and a rig opens
+    // hundreds of them.
+    NameBox *nameBox();
+    NameBox *nameBoxIfMade() const { return nameBox_; }
 
     bool dragging() const { return dragging_; }
     bool titleClicked() const { return titleClicked_; }
@@ -53,7 +56,7 @@ private:
     void toggleNameBox();
     void dragTo(QPoint pointer);
 
-    NameBox *nameBox_;
+    NameBox *nameBox_ = nullptr;
     QString name_;
     bool dragging_ = false;
     bool titleClicked_ = false;

@@ -307,15 +307,22 @@ void ChannelControls::buildWindow()
         box->onEnter = [this, c](ValueBox *) { holdOffset(c); };
         box->show();
         gainBoxes_[index(c)] = box;
-
-        auto *name = new NameBox(widget());
-        name->setObjectName(QStringLiteral("nameEdit_ch") + QString::number(c));
-        name->setGeometry(c == 1 ? 10 : 65, 23, 70, 21);
-        name->setMaxLength(kMaxNameTyped);
-        name->hide();
-        name->onNameEntered = [this, c](NameBox *) { enterName(c); };
-        nameBoxes_[index(c)] = name;
     }
+}
+
+NameBox *ChannelControls::makeNameBox(int c)
+{
+    NameBox *&box = nameBoxes_[index(c)];
+    if (!box && widget()) {
+        // Made when first opened: a rig opens hundreds of these windows.
+        box = new NameBox(widget());
+        box->setObjectName(QStringLiteral("nameEdit_ch") + QString::number(c));
+        box->setGeometry(c == 1 ? 10 : 65, 23, 70, 21);
+        box->setMaxLength(kMaxNameTyped);
+        box->hide();
+        box->onNameEntered = [this, c](NameBox *) { enterName(c); };
+    }
+    return box;
 }
 
 void ChannelControls::windowClosing()
@@ -425,7 +432,7 @@ void ChannelControls::commitGainBox(int c)
 
 void ChannelControls::openNameBox(int c)
 {
-    NameBox *box = nameBoxes_[index(c)];
+    NameBox *box = makeNameBox(c);
     if (!box)
         return;
     box->setText(channelNames()[c].name);

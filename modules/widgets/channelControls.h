@@ -95,6 +95,7 @@ public:
     void commitEdits() override;
     void setSelected(bool on) override;
     ValueBox *gainBox(int c) const { return gainBoxes_[index(c)]; }
+    // The channel's name box once it has been opened, else null.
     NameBox *nameBox(int c) const { return nameBoxes_[index(c)]; }
     FaderLayer *fader(int c) const;
 
@@ -120,6 +121,7 @@ private:
     void releaseFader(int c);
     void holdOffset(int c);
     void commitGainBox(int c);
+    NameBox *makeNameBox(int c);
     void openNameBox(int c);
     void enterName(int c);
     void raise(const BlockEvent &event);

@@ -112,7 +112,7 @@ protected:
         }, 30000);
     }
 
-    // Every device's dynamics window open, found by its name box.
+    // Every device's dynamics window open, found by its title (the device's name).
     bool openDynamicsWindows()
     {
         for (DeviceView &d : devices)
@@ -121,13 +121,11 @@ protected:
             int found = 0;
             for (QLineEdit *limit : host->workspace()->findChildren<QLineEdit *>("editField_Limit")) {
                 QWidget *window = limit->parentWidget();
-                for (QLineEdit *name : window->findChildren<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly)) {
-                    bool ok = false;
-                    const int id = name->objectName().isEmpty() ? name->text().mid(5).toInt(&ok) : 0;
-                    if (ok && id >= 1 && id <= kDevices && window->isVisible()) {
-                        devices[size_t(id - 1)].dynamics = window;
-                        ++found;
-                    }
+                bool ok = false;
+                const int id = window->windowTitle().mid(5).toInt(&ok);
+                if (ok && id >= 1 && id <= kDevices && window->isVisible()) {
+                    devices[size_t(id - 1)].dynamics = window;
+                    ++found;
                 }
             }
             return found == kDevices;

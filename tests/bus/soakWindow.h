@@ -101,12 +101,11 @@ inline std::vector<SoakWindow> findSoakWindows(QWidget *workspace, int lastId)
         QWidget *window = gain->parentWidget();
         if (!window->isVisible())
             continue;
-        for (QLineEdit *name : window->findChildren<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly)) {
-            bool ok = false;
-            const int id = name->objectName().isEmpty() && name->text().startsWith("Soak ") ? name->text().mid(5).toInt(&ok) : 0;
-            if (ok && id >= 1 && id <= lastId)
-                found.push_back({id, window, {}});
-        }
+        bool ok = false;
+        const QString name = window->windowTitle();
+        const int id = name.startsWith("Soak ") ? name.mid(5).toInt(&ok) : 0;
+        if (ok && id >= 1 && id <= lastId)
+            found.push_back({id, window, {}});
     }
     return found;
 }
