@@ -1,6 +1,7 @@
 #include "processor.h"
 
 #include "diagnosticLog.h"
+#include "moduleClock.h"
 #include "moduleDescription.h"
 #include "settingsParts.h"
 #include "trimText.h"
@@ -238,6 +239,7 @@ bool Processor::poll(int linkState)
             protocol_.setInitialisationSent(true);
             return true;
         }
+        askLostDeviceAnswersAgain();
         queueChanges();
         traffic = traffic || protocol_.queuedCount() > 0;
     }
@@ -246,8 +248,8 @@ bool Processor::poll(int linkState)
 
 void Processor::queueInitialSequence()
 {
-    for (int channel = 1; channel <= 2; ++channel)
-        protocol_.queueReadBackRequest(channel);
+    deviceAnswerAttempts_ = 1;
+    askReadBack();
     protocol_.queueInitialCommand();
     protocol_.appendEncoded(
         protocol_.encoder().encodeGenerator(kGeneratorAllChannels, kGeneratorSilentDb, kGeneratorFrequency, 0),
@@ -260,6 +262,48 @@ void Processor::askChannelName(int channel)
 {
     protocol_.queueChannelNameRequest(channel);
     nameWrittenSinceAsked_[size_t(channel - 1)] = false;
+    channelNameAwaited_[size_t(channel - 1)] = true;
+    deviceAnswersAskedAt_ = platform::clockWholeSeconds();
+}
+
+void Processor::askReadBack()
+{
+    readBack_.reset();
+    for (int channel = 1; channel <= 2; ++channel)
+        protocol_.queueReadBackRequest(channel);
+    markReadBackAsked();
+}
+
+void Processor::markReadBackAsked()
+{
+    readBackAwaited_ = true;
+    // What waits to go out now is older than the question and gives way to the answer.
+    for (int c = 1; c <= 2; ++c)
+        gainPendingAtReadBack_[size_t(c - 1)] = controls_->channel(c).changed;
+    namePendingAtReadBack_ = namePending_;
+    gainEditedSinceReadBack_ = {};
+    nameEditedSinceReadBack_ = false;
+    deviceAnswersAskedAt_ = platform::clockWholeSeconds();
+}
+
+void Processor::askLostDeviceAnswersAgain()
+{
+    if (!readBackAwaited_ && !channelNameAwaited_[0] && !channelNameAwaited_[1])
+        return;
+    if (platform::clockWholeSeconds() <= deviceAnswersAskedAt_ + kDeviceAnswerWaitSeconds)
+        return;
+    if (deviceAnswerAttempts_ >= kDeviceAnswerAttempts) {
+        readBackAwaited_ = false;   // a device that never answers is not asked for ever
+        channelNameAwaited_ = {};
+        return;
+    }
+    ++deviceAnswerAttempts_;
+    // Without its answer the window would keep showing what the device does not hold.
+    if (readBackAwaited_)
+        askReadBack();
+    for (int channel = 1; channel <= 2; ++channel)
+        if (channelNameAwaited_[size_t(channel - 1)])
+            askChannelName(channel);
 }
 
 bool Processor::localNameIsNewer(int channel) const
@@ -276,8 +320,10 @@ void Processor::queueChanges()
     if (controls_->gainsChanged())
         for (int c = 1; c <= 2; ++c) {
             const widgets::ChannelSetting &s = controls_->channel(c);
-            if (s.changed)
+            if (s.changed) {
                 protocol_.appendEncoded(math.encodeChannelGain(c, s.gain, s.mute, s.invert), requestIds_.allocate());
+                gainEditedSinceReadBack_[size_t(c - 1)] = readBackAwaited_;
+            }
         }
     queueEqualiserBands();
     queueDynamics();
@@ -288,6 +334,7 @@ void Processor::queueChanges()
     if (namePending_) {
         protocol_.queueDeviceName(name_, requestIds_.allocate());
         deviceNameQueued_ = true;
+        nameEditedSinceReadBack_ = nameEditedSinceReadBack_ || readBackAwaited_;
     }
     if (controls_->meterPollDue()) {
         protocol_.appendEncoded(math.encodeMeterRequest(), RequestMeter);
@@ -503,8 +550,12 @@ void Processor::onSet(int requestId, const uint8_t *data, int count)
         onReadBackBlock(data, count, requestId - RequestReadBackPreparation);
         break;
     case RequestChannelName:
-        if (const auto reply = decodeChannelName(data, count); reply && !localNameIsNewer(reply->channel))
-            controls_->apply(*reply);
+        if (const auto reply = decodeChannelName(data, count)) {
+            if (reply->channel == 1 || reply->channel == 2)
+                channelNameAwaited_[size_t(reply->channel - 1)] = false;
+            if (!localNameIsNewer(reply->channel))
+                controls_->apply(*reply);
+        }
         break;
     case RequestPresetName:
         if (const auto reply = decodePresetName(data, count))
@@ -539,6 +590,7 @@ void Processor::onReadBackBlock(const uint8_t *data, int count, int part)
 {
     if (!readBack_.decode(data, count, part))
         return;
+    readBackAwaited_ = false;
     if (adoptDeviceSettings_)
         adoptReadBack();
     adoptDeviceSettings_ = true;
@@ -546,10 +598,18 @@ void Processor::onReadBackBlock(const uint8_t *data, int count, int part)
 
 void Processor::adoptReadBack()
 {
+    // Gains and the device name the user gave since the settings were asked are newer than
+    // what the device answered: they stay, and go (again) to the device.
+    ChannelSettings edited{};
     ChannelSettings gains{};
     for (int c = 1; c <= 2; ++c) {
         const ReadBackChannelGain &g = readBack_.channel(c).gain;
-        gains[size_t(c - 1)] = {g.mute, g.inverted, g.gain, g.valid};
+        const widgets::ChannelSetting &mine = controls_->channel(c);
+        const bool keep = gainEditedSinceReadBack_[size_t(c - 1)]
+            || (mine.changed && !gainPendingAtReadBack_[size_t(c - 1)]);
+        if (keep)
+            edited[size_t(c - 1)] = {mine.mute, mine.invert, mine.gain, true};
+        gains[size_t(c - 1)] = {g.mute, g.inverted, g.gain, g.valid && !keep};
     }
     controls_->setAll(gains, true);
     widgets::RoutingOutputs routes = routing_->outputs();
@@ -567,7 +627,9 @@ void Processor::adoptReadBack()
                         widgets::crossoverChannelFromReadBack(readBack_.channel(2).crossover)});
     for (int k = 1; k <= ChannelControls::kBlockSwitches; ++k)
         controls_->setBlockSwitch(k, true);
-    rename(readBack_.deviceName(), true);
+    const bool renamed = nameEditedSinceReadBack_ || (namePending_ && !namePendingAtReadBack_);
+    if (!renamed)
+        rename(readBack_.deviceName(), false);
     presets_->setNumber(readBack_.presetNumber());
     presets_->setName(readBack_.presetName());
     // What was adopted is the device's own: nothing of it goes back.
@@ -577,16 +639,20 @@ void Processor::adoptReadBack()
     dynamics_->clearChanged();
     crossover_->clearChanged();
     routing_->clearChanged();
-    namePending_ = false;
+    if (edited[0].changed || edited[1].changed)
+        controls_->setAll(edited, true);
+    namePending_ = renamed;
 }
 
 void Processor::startReadBack()
 {
+    deviceAnswerAttempts_ = 1;
     readBack_.reset();
     for (int channel = 1; channel <= 2; ++channel) {
         protocol_.queueReadBackRequest(channel);
         askChannelName(channel);
     }
+    markReadBackAsked();
 }
 
 // ---- status ----

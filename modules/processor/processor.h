@@ -56,6 +56,10 @@ public:
 
     // The text DEVICE_BUFFER hands over at most.
     static constexpr int kBufferTextLimit = 10000;
+    // How long the device's settings and channel names may take before they are asked again,
+    // and how often they are asked in all.
+    static constexpr int kDeviceAnswerWaitSeconds = 5;
+    static constexpr int kDeviceAnswerAttempts = 3;
 
     // skin and view are the module's, shared by all instances; they outlive the instance.
     Processor(QWidget *parentWindow, const Skin &skin, const ViewPosition &view, bool adoptDeviceSettings,
@@ -143,6 +147,9 @@ private:
     void adoptReadBack();
     void preSend();
     void queueInitialSequence();
+    void askReadBack();
+    void markReadBackAsked();
+    void askLostDeviceAnswersAgain();
     void askChannelName(int channel);
     bool localNameIsNewer(int channel) const;
     void queueChanges();
@@ -205,6 +212,18 @@ private:
     std::array<bool, 2> nameWrittenSinceAsked_{};
     // A preset name request is on its way; its expiry without reply lets the block ask again.
     bool presetNameAwaited_ = false;
+    // The device's settings (both read-back blocks) and channel names asked and not yet
+    // answered: a lost answer is asked again, kDeviceAnswerAttempts times in all.
+    bool readBackAwaited_ = false;
+    std::array<bool, 2> channelNameAwaited_{};
+    int64_t deviceAnswersAskedAt_ = 0;
+    int deviceAnswerAttempts_ = 0;
+    // Per channel gain record, and the device name: changed by the user since the device's
+    // settings were asked, so newer than what they will bring.
+    std::array<bool, 2> gainEditedSinceReadBack_{};
+    bool nameEditedSinceReadBack_ = false;
+    std::array<bool, 2> gainPendingAtReadBack_{};
+    bool namePendingAtReadBack_ = false;
 
 };
 

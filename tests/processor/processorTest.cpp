@@ -34,6 +34,15 @@ std::string readBackBlock(int presetNumber, const std::string &name, int gainTen
     return hexOf(b);
 }
 
+// A channel-name reply as the device writes it: channel, a zero, the name padded with blanks.
+std::string channelNameReply(int channel, const std::string &name)
+{
+    std::vector<uint8_t> b{uint8_t(channel), 0};
+    for (size_t i = 0; i < 16; ++i)
+        b.push_back(i < name.size() ? uint8_t(name[i]) : ' ');
+    return hexOf(b);
+}
+
 ChannelSettings gains(double g1, double g2)
 {
     ChannelSettings s{};
@@ -78,6 +87,10 @@ TEST_F(DeviceModel, APollWithEverythingDueQueuesInItsFixedOrder)
     device->showControls();
     bringOnline();
     pollCommands();   // initial sequence
+    answer(11, readBackBlock(0, "Live", 0, 0));
+    answer(12, readBackBlock(0, "Hall", 0, 0));
+    answer(RequestChannelName, channelNameReply(1, "Out 1"));
+    answer(RequestChannelName, channelNameReply(2, "Out 2"));
     pollCommands();
     advance(61);      // every timer is due again
     device->controls().setAll(gains(-3, -4), true);
@@ -202,15 +215,6 @@ TEST_F(DeviceModel, AProjectInstanceKeepsAndSendsItsOwnSettings)
     EXPECT_EQ(std::count(next.begin(), next.end(), 0x87), 2);
 }
 
-// A channel-name reply as the device writes it: channel, a zero, the name padded with blanks.
-std::string channelNameReply(int channel, const std::string &name)
-{
-    std::vector<uint8_t> b{uint8_t(channel), 0};
-    for (size_t i = 0; i < 16; ++i)
-        b.push_back(i < name.size() ? uint8_t(name[i]) : ' ');
-    return hexOf(b);
-}
-
 widgets::ChannelNames givenNames(const QString &first, const QString &second)
 {
     widgets::ChannelNames names;
@@ -255,6 +259,67 @@ TEST_F(DeviceModel, AProjectsChannelNamesOutliveTheDevicesOlderAnswers)
     advance(RequestIds::kExpirySeconds + 1);   // the earlier writes were never answered
     const std::vector<int> last = pollCommands();
     EXPECT_EQ(std::count(last.begin(), last.end(), 0x95), 2);
+}
+
+// The device answers the read-back with what it held when asked. Gains and a name that went
+// out after the question, or were given after it and wait to go out, are newer: they stay in
+// the window and go (again) to the device. What waited before the question gives way.
+TEST_F(DeviceModel, EditsNewerThanTheReadBackQuestionOutliveItsAnswer)
+{
+    bringOnline();
+    pollCommands();   // the initial sequence asks for the device's settings
+    device->controls().setAll(gains(-6, 0), true);
+    device->rename("Stage", true);
+    const std::vector<int> sentAfterQuestion = pollCommands();
+    EXPECT_EQ(std::count(sentAfterQuestion.begin(), sentAfterQuestion.end(), 0x87), 2);
+    ChannelSettings later{};
+    later[1] = {true, false, -9, true};   // channel 2 muted at -9 dB, not sent yet
+    device->controls().setAll(later, true);
+    answer(11, readBackBlock(7, "Live", -205, 1));
+    answer(12, readBackBlock(0, "Hall", 35, 2));
+    EXPECT_DOUBLE_EQ(device->controls().channel(1).gain, -6);
+    EXPECT_DOUBLE_EQ(device->controls().channel(2).gain, -9);
+    EXPECT_TRUE(device->controls().channel(2).mute);
+    EXPECT_EQ(device->name(), "Stage");
+    EXPECT_EQ(device->presetLabel(), "Stage 007 Live") << "the rest is the device's";
+    advance(RequestIds::kExpirySeconds + 1);
+    const std::vector<int> next = pollCommands();
+    EXPECT_EQ(std::count(next.begin(), next.end(), 0x87), 2);
+    EXPECT_EQ(std::count(next.begin(), next.end(), 0x95), 0);
+
+    // Asked on purpose (DEVICE_READBACK), the device's settings replace what had not gone out.
+    pollCommands();
+    device->controls().setAll(gains(-1, -1), true);
+    device->startReadBack();
+    pollCommands();
+    answer(11, readBackBlock(7, "Live", -205, 1));
+    answer(12, readBackBlock(0, "Hall", 35, 2));
+    EXPECT_DOUBLE_EQ(device->controls().channel(1).gain, -20.5);
+}
+
+// A lost answer to the device's settings or a channel name is asked again, and a device that
+// never answers is asked three times in all.
+TEST_F(DeviceModel, LostAnswersToTheInitialQuestionsAreAskedAgainThreeTimesInAll)
+{
+    bringOnline();
+    pollCommands();
+    answer(RequestChannelName, channelNameReply(1, "Left"));
+    auto count = [](const std::vector<int> &v, int command) { return std::count(v.begin(), v.end(), command); };
+    EXPECT_EQ(count(pollCommands(), 0x04), 0) << "not before the answers had their time";
+    advance(Processor::kDeviceAnswerWaitSeconds + 1);
+    std::vector<int> again = pollCommands();
+    EXPECT_EQ(count(again, 0x04), 2) << "both read-back blocks";
+    EXPECT_EQ(count(again, 0x94), 1) << "only channel 2's name";
+    answer(11, readBackBlock(7, "Live", -205, 1));
+    answer(12, readBackBlock(0, "Hall", 35, 2));
+    EXPECT_DOUBLE_EQ(device->controls().channel(1).gain, -20.5);
+    EXPECT_EQ(device->controls().channelNames()[1].name, "Left");
+    advance(Processor::kDeviceAnswerWaitSeconds + 1);
+    again = pollCommands();
+    EXPECT_EQ(count(again, 0x04), 0);
+    EXPECT_EQ(count(again, 0x94), 1) << "the third time";
+    advance(Processor::kDeviceAnswerWaitSeconds + 1);
+    EXPECT_EQ(count(pollCommands(), 0x94), 0);
 }
 
 // Device replies are untrusted: every request ID with no, short or odd data.
