@@ -120,6 +120,41 @@ bool Skin::load(const QString &archivePath)
     return read(file.readAll(), archivePath);
 }
 
+bool Skin::open(const QString &archivePath)
+{
+    clear();
+    error_.clear();
+    opened_.clear();
+    QFile file(archivePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail("cannot open " + archivePath);
+    if (file.size() > kMaxArchiveBytes)
+        return fail("archive too large: " + archivePath);
+    QByteArray bytes = file.readAll();
+    Entries entries;
+    QString error;
+    if (!readEntries(bytes, entries, error))
+        return fail(error + " in " + archivePath);
+    for (const auto *list : {&layout_.backgrounds, &layout_.controls, &layout_.ledBar, &layout_.font})
+        for (const char *name : *list)
+            if (name && entries.find(name) == entries.end())
+                return fail(QString("image %1 missing from %2").arg(name, archivePath));
+    opened_ = std::move(bytes);
+    openedPath_ = archivePath;
+    return true;
+}
+
+bool Skin::decode()
+{
+    if (loaded_)
+        return true;
+    if (opened_.isEmpty())
+        return false;
+    const QByteArray bytes = std::move(opened_);
+    opened_.clear();
+    return read(bytes, openedPath_);
+}
+
 bool Skin::read(const QByteArray &bytes, const QString &archivePath)
 {
     clear();

@@ -29,6 +29,12 @@ public:
     bool load(const QString &archivePath);
     // The same for an archive already in memory; archivePath only names it in errors.
     bool read(const QByteArray &bytes, const QString &archivePath);
+    // Reads the archive and checks that every image of the layout is in it, without decoding
+    // any: a module opens its skin at start and decodes it for its first instance, so the
+    // modules a rig does not use cost neither the time nor the memory. False as load() says.
+    bool open(const QString &archivePath);
+    // Decodes what open() read (once); false with error() when an image is not a usable PNG.
+    bool decode();
     bool isLoaded() const { return loaded_; }
     const QString &error() const { return error_; }
 
@@ -52,6 +58,8 @@ private:
     std::vector<QImage> font_;
     bool loaded_ = false;
     QString error_;
+    QByteArray opened_;   // the archive open() read, until decode()
+    QString openedPath_;
 };
 
 } // namespace vexa

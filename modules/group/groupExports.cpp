@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "deviceSlots.h"
+#include "diagnosticLog.h"
 #include "exportFrame.h"
 #include "group.h"
 #include "groupModel.h"
@@ -62,7 +63,7 @@ VEXA_EXPORT int32_t VEXA_CALL PLUGIN_INIT()
         m.devices.clear();
         const QString path = Skin::archivePath(exportframe::moduleFolder(), kModel.moduleName, group::kMajor,
                                                 group::kMinor, group::kBuild);
-        return m.skin.load(path) ? 1 : 0;
+        return m.skin.open(path) ? 1 : 0;
     });
 }
 
@@ -86,6 +87,10 @@ VEXA_EXPORT int32_t VEXA_CALL DEVICE_CREATE(void *parentWindow, int32_t id, int3
         ModuleState &m = module();
         if (m.devices.firstEmpty() < 0)
             return -1;
+        if (!m.skin.decode()) {
+            platform::debugOutput("DEVICE_CREATE: " + m.skin.error().toStdString());
+            return -1;
+        }
         auto device = std::make_unique<Group>(static_cast<QWidget *>(parentWindow), kModel, m.skin, m.view, m.signal);
         m.devices.place(std::move(device), id);
         return 1;

@@ -70,7 +70,7 @@ VEXA_EXPORT int32_t VEXA_CALL PLUGIN_INIT()
         m.devices.clear();
         const QString path = Skin::archivePath(exportframe::moduleFolder(), znseries::kModuleName, znseries::kMajor,
                                                 znseries::kMinor, znseries::kBuild);
-        return m.skin.load(path) ? 1 : 0;
+        return m.skin.open(path) ? 1 : 0;
     });
 }
 
@@ -95,6 +95,10 @@ VEXA_EXPORT int32_t VEXA_CALL DEVICE_CREATE(void *parentWindow, int32_t id, int3
         ModuleState &m = module();
         if (m.devices.firstEmpty() < 0)
             return -1;
+        if (!m.skin.decode()) {
+            platform::debugOutput("DEVICE_CREATE: " + m.skin.error().toStdString());
+            return -1;
+        }
         auto device = std::make_unique<Processor>(static_cast<QWidget *>(parentWindow), m.skin, m.view,
                                                    dataFlag == 0, m.signal);
         Processor &created = *device;

@@ -196,9 +196,11 @@ TEST_F(SkinArchive, ImagesWithoutAlphaAreOpaque)
 TEST_F(SkinArchive, BadArchivesRefuseToLoad)
 {
     const Entries good = readTar(processorArchive());
+    // found: where opening without decoding already refuses (else decoding does).
     struct Case {
         const char *what;
         std::function<QString()> make;
+        bool foundByOpen = true;
     } cases[] = {
         {"missing file", [&] { return dir.filePath("nothing.vsk"); }},
         {"another version", [&] { return Skin::archivePath(kModuleDir, "znseries", 2, 2, 0); }},
@@ -220,19 +222,19 @@ TEST_F(SkinArchive, BadArchivesRefuseToLoad)
              Entries e = good;
              entry(e, "fader.png") = "GIF89a not a png";
              return variant(e);
-         }},
+         }, false},
         {"broken PNG", [&] {
              Entries e = good;
              entry(e, "fader.png").truncate(40);
              return variant(e);
-         }},
+         }, false},
         {"huge image", [&] {
              Entries e = good;
              QImage huge(Skin::kMaxImageSide + 1, 1, QImage::Format_ARGB32);
              huge.fill(Qt::red);
              entry(e, "bg_eq.png") = png(huge);
              return variant(e);
-         }},
+         }, false},
         {"image missing", [&] {
              Entries e;
              for (const auto &item : good)
@@ -249,12 +251,35 @@ TEST_F(SkinArchive, BadArchivesRefuseToLoad)
          }},
     };
     for (const Case &c : cases) {
+        const QString path = c.make();
         Skin skin;
-        EXPECT_FALSE(skin.load(c.make())) << c.what;
+        EXPECT_FALSE(skin.load(path)) << c.what;
         EXPECT_FALSE(skin.isLoaded()) << c.what;
         EXPECT_TRUE(skin.controls().empty()) << c.what;
         EXPECT_FALSE(skin.error().isEmpty()) << c.what;
+
+        Skin opened;
+        EXPECT_EQ(opened.open(path), !c.foundByOpen) << c.what;
+        EXPECT_FALSE(opened.decode()) << c.what;
+        EXPECT_FALSE(opened.decode()) << c.what << ": a failed decoding is not tried again";
+        EXPECT_FALSE(opened.isLoaded()) << c.what;
+        EXPECT_TRUE(opened.controls().empty()) << c.what;
+        EXPECT_FALSE(opened.error().isEmpty()) << c.what;
     }
+}
+
+// A module opens its skin at start and decodes it for its first instance.
+TEST_F(SkinArchive, AnOpenedArchiveIsDecodedOnlyWhenAsked)
+{
+    Skin skin;
+    ASSERT_TRUE(skin.open(processorArchive())) << skin.error().toStdString();
+    EXPECT_FALSE(skin.isLoaded());
+    EXPECT_TRUE(skin.backgrounds().empty());
+    ASSERT_TRUE(skin.decode()) << skin.error().toStdString();
+    EXPECT_TRUE(skin.isLoaded());
+    EXPECT_EQ(skin.controls().size(), 57u);
+    EXPECT_TRUE(skin.decode()) << "once decoded, asking again changes nothing";
+    EXPECT_EQ(skin.controls().size(), 57u);
 }
 
 } // namespace
