@@ -108,16 +108,23 @@ bool Skin::fail(const QString &reason)
     return false;
 }
 
-bool Skin::load(const QString &archivePath)
+bool Skin::readFile(const QString &archivePath, QByteArray &bytes)
 {
-    clear();
-    error_.clear();
     QFile file(archivePath);
     if (!file.open(QIODevice::ReadOnly))
         return fail("cannot open " + archivePath);
     if (file.size() > kMaxArchiveBytes)
         return fail("archive too large: " + archivePath);
-    return read(file.readAll(), archivePath);
+    bytes = file.readAll();
+    return true;
+}
+
+bool Skin::load(const QString &archivePath)
+{
+    clear();
+    error_.clear();
+    QByteArray bytes;
+    return readFile(archivePath, bytes) && read(bytes, archivePath);
 }
 
 bool Skin::open(const QString &archivePath)
@@ -125,12 +132,9 @@ bool Skin::open(const QString &archivePath)
     clear();
     error_.clear();
     opened_.clear();
-    QFile file(archivePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail("cannot open " + archivePath);
-    if (file.size() > kMaxArchiveBytes)
-        return fail("archive too large: " + archivePath);
-    QByteArray bytes = file.readAll();
+    QByteArray bytes;
+    if (!readFile(archivePath, bytes))
+        return false;
     Entries entries;
     QString error;
     if (!readEntries(bytes, entries, error))

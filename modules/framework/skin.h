@@ -50,6 +50,8 @@ public:
 private:
     void clear();
     bool fail(const QString &reason);
+    // The archive's bytes; false with error() when it cannot be read or is too large.
+    bool readFile(const QString &archivePath, QByteArray &bytes);
 
     skin::Layout layout_;
     std::vector<QImage> backgrounds_;
