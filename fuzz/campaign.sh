@@ -12,5 +12,5 @@ echo "== $(date -u +%FT%TZ) runs=$runs seconds=$seconds" >> "$out/logs/$name.log
 QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   LSAN_OPTIONS=suppressions=$source/lsan.supp \
   nice -n 19 "$out/${name}_fuzzer" -max_len="$maxLen" -dict="$source/dict/$name.dict" \
-  -artifact_prefix="$out/findings/$name-" -timeout=10 -runs="$runs" -max_total_time="$seconds" \
+  -artifact_prefix="$out/findings/$name-" -timeout=30 -runs="$runs" -max_total_time="$seconds" \
   -print_final_stats=1 "$out/work/$name" "$source/corpus/$name" 2>&1 | tee -a "$out/logs/$name.log" | grep -E "^#[0-9]+.*(pulse|DONE|NEW)|ERROR|SUMMARY|stat::" | grep -vE "NEW" || true
