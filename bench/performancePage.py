@@ -43,10 +43,12 @@ GOALS = [
      ("<", 100, "ms"), "issue 14", None),
     ("project_files_bench", r"^BM_LoadProject254ProcessorsLayoutAndData",
      "load it, layout and data (windows created and shown)", "time", ("<", 100, "ms"), "issue 14",
-     "Almost all of it is the znseries module creating and showing 254 instances' windows (issue 14's "
-     "note: 6 % is the fan-out of signal 2 the format asks for). It would take creating a hidden "
-     "window only when it is first shown, or creating the instances' windows over several update "
-     "ticks instead of inside the load."),
+     "About half of it is creating and showing the 254 channel-controls windows the project opens "
+     "(Qt widgets, their bitmaps and the two gain boxes each), about a sixth the fan-out of signal 2 "
+     "the format asks for (each window shown activates its device, and every activation is told to "
+     "all 254 instances). Rename boxes are already made on first use; below 100 ms on a loaded "
+     "machine would take drawing the gain boxes without a QLineEdit until they get the focus, or "
+     "showing the windows over several update ticks."),
     ("project_files_bench", r"^BM_LoadProject254ProcessorsDataOnly", "load it, data only", "time",
      ("<", 100, "ms"), "issue 14", None),
     ("project_files_bench_host", r"^BM_SaveProject", "host's part of the save (idle module)", "time",
@@ -70,14 +72,34 @@ GOALS = [
     ("bus_fader_latency", r"", "fader move to the record's last byte on the wire, median", "median_ms",
      ("<=", "goal_ms", "ms"), "issue 12 (a poll period plus the record's wire time)",
      "With a 16 ms adapter timer at 38400 baud every exchange queued ahead of the gain record (the open "
-     "window's meter requests, the background scan) waits for the timer as well, and the record waits "
-     "for all of them. Not traced further; sending parameter records ahead of meter requests would be "
-     "the first thing to try."),
+     "window's meter request, the device's five status requests every five seconds, the background "
+     "scan) waits for the timer as well, and the record waits for all of them after waiting for its "
+     "poll tick. Within the goal would take sending an edit as soon as it is made (see the 99th "
+     "percentile)."),
     ("bus_fader_latency", r"", "the same, 99th percentile", "p99_ms", ("<=", "goal_ms", "ms"),
      "issue 12",
-     "The tail comes from the host's background scan: a scan request to an empty ID holds the wire for "
-     "the 100 ms reply timeout and the gain record waits behind it (issue 12's note). A shorter reply "
-     "timeout for scan requests would remove it."),
+     "The goal leaves no room for any other exchange: a move waits up to one poll period (75 ms) for "
+     "the tick that queues its record, so at the 99th percentile the record meets the exchange on the "
+     "wire (a scan of an empty ID waits twice the slowest recent answer plus 20 ms, a meter or status "
+     "request its reply) and is late by about that much. Within the goal would take sending an edit "
+     "as soon as it is made instead of at the next poll tick, which the module boundary does not "
+     "offer (the host polls each instance on its tick)."),
+    ("group_bench", r"^BM_HostPollTickWithGroups/everyBand:0", "host's whole tick: 250 processors, 4 "
+     "groups of 64 sends, a linked fader move on every group", "time", ("<", 2, "ms"), "issue 18", None),
+    ("group_bench", r"^BM_HostPollTickWithGroups/everyBand:1", "the same with every band of every "
+     "control (each group's equaliser switched in that tick)", "time", ("<", 2, "ms"), "issue 18",
+     "The longest group texts the limits allow, four at once: the tick reads each group's text (every "
+     "band of 8 controls for 64 sends) and turns it into band records for 250 processors. It happens "
+     "only when the equaliser switch of all four groups changes in the same 75 ms tick; within 2 ms "
+     "would take handing processors band records instead of the text the group format specifies."),
+    ("group_bench", r"^BM_HostPollTickWithIdleGroups", "host's whole tick, the same rig idle", "time",
+     ("<", 2, "ms"), "issue 18", None),
+    ("group_bench", r"^BM_(Split|Processors|OneGroup)", "one group text split by processor, read by its "
+     "processors, and (for comparison) handed whole to every processor", "time", None, "issue 18", None),
+    ("group_settings_bench", r"^BM_GroupSettingsSaveAndLoad", "DEVICE_SAVE + DEVICE_LOAD of an octalink "
+     "with 64 sends, every band", "time", ("<", 1, "ms"), "issue 19", None),
+    ("group_settings_bench", r"^BM_GroupSettings(Save|Load)$", "the same, parts", "time", None, "issue 19",
+     None),
     ("firmware_update_bench", r"", "whole firmware update, measured against the wire time", "ratio", None,
      "issue 8 (ratio recorded, no bound)", None),
 ]
@@ -93,21 +115,15 @@ EXPECTED = [
     (r"Crossover.*Drag|Xover.*Drag", "crossover knob drag with redraw", "< 1 ms", "issue 16", "no benchmark yet"),
 ]
 
-# What the workspace soak's losses were traced to (its run of 2026-12-13, 10 minutes).
+# Where a soak loses edits: what earlier runs were traced to, and where to look first.
 SOAK_LOSSES = (
-    "**Workspace soak, edits lost** (issue 20): two kinds. (1) Channel names after a project load: "
-    "the instances send the project's channel names to the devices, but the names a device reports "
-    "when it comes online replace them in the window, so the host shows \"Out 1\"/\"Out 2\" while the "
-    "device holds the project's names; this is there before the first edit, without faults as well "
-    "(a soak of 8 devices without faults shows all 16). The read-back on going online should not "
-    "overwrite what the instance still has to send. (2) Device names given to devices from about ID "
-    "28 up did not reach them (169 in the run, IDs 28 to 201), and about 54 of 254 devices never come online after the scan (status "
-    "\"check\"): at 115200 baud with a 2 ms turnaround the polls of the first ~200 online devices fill "
-    "the bus, and the higher IDs get no turn. With znsim answering without turnaround all 254 come "
-    "online in 5 s. It would take a fair share of the bus per device (a round-robin over the "
-    "instances' queues instead of first-come) and a poll load that leaves room at 254 devices, e.g. "
-    "polling the status of devices without an open window less often. Memory stayed flat and "
-    "nothing crashed.")
+    "**Workspace soak, edits lost** (issue 20): each lost edit is a line of `soak.log` (host and "
+    "device values). Earlier runs lost edits to two causes, both mended: a device's older answer to "
+    "the channel-name question replaced a project's names in the window, and with 254 devices the "
+    "first instances of each poll tick took the whole bus so the others never sent. Look first at "
+    "whether the lost edits belong to devices that never came online (status \"check\"), and whether "
+    "the 120 s the soak waits at its end are enough for the bus to drain: with 254 devices the line "
+    "is backed up by the devices' own status polling, and an edit waits for its instance's turn.")
 
 SOAK_BEGIN = "<!-- workspace soak: written by bench/workspace_soak.sh -->"
 SOAK_END = "<!-- end of workspace soak -->"
@@ -245,28 +261,25 @@ def program_section(results):
 # Why the program's goals are missed, as far as measured (strace of one start-up each; the soak's
 # memory with few windows open).
 MISSED_PROGRAM = {
-    "start-up": "**Start-up.** One start of each under `strace -tt` (offscreen, -O1 build, loaded machine): "
-                "the bare window took 78 ms (Qt and its platform plugin 35 ms, to the first text 11 ms, "
-                "fonts and first paint 32 ms), vexa 141 ms: 15 ms more of dynamic linking (the platform "
-                "library, libarchive, Qt SerialPort), 41 ms instead of 11 ms before the first text — the "
-                "two module libraries loaded and initialised (13 ms) and the processor skin archive read "
-                "and its images decoded at PLUGIN_INIT (about 25 ms) — and 15 ms more for the main "
-                "window's menus, status fields and hidden windows. Within 1.5× would take reading the "
-                "skin when the first instance is created instead of at PLUGIN_INIT, and building the "
-                "hidden windows (device list, scan, wizard, module windows, About) on first use.",
-    "memory-16": "**Memory, 16 devices.** The module libraries and their Qt libraries, the decoded skin and "
-                 "the host's windows come on top of the bare window once; each of the 16 processors adds "
-                 "its instance and its open channel-controls window (see the 254-device line for the size "
-                 "of one).",
+    "start-up": "**Start-up.** vexa loads four module libraries (the processor, two group modules, the "
+                "bus) and runs their PLUGIN_INIT, and builds a main window with menus, status fields and "
+                "hidden windows, on top of what the bare window does. The module skins are only opened at "
+                "start and decoded for a module's first instance. Within 1.5× on a slower start would "
+                "take building the hidden windows (device list, scan, wizard, module windows, About) on "
+                "first use.",
+    "memory-16": "**Memory, 16 devices.** The module libraries and their Qt libraries, the processor's "
+                 "decoded skin and the host's windows come on top of the bare window once (the group "
+                 "modules decode their skins only for a first group); each of the 16 processors adds its "
+                 "instance and its open channel-controls window (see the 254-device line for the size of "
+                 "one).",
     "memory-254": "**Memory, 254 devices.** The growth is per device: {per_device:.0f} KB a processor "
                   "between 16 and 254 devices, each with its channel-controls window open as a scan "
-                  "opens it. The workspace soak's rig of 254 processors with only 8 windows open stays "
-                  "near 69 MB (below), so most of it is the open windows and the rest the instances "
-                  "with their closed windows. Each window's layers draw into ARGB32 bitmaps of their own "
-                  "(every label layer 200 × 17 pixels, every knob its own), and a shown window has its "
-                  "backing store on top. Within 2.5× would take fewer private bitmaps per window "
-                  "(labels and knobs drawing straight into the window's bitmap) and building a block "
-                  "window only when it is first shown; where the memory goes exactly is not profiled yet.",
+                  "opens it: the instance with its nine blocks, its window's layers, each drawing into "
+                  "an ARGB32 bitmap of its own (every label layer 200 × 17 pixels, every knob its "
+                  "own), the two gain boxes, and the backing store of a shown window. Rename boxes are "
+                  "already made on first use. Within 2.5× would take fewer private bitmaps per window "
+                  "(labels and knobs drawing straight into the window's bitmap); where the rest goes "
+                  "is not profiled yet.",
 }
 
 
