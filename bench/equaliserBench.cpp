@@ -41,7 +41,7 @@ struct EqualiserOnScreen {
         device.controls().setWindowButton(ChannelControls::WindowEq, true);
         device.controls().setWindowButton(ChannelControls::WindowGraph, true);
         device.filterGraph().setLeft(345 + 560);
-        device.equaliser().applyAll({shapedChannel(1), shapedChannel(2)});
+        device.equaliser().setAll({shapedChannel(1), shapedChannel(2)});
         device.controls().setBlockSwitch(ChannelControls::SwitchEq, true);
         device.update();
         QApplication::processEvents();

@@ -80,22 +80,13 @@ CrossoverChannel crossoverChannelFromReadBack(const ReadBackCrossover &readBack)
 }
 
 Crossover::Crossover(BlockImages images, int channelCount)
-    : Block(channelCount), images_(std::move(images)), channels_(size_t(this->channelCount()))
+    : ChannelBlock(channelCount), images_(std::move(images))
 {
 }
 
 Crossover::~Crossover() = default;
 
 // ---- parameters ----
-
-void Crossover::setBlockEnabled(bool on)
-{
-    if (on == blockEnabled_)
-        return;
-    blockEnabled_ = on;
-    markAllChanged();
-    refresh();
-}
 
 CrossoverChannels Crossover::effective() const
 {
@@ -106,24 +97,25 @@ CrossoverChannels Crossover::effective() const
     return effective;
 }
 
-void Crossover::markChanged()
+void Crossover::markBlockChanged()
 {
     blockChanged_ = true;
     curveChanged_ = true;
 }
 
-void Crossover::markAllChanged()
+void Crossover::markRecord(CrossoverChannel &record) const
 {
-    for (CrossoverChannel &channel : channels_)
-        channel.highpassChanged = channel.lowpassChanged = channel.channelChanged = true;
-    markChanged();
+    record.highpassChanged = record.lowpassChanged = record.channelChanged = true;
 }
 
-void Crossover::clearChanged()
+void Crossover::clearRecord(CrossoverChannel &record) const
 {
-    for (CrossoverChannel &channel : channels_)
-        channel.highpassChanged = channel.lowpassChanged = channel.channelChanged = false;
-    blockChanged_ = false;
+    record.highpassChanged = record.lowpassChanged = record.channelChanged = false;
+}
+
+void Crossover::takeRecord(CrossoverChannel &channel, const CrossoverChannel &record) const
+{
+    takeGiven(channel, record);
 }
 
 // ---- edits ----
@@ -138,7 +130,7 @@ template <typename Set> void Crossover::changeAffected(CrossoverFilterKind f, Se
             fields.changed = true;
             channel.channelChanged = true;
         }
-    markChanged();
+    markBlockChanged();
 }
 
 void Crossover::editFrequency(CrossoverFilterKind f, double hz)
@@ -167,31 +159,7 @@ void Crossover::syncChannels()
             target = source;
             target.highpassChanged = target.lowpassChanged = target.channelChanged = true;
         }
-    markChanged();
-}
-
-void Crossover::applyToAffected(const CrossoverChannel &record)
-{
-    for (int c = 1; c <= channelCount(); ++c)
-        if (isAffected(c))
-            takeGiven(channels_[index(c)], record);
-    markChanged();
-    refresh();
-}
-
-void Crossover::setAll(const CrossoverChannels &records)
-{
-    for (int c = 1; c <= std::min(channelCount(), int(records.size())); ++c)
-        takeGiven(channels_[index(c)], records[size_t(c - 1)]);
-    markChanged();
-    refresh();
-}
-
-CrossoverChannel Crossover::copyRecord() const
-{
-    CrossoverChannel record = channel(activeChannel());
-    record.highpassChanged = record.lowpassChanged = record.channelChanged = true;
-    return record;
+    markBlockChanged();
 }
 
 // ---- window ----

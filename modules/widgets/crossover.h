@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-#include "block.h"
+#include "channelBlock.h"
 #include "filterResponse.h"
 
 namespace vexa {
@@ -63,7 +63,7 @@ CrossoverChannel limitedCrossover(const CrossoverChannel &value);
 // The filters a read-back block gave, each marked as held data.
 CrossoverChannel crossoverChannelFromReadBack(const ReadBackCrossover &readBack);
 
-class Crossover : public Block {
+class Crossover : public ChannelBlock<CrossoverChannel> {
 public:
     static constexpr std::array<QPoint, 2> kKnobAt{QPoint{35, 48}, QPoint{35, 144}};
     static constexpr std::array<QPoint, 2> kOnSwitchAt{QPoint{113, 194}, QPoint{176, 194}};
@@ -73,20 +73,12 @@ public:
     ~Crossover() override;
 
     // ---- parameters ----
-    const CrossoverChannels &channels() const { return channels_; }
-    const CrossoverChannel &channel(int c) const { return channels_[index(c)]; }
-    // The crossover switch of the owner's controls; a change marks everything to be sent.
-    bool blockEnabled() const { return blockEnabled_; }
-    void setBlockEnabled(bool on);
-    bool blockChanged() const { return blockChanged_; }
     // The response graph is to be drawn again (set at creation).
     bool curveChanged() const { return curveChanged_; }
     void clearCurveChanged() { curveChanged_ = false; }
     // What the device and the graph get: both filters off while the block is off.
-    CrossoverChannels effective() const;
-    void markAllChanged();
-    // Clears the send flags; the curve flag stays until the graph is drawn.
-    void clearChanged();
+    // (clearChanged leaves the curve flag until the graph is drawn.)
+    CrossoverChannels effective() const override;
 
     // ---- edits, applied to the affected channels ----
     // The knob or the box: the frequency, and the filter switched on.
@@ -95,12 +87,6 @@ public:
     void setFilterOn(CrossoverFilterKind f, bool on);
     // The popup menu's "sync channels", asked first: the active channel's record everywhere.
     void syncChannels();
-    // Paste: the filters the record holds go to every affected channel.
-    void applyToAffected(const CrossoverChannel &record);
-    // Read-back and settings load: each channel takes the filters its record holds.
-    void setAll(const CrossoverChannels &records);
-    // The active channel as a record to paste.
-    CrossoverChannel copyRecord() const;
 
     // ---- window ----
     void refresh() override;
@@ -113,19 +99,20 @@ protected:
     QSize windowSize() const override { return images_.background.size(); }
     void buildWindow() override;
     void windowClosing() override;
+    void markRecord(CrossoverChannel &record) const override;
+    void clearRecord(CrossoverChannel &record) const override;
+    // The filters the record holds.
+    void takeRecord(CrossoverChannel &channel, const CrossoverChannel &record) const override;
+    // Sent, and the curve drawn again.
+    void markBlockChanged() override;
 
 private:
-    size_t index(int c) const { return size_t(std::clamp(c, 1, channelCount()) - 1); }
     static size_t slot(CrossoverFilterKind f) { return f == CrossoverFilterKind::Highpass ? 0 : 1; }
     // Sets filter f of every affected channel through set, marks it and the block changed.
     template <typename Set> void changeAffected(CrossoverFilterKind f, Set set);
-    void markChanged();
     void addFilterControls(CrossoverFilterKind f);
 
     BlockImages images_;
-    CrossoverChannels channels_;
-    bool blockEnabled_ = false;
-    bool blockChanged_ = false;
     bool curveChanged_ = true;
 
     std::array<KnobLayer *, 2> knobs_{};

@@ -32,22 +32,13 @@ DelayChannel delayChannelFromReadBack(const ReadBackDelay &readBack)
 }
 
 Delay::Delay(BlockImages images, int channelCount)
-    : Block(channelCount), images_(std::move(images)), channels_(size_t(this->channelCount()))
+    : ChannelBlock(channelCount), images_(std::move(images))
 {
 }
 
 Delay::~Delay() = default;
 
 // ---- parameters ----
-
-void Delay::setBlockEnabled(bool on)
-{
-    if (on == blockEnabled_)
-        return;
-    blockEnabled_ = on;
-    markAllChanged();
-    refresh();
-}
 
 DelayChannels Delay::effective() const
 {
@@ -56,20 +47,6 @@ DelayChannels Delay::effective() const
         if (!blockEnabled_ || !channel.on)
             channel.time = 0;
     return effective;
-}
-
-void Delay::markAllChanged()
-{
-    for (DelayChannel &channel : channels_)
-        channel.changed = true;
-    blockChanged_ = true;
-}
-
-void Delay::clearChanged()
-{
-    for (DelayChannel &channel : channels_)
-        channel.changed = false;
-    blockChanged_ = false;
 }
 
 // ---- edits ----
@@ -127,30 +104,10 @@ void Delay::syncChannels()
     refresh();
 }
 
-void Delay::applyToAffected(const DelayChannel &record)
+void Delay::takeRecord(DelayChannel &channel, const DelayChannel &record) const
 {
     if (record.changed)
-        for (int c = 1; c <= channelCount(); ++c)
-            if (isAffected(c))
-                channels_[index(c)] = limitedDelay(record);
-    blockChanged_ = true;
-    refresh();
-}
-
-void Delay::setAll(const DelayChannels &records)
-{
-    for (int c = 1; c <= std::min(channelCount(), int(records.size())); ++c)
-        if (records[size_t(c - 1)].changed)
-            channels_[index(c)] = limitedDelay(records[size_t(c - 1)]);
-    blockChanged_ = true;
-    refresh();
-}
-
-DelayChannel Delay::copyRecord() const
-{
-    DelayChannel record = channel(activeChannel());
-    record.changed = true;
-    return record;
+        channel = limitedDelay(record);
 }
 
 // ---- window ----

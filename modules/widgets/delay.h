@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "block.h"
+#include "channelBlock.h"
 
 namespace vexa {
 struct ReadBackDelay;
@@ -36,7 +36,7 @@ using DelayChannels = std::vector<DelayChannel>;
 DelayChannel limitedDelay(const DelayChannel &value);
 DelayChannel delayChannelFromReadBack(const ReadBackDelay &readBack);
 
-class Delay : public Block {
+class Delay : public ChannelBlock<DelayChannel> {
 public:
     static constexpr QPoint kKnobAt{45, 88};
     static constexpr QPoint kOnSwitchAt{176, 194};
@@ -45,16 +45,8 @@ public:
     ~Delay() override;
 
     // ---- parameters ----
-    const DelayChannels &channels() const { return channels_; }
-    const DelayChannel &channel(int c) const { return channels_[index(c)]; }
-    // The delay switch of the owner's controls; a change marks both channels to be sent.
-    bool blockEnabled() const { return blockEnabled_; }
-    void setBlockEnabled(bool on);
-    bool blockChanged() const { return blockChanged_; }
     // What the device gets: time 0 while the block or the channel is off.
-    DelayChannels effective() const;
-    void markAllChanged();
-    void clearChanged();
+    DelayChannels effective() const override;
 
     // ---- edits, applied to the affected channels ----
     // The knob or the time box: the time, and the channels switched on.
@@ -66,12 +58,6 @@ public:
     // The popup menu's operations; each asks first. Reset keeps the on flags.
     void reset();
     void syncChannels();
-    // Paste: a record holding data goes to every affected channel.
-    void applyToAffected(const DelayChannel &record);
-    // Read-back and settings load: every channel whose record holds data takes it.
-    void setAll(const DelayChannels &records);
-    // The active channel as a record to paste.
-    DelayChannel copyRecord() const;
 
     // ---- window ----
     void refresh() override;
@@ -85,15 +71,14 @@ protected:
     QSize windowSize() const override { return images_.background.size(); }
     void buildWindow() override;
     void windowClosing() override;
+    void markRecord(DelayChannel &record) const override { record.changed = true; }
+    void clearRecord(DelayChannel &record) const override { record.changed = false; }
+    void takeRecord(DelayChannel &channel, const DelayChannel &record) const override;
 
 private:
-    size_t index(int c) const { return size_t(std::clamp(c, 1, channelCount()) - 1); }
     ValueBox *addBox(const char *name, int top, double max, double step, int stepMode);
 
     BlockImages images_;
-    DelayChannels channels_;
-    bool blockEnabled_ = false;
-    bool blockChanged_ = false;
 
     KnobLayer *knob_ = nullptr;
     ValueBox *timeBox_ = nullptr;

@@ -163,7 +163,7 @@ DynamicsChannel dynamicsChannelFromReadBack(const ReadBackDynamics &readBack)
 }
 
 Dynamics::Dynamics(BlockImages images, int channelCount)
-    : Block(channelCount), images_(std::move(images)), channels_(size_t(this->channelCount()))
+    : ChannelBlock(channelCount), images_(std::move(images))
 {
     // A loaded active channel or link shows at once in an open window.
     onStateLoaded = [this](Block *) { refresh(); };
@@ -172,15 +172,6 @@ Dynamics::Dynamics(BlockImages images, int channelCount)
 Dynamics::~Dynamics() = default;
 
 // ---- parameters ----
-
-void Dynamics::setBlockEnabled(bool on)
-{
-    if (on == blockEnabled_)
-        return;
-    blockEnabled_ = on;
-    markAllChanged();
-    refresh();
-}
 
 DynamicsChannels Dynamics::effective() const
 {
@@ -198,21 +189,26 @@ DynamicsChannels Dynamics::effective() const
     return effective;
 }
 
-void Dynamics::markAllChanged()
+void Dynamics::markRecord(DynamicsChannel &record) const
 {
-    for (DynamicsChannel &channel : channels_)
-        markEverything(channel);
-    blockChanged_ = true;
-    redrawCurves();
+    markEverything(record);
 }
 
-void Dynamics::clearChanged()
+void Dynamics::clearRecord(DynamicsChannel &record) const
 {
-    for (DynamicsChannel &channel : channels_) {
-        channel.levelsChanged = channel.timesChanged = channel.gainChanged = false;
-        channel.channelChanged = channel.gateChanged = false;
-    }
-    blockChanged_ = false;
+    record.levelsChanged = record.timesChanged = record.gainChanged = false;
+    record.channelChanged = record.gateChanged = false;
+}
+
+void Dynamics::takeRecord(DynamicsChannel &channel, const DynamicsChannel &record) const
+{
+    takeDynamicsGroups(channel, limitedDynamics(record));
+}
+
+void Dynamics::markBlockChanged()
+{
+    blockChanged_ = true;
+    redrawCurves();
 }
 
 // ---- edits ----
@@ -301,32 +297,6 @@ void Dynamics::syncChannels()
         }
     blockChanged_ = true;
     redrawCurves();
-}
-
-void Dynamics::applyToAffected(const DynamicsChannel &record)
-{
-    for (int c = 1; c <= channelCount(); ++c)
-        if (isAffected(c))
-            takeDynamicsGroups(channels_[index(c)], limitedDynamics(record));
-    refresh();
-    blockChanged_ = true;
-    redrawCurves();
-}
-
-void Dynamics::setAll(const DynamicsChannels &records)
-{
-    for (int c = 1; c <= std::min(channelCount(), int(records.size())); ++c)
-        takeDynamicsGroups(channels_[index(c)], limitedDynamics(records[size_t(c - 1)]));
-    refresh();
-    blockChanged_ = true;
-    redrawCurves();
-}
-
-DynamicsChannel Dynamics::copyRecord() const
-{
-    DynamicsChannel record = channel(activeChannel());
-    markEverything(record);
-    return record;
 }
 
 // ---- window ----

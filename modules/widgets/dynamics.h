@@ -8,7 +8,7 @@
 #include <array>
 #include <vector>
 
-#include "block.h"
+#include "channelBlock.h"
 
 namespace vexa {
 struct ReadBackDynamics;
@@ -78,7 +78,7 @@ void takeDynamicsGroups(DynamicsChannel &into, const DynamicsChannel &from);
 // Every group marked as holding data when the read-back block was valid.
 DynamicsChannel dynamicsChannelFromReadBack(const ReadBackDynamics &readBack);
 
-class Dynamics : public Block {
+class Dynamics : public ChannelBlock<DynamicsChannel> {
 public:
     static constexpr QPoint kGraphAt{260, 33};
     static constexpr QSize kGraphSize{170, 170};
@@ -97,18 +97,10 @@ public:
     ~Dynamics() override;
 
     // ---- parameters ----
-    const DynamicsChannels &channels() const { return channels_; }
-    const DynamicsChannel &channel(int c) const { return channels_[index(c)]; }
     static double valueOf(const DynamicsChannel &channel, dynamics::Field field);
-    // The dynamics switch of the owner's controls; a change marks everything to be sent.
-    bool blockEnabled() const { return blockEnabled_; }
-    void setBlockEnabled(bool on);
-    bool blockChanged() const { return blockChanged_; }
     // What the device gets: thresholds 24 and post gain 0 where the block or the channel is
     // off, and the gate at -80 and off where the block is off.
-    DynamicsChannels effective() const;
-    void markAllChanged();
-    void clearChanged();
+    DynamicsChannels effective() const override;
 
     // ---- edits, applied to the affected channels ----
     // A knob or its box: the value, the limiter or gate switched on, and the block.
@@ -119,12 +111,6 @@ public:
     // The popup menu's operations; each asks first. Reset keeps both on/off states.
     void reset();
     void syncChannels();
-    // Paste: the groups the record holds go to every affected channel.
-    void applyToAffected(const DynamicsChannel &record);
-    // Read-back and settings load: each channel takes the groups its record holds.
-    void setAll(const DynamicsChannels &records);
-    // The active channel as a record to paste.
-    DynamicsChannel copyRecord() const;
 
     // ---- window ----
     void refresh() override;
@@ -142,14 +128,15 @@ protected:
     QSize windowSize() const override { return images_.background.size(); }
     void buildWindow() override;
     void windowClosing() override;
+    void markRecord(DynamicsChannel &record) const override;
+    void clearRecord(DynamicsChannel &record) const override;
+    // The groups the record holds.
+    void takeRecord(DynamicsChannel &channel, const DynamicsChannel &record) const override;
+    // Sent, and the curves redrawn.
+    void markBlockChanged() override;
 
 private:
-    size_t index(int c) const { return size_t(std::clamp(c, 1, channelCount()) - 1); }
-
     BlockImages images_;
-    DynamicsChannels channels_;
-    bool blockEnabled_ = false;
-    bool blockChanged_ = false;
 
     std::array<KnobLayer *, dynamics::kFields> knobs_{};
     std::array<ValueBox *, dynamics::kFields> boxes_{};

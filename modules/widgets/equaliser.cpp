@@ -73,7 +73,7 @@ EqChannel eqChannelFromReadBack(const ReadBackEq &readBack)
 }
 
 Equaliser::Equaliser(BlockImages images, int channelCount)
-    : Block(channelCount), images_(std::move(images)), channels_(size_t(this->channelCount()), defaultChannel())
+    : ChannelBlock(channelCount, defaultChannel()), images_(std::move(images))
 {
 }
 
@@ -81,52 +81,33 @@ Equaliser::~Equaliser() = default;
 
 // ---- parameters ----
 
-void Equaliser::setEqSwitch(bool on)
-{
-    if (on == eqSwitch_)
-        return;
-    eqSwitch_ = on;
-    markAllPending();
-    refresh();
-}
-
-EqChannels Equaliser::effectiveData() const
+EqChannels Equaliser::effective() const
 {
     EqChannels effective = channels_;
     for (EqChannel &channel : effective)
-        if (!eqSwitch_ || !channel.on)
+        if (!blockEnabled_ || !channel.on)
             for (EqBand &band : channel.bands)
                 band.gain = 0;
     return effective;
 }
 
-void Equaliser::clearPending()
+void Equaliser::clearRecord(EqChannel &record) const
 {
-    for (EqChannel &channel : channels_) {
-        channel.dirty = false;
-        for (EqBand &band : channel.bands)
-            band.dirty = false;
-    }
-    sendPending_ = false;
+    record.dirty = false;
+    for (EqBand &band : record.bands)
+        band.dirty = false;
 }
 
-void Equaliser::markAllPending()
+void Equaliser::markRecord(EqChannel &record) const
 {
-    for (EqChannel &channel : channels_)
-        markChannel(channel);
-    setPending();
-}
-
-void Equaliser::markChannel(EqChannel &channel)
-{
-    channel.dirty = true;
-    for (EqBand &band : channel.bands)
+    record.dirty = true;
+    for (EqBand &band : record.bands)
         band.dirty = true;
 }
 
-void Equaliser::setPending()
+void Equaliser::markBlockChanged()
 {
-    sendPending_ = true;
+    blockChanged_ = true;
     graphPending_ = true;
 }
 
@@ -147,7 +128,7 @@ void Equaliser::editBand(int band, BandField field, double value)
         channel.dirty = true;
     }
     setChannelOn(true);
-    setPending();
+    markBlockChanged();
     // Only what changed is redrawn: a fader drag stays cheap.
     refreshField(band, field);
 }
@@ -165,8 +146,8 @@ void Equaliser::setChannelOn(bool on)
     if (changed) {
         for (int c = 1; c <= channelCount(); ++c)
             if (isAffected(c))
-                markChannel(channels_[index(c)]);
-        setPending();
+                markRecord(channels_[index(c)]);
+        markBlockChanged();
     }
     if (onSwitch_)
         onSwitch_->setState(channel(activeChannel()).on);
@@ -184,9 +165,9 @@ void Equaliser::flat()
         EqChannel &channel = channels_[index(c)];
         for (EqBand &band : channel.bands)
             band.gain = 0;
-        markChannel(channel);
+        markRecord(channel);
     }
-    setPending();
+    markBlockChanged();
     refresh();
 }
 
@@ -200,10 +181,10 @@ void Equaliser::reset()
         EqChannel &channel = channels_[index(c)];
         for (int b = 1; b <= eq::kBands; ++b)
             channel.bands[size_t(b - 1)] = defaultBand(b);
-        markChannel(channel);
+        markRecord(channel);
     }
     refresh();
-    setPending();
+    markBlockChanged();
 }
 
 void Equaliser::syncChannels()
@@ -216,14 +197,16 @@ void Equaliser::syncChannels()
             continue;
         EqChannel &channel = channels_[index(c)];
         channel = source;
-        markChannel(channel);
+        markRecord(channel);
     }
-    setPending();
+    markBlockChanged();
     refresh();
 }
 
-void Equaliser::takeRecord(EqChannel &channel, const EqChannel &record)
+void Equaliser::takeRecord(EqChannel &channel, const EqChannel &record) const
 {
+    if (!record.dirty)
+        return;
     channel.dirty = true;
     channel.on = record.on;
     for (int b = 1; b <= eq::kBands; ++b) {
@@ -234,34 +217,6 @@ void Equaliser::takeRecord(EqChannel &channel, const EqChannel &record)
         band = limitedBand(in, b);
         band.dirty = true;
     }
-}
-
-void Equaliser::applyToAffected(const EqChannel &record)
-{
-    if (record.dirty)
-        for (int c = 1; c <= channelCount(); ++c)
-            if (isAffected(c))
-                takeRecord(channels_[index(c)], record);
-    refresh();
-    setPending();
-}
-
-void Equaliser::applyAll(const EqChannels &records)
-{
-    for (int c = 1; c <= std::min(channelCount(), int(records.size())); ++c)
-        if (records[size_t(c - 1)].dirty)
-            takeRecord(channels_[index(c)], records[size_t(c - 1)]);
-    refresh();
-    setPending();
-}
-
-EqChannel Equaliser::copyRecord() const
-{
-    EqChannel record = channel(activeChannel());
-    record.dirty = true;
-    for (EqBand &band : record.bands)
-        band.dirty = true;
-    return record;
 }
 
 // ---- window ----

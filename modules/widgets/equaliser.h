@@ -8,7 +8,7 @@
 #include <array>
 #include <vector>
 
-#include "block.h"
+#include "channelBlock.h"
 #include "eqBand.h"
 
 namespace vexa {
@@ -23,7 +23,7 @@ class ValueBox;
 // A channel as the device read it back: every band present.
 EqChannel eqChannelFromReadBack(const ReadBackEq &readBack);
 
-class Equaliser : public Block {
+class Equaliser : public ChannelBlock<EqChannel> {
 public:
     enum class BandField { Gain, Freq, Q };
 
@@ -36,20 +36,11 @@ public:
     ~Equaliser() override;
 
     // ---- parameters ----
-    const EqChannels &channels() const { return channels_; }
-    const EqChannel &channel(int c) const { return channels_[index(c)]; }
-    // The EQ switch of the owner's controls; a change marks everything to be sent and drawn.
-    bool eqSwitch() const { return eqSwitch_; }
-    void setEqSwitch(bool on);
-    bool sendPending() const { return sendPending_; }
     bool graphPending() const { return graphPending_; }
     void clearGraphPending() { graphPending_ = false; }
     // The channels as the device and the graph get them: every gain 0 dB while the EQ switch
     // is off, and a channel's gains 0 dB while its on flag is off.
-    EqChannels effectiveData() const;
-    // Everything queued went out: every dirty flag and send pending cleared (not the graph's).
-    void clearPending();
-    void markAllPending();
+    EqChannels effective() const override;
 
     // ---- edits, applied to the affected channels ----
     // A fader or a confirmed box of band b (1 to 10); the value is limited to the field's range.
@@ -60,14 +51,6 @@ public:
     void flat();
     void reset();
     void syncChannels();
-    // Paste: when the record holds data, its on flag and its present bands go to every
-    // affected channel.
-    void applyToAffected(const EqChannel &record);
-    // Read-back and settings load: every channel whose record holds data takes it likewise,
-    // whatever the active channel and the links.
-    void applyAll(const EqChannels &records);
-    // The active channel as a record to paste: every band present, holding data.
-    EqChannel copyRecord() const;
 
     // ---- window ----
     void refresh() override;
@@ -80,19 +63,18 @@ protected:
     QSize windowSize() const override { return images_.background.size(); }
     void buildWindow() override;
     void windowClosing() override;
+    void markRecord(EqChannel &record) const override;
+    void clearRecord(EqChannel &record) const override;
+    // When the record holds data, its on flag and its present bands.
+    void takeRecord(EqChannel &channel, const EqChannel &record) const override;
+    // Sent and drawn.
+    void markBlockChanged() override;
 
 private:
-    size_t index(int c) const { return size_t(std::clamp(c, 1, channelCount()) - 1); }
-    void markChannel(EqChannel &channel);
-    void takeRecord(EqChannel &channel, const EqChannel &record);
-    void setPending();
     void refreshField(int band, BandField field);
     void addBandControls(int band);
 
     BlockImages images_;
-    EqChannels channels_;
-    bool eqSwitch_ = false;
-    bool sendPending_ = false;
     bool graphPending_ = false;
 
     std::array<FaderLayer *, eq::kBands> faders_{};

@@ -103,13 +103,13 @@ TEST_F(GroupTest, PresetRecallAndEqualiserBandsGoToEveryOutputInControlBandOutpu
                               + presets + "<equalizer enabled = \"1\" link = \"0\">\r\n" + line(1) + line(2)
                               + "</equalizer>\r\n\r\n" + kEndTag + kEndTag + kEndTag);
     EXPECT_EQ(group->presets().pendingAction(), widgets::Presets::None);
-    EXPECT_FALSE(group->equaliser().sendPending());
+    EXPECT_FALSE(group->equaliser().blockChanged());
 }
 
 TEST_F(GroupTest, AnEqualiserChangeOfAControlThatSendsNowhereWritesNothingButCounts)
 {
     makeGroup();
-    group->equaliser().setEqSwitch(true);
+    group->equaliser().setBlockEnabled(true);
     group->controls().setEqSwitch(true);
     pollText();
     group->sends().set(2, 9, 1, true);
@@ -144,7 +144,7 @@ TEST_F(GroupTest, TheLongestTextFitsTheHostsBuffer)
         group->sends().set(1 + n % 8, 1 + n / 2, 1 + n % 2, true);
     for (int k = 1; k <= 8; ++k)
         group->controls().typeGain(k, -12.3);
-    group->equaliser().setEqSwitch(true);
+    group->equaliser().setBlockEnabled(true);
     group->presets().acceptLoad(100);
     int result = 0;
     const std::string text = pollText(&result);

@@ -94,7 +94,7 @@ TEST_F(EqualiserInDevice, AReadBackFillsTheBandsAndTheGraphAndIsNotSentBack)
 {
     readBack();
     const widgets::Equaliser &eq = device->equaliser();
-    EXPECT_TRUE(eq.eqSwitch());
+    EXPECT_TRUE(eq.blockEnabled());
     EXPECT_TRUE(device->controls().blockOn(ChannelControls::SwitchEq));
     EXPECT_TRUE(eq.channel(1).on && eq.channel(2).on);
     EXPECT_EQ(eq.channel(1).bands[3].freq, 400);
@@ -174,7 +174,7 @@ TEST_F(EqualiserInDevice, AnEditGoesOutAsItsExactBandRecordAfterTheChannelGains)
     EXPECT_GE(record.id, 100);
     std::string text(size_t(Processor::kBufferTextLimit) + 1, '\0');
     device->writeBuffer(text.data());
-    EXPECT_FALSE(eq.sendPending());
+    EXPECT_FALSE(eq.blockChanged());
     device->receive(reply(kId, record.id, ""));
     EXPECT_TRUE(poll(0x80).empty());   // sent once
 }
@@ -219,7 +219,7 @@ TEST_F(EqualiserInDevice, AnEditSwitchesTheEqualiserOnAndItsWindowsFollowTheButt
     EXPECT_FALSE(device->controls().blockOn(ChannelControls::SwitchEq));
     eq.editBand(6, Field::Gain, 6);
     EXPECT_TRUE(device->controls().blockOn(ChannelControls::SwitchEq));
-    EXPECT_TRUE(eq.eqSwitch());
+    EXPECT_TRUE(eq.blockEnabled());
     // The graph draws on the update tick: +6 dB at 1 kHz.
     device->update();
     double peak = 1e9;

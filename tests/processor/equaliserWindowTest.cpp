@@ -120,7 +120,7 @@ TEST_F(EqualiserWindow, AFaderDragSetsTheBandOfBothLinkedChannelsAndSwitchesThem
     EXPECT_TRUE(eq.channel(1).on && eq.channel(2).on);
     EXPECT_TRUE(eq.onSwitch()->state());
     EXPECT_GE(switchedOn, 1);
-    EXPECT_TRUE(eq.sendPending() && eq.graphPending());
+    EXPECT_TRUE(eq.blockChanged() && eq.graphPending());
     EXPECT_EQ(eq.channel(1).bands[3].gain, 0);   // the neighbour stays
 }
 

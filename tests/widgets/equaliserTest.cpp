@@ -51,7 +51,7 @@ protected:
     // Both channels on, every band with its own gain, nothing pending.
     void setGains()
     {
-        eq.setEqSwitch(true);
+        eq.setBlockEnabled(true);
         EqChannels records(2);
         for (int c = 1; c <= 2; ++c) {
             EqChannel &r = records[size_t(c - 1)];
@@ -60,8 +60,8 @@ protected:
             for (int b = 1; b <= eq::kBands; ++b)
                 r.bands[size_t(b - 1)] = {true, 100.0 * b, 0.5 * b * (c == 1 ? 1 : -1), 1.0 + b};
         }
-        eq.applyAll(records);
-        eq.clearPending();
+        eq.setAll(records);
+        eq.clearChanged();
         eq.clearGraphPending();
     }
 };
@@ -80,8 +80,8 @@ TEST_F(EqualiserBlock, StartsFlatOffAndWithNothingPending)
             EXPECT_FALSE(band.dirty);
         }
     }
-    EXPECT_FALSE(eq.eqSwitch());
-    EXPECT_FALSE(eq.sendPending());
+    EXPECT_FALSE(eq.blockEnabled());
+    EXPECT_FALSE(eq.blockChanged());
     EXPECT_FALSE(eq.graphPending());
     EXPECT_EQ(eq.channelNames()[2].name, "Chan 2");
 }
@@ -100,18 +100,18 @@ TEST_F(EqualiserBlock, AnEditReachesTheActiveChannelAndTheLinkedOne)
     EXPECT_TRUE(eq.channel(2).dirty);
     EXPECT_FALSE(eq.channel(1).dirty);
     EXPECT_EQ(switchedOn, 1);
-    EXPECT_TRUE(eq.sendPending());
+    EXPECT_TRUE(eq.blockChanged());
     EXPECT_TRUE(eq.graphPending());
 
     // Already on: only the edited band.
-    eq.clearPending();
+    eq.clearChanged();
     eq.editBand(5, Field::Freq, 700);
     EXPECT_EQ(dirtyBands(eq.channel(2)), std::vector<int>{5});
     EXPECT_EQ(eq.channel(2).bands[4].freq, 700);
     EXPECT_EQ(switchedOn, 2);   // the owner is told every time and switches the EQ on if needed
 
     // Linked: both channels take the same value.
-    eq.clearPending();
+    eq.clearChanged();
     eq.setLink(1, true);
     eq.editBand(10, Field::Q, 7.5);
     EXPECT_EQ(eq.channel(1).bands[9].q, 7.5);
@@ -125,13 +125,13 @@ TEST_F(EqualiserBlock, TheEffectiveDataIsFlatWhileTheEqualiserIsOff)
 {
     setGains();
     auto gain = [](const EqChannels &channels, int c, int b) { return channels[size_t(c - 1)].bands[size_t(b - 1)].gain; };
-    EXPECT_EQ(gain(eq.effectiveData(), 1, 4), 2.0);
-    EXPECT_EQ(gain(eq.effectiveData(), 2, 4), -2.0);
+    EXPECT_EQ(gain(eq.effective(), 1, 4), 2.0);
+    EXPECT_EQ(gain(eq.effective(), 2, 4), -2.0);
 
-    eq.setEqSwitch(false);
-    EXPECT_TRUE(eq.sendPending());
+    eq.setBlockEnabled(false);
+    EXPECT_TRUE(eq.blockChanged());
     EXPECT_TRUE(eq.graphPending());
-    const EqChannels off = eq.effectiveData();
+    const EqChannels off = eq.effective();
     for (int c = 1; c <= 2; ++c) {
         EXPECT_EQ(dirtyBands(off[size_t(c - 1)]), kAllBands);
         for (int b = 1; b <= eq::kBands; ++b) {
@@ -143,16 +143,16 @@ TEST_F(EqualiserBlock, TheEffectiveDataIsFlatWhileTheEqualiserIsOff)
     EXPECT_EQ(eq.channel(1).bands[3].gain, 2.0);   // the stored gains stay
 
     // The same switch state again marks nothing.
-    eq.clearPending();
-    eq.setEqSwitch(false);
-    EXPECT_FALSE(eq.sendPending());
+    eq.clearChanged();
+    eq.setBlockEnabled(false);
+    EXPECT_FALSE(eq.blockChanged());
 
     // On again: the stored gains; a channel switched off alone is flat by itself.
-    eq.setEqSwitch(true);
+    eq.setBlockEnabled(true);
     eq.setLink(1, false);
     eq.setActiveChannel(2);
     eq.setChannelOn(false);
-    const EqChannels mixed = eq.effectiveData();
+    const EqChannels mixed = eq.effective();
     EXPECT_EQ(gain(mixed, 1, 4), 2.0);
     EXPECT_EQ(gain(mixed, 2, 4), 0);
     EXPECT_FALSE(mixed[1].on);
@@ -181,11 +181,11 @@ TEST_F(EqualiserBlock, FlatResetAndSyncAskFirstAndDoTheirShare)
             (eq.*c.operation)();
             EXPECT_EQ(abort.asked, QStringList{c.question});
         }
-        EXPECT_FALSE(eq.sendPending());
+        EXPECT_FALSE(eq.blockChanged());
         EXPECT_EQ(eq.channel(2).bands[1].gain, -1.0);
         Answers ok(MessageResult::Ok);
         (eq.*c.operation)();
-        EXPECT_TRUE(eq.sendPending());
+        EXPECT_TRUE(eq.blockChanged());
         EXPECT_TRUE(eq.graphPending());
         const EqBand &band2 = eq.channel(2).bands[1];
         const EqBand &band1 = eq.channel(1).bands[1];
@@ -260,10 +260,10 @@ TEST_F(EqualiserBlock, APasteTakesOnlyPresentBandsOfARecordThatHoldsData)
     eq.applyToAffected(record);
     EXPECT_EQ(eq.channel(2).bands[0].freq, 100);
     EXPECT_TRUE(eq.channel(2).on);
-    EXPECT_TRUE(eq.sendPending());
+    EXPECT_TRUE(eq.blockChanged());
     EXPECT_TRUE(eq.graphPending());
 
-    eq.clearPending();
+    eq.clearChanged();
     record.dirty = true;
     eq.applyToAffected(record);
     EXPECT_EQ(eq.channel(2).bands[0].freq, 40);
@@ -292,13 +292,13 @@ TEST_F(EqualiserBlock, AReadBackTakesEveryChannelThatHoldsDataWhateverIsActive)
     records[1].dirty = true;
     records[1].on = true;
     records[1].bands[9] = {true, 12500, -4.5, 0.7};
-    eq.applyAll(records);
+    eq.setAll(records);
     EXPECT_EQ(eq.channel(2).bands[9].freq, 12500);
     EXPECT_TRUE(eq.channel(2).on);
     EXPECT_FALSE(eq.channel(1).dirty);   // no data for channel 1
     EXPECT_TRUE(eq.graphPending());
     // Records for channels the block does not have are ignored.
-    eq.applyAll(EqChannels(5, records[1]));
+    eq.setAll(EqChannels(5, records[1]));
     EXPECT_EQ(eq.channels().size(), 2u);
 }
 
@@ -316,7 +316,7 @@ TEST_F(EqualiserBlock, EightChannelsFollowTheirLinks)
     group.syncChannels();
     for (int c = 1; c <= 8; ++c)
         EXPECT_EQ(group.channel(c).bands[0].gain, -6) << c;
-    EXPECT_EQ(group.effectiveData().size(), 8u);
+    EXPECT_EQ(group.effective().size(), 8u);
 }
 
 } // namespace
