@@ -3,6 +3,8 @@
 #include <QCursor>
 
 #include "diagnosticLog.h"
+#include "filterLine.h"
+#include "groupSettings.h"
 #include "settingsNumbers.h"
 #include "trimText.h"
 
@@ -52,6 +54,13 @@ std::vector<Block *> Group::blocks() const
     return {controls_.get(), equaliser_.get(), filterGraph_.get(), presets_.get()};
 }
 
+std::array<Group::WindowButtonBlock, 3> Group::blockWindows() const
+{
+    return {{{equaliser_.get(), GroupControls::WindowEq},
+             {filterGraph_.get(), GroupControls::WindowGraph},
+             {presets_.get(), GroupControls::WindowPresets}}};
+}
+
 void Group::signal(int code) const
 {
     if (signal_)
@@ -69,7 +78,7 @@ void Group::connectBlocks()
     }
     controls_->onClose = [this](Block *) { closeAllPending_ = true; };
     controls_->onWindowsChange = [this](Block *) { openCloseWindows(); };
-    controls_->onEqSwitchChange = [this](Block *) { equaliser_->setEqSwitch(controls_->eqSwitch()); };
+    controls_->onEqSwitchChange = [this](Block *) { equaliser_->setBlockEnabled(controls_->eqSwitch()); };
     controls_->onNamesChange = [this](Block *) {
         equaliser_->setChannelNames(controls_->channelNames());
         filterGraph_->setChannelNames(controls_->channelNames());
@@ -78,16 +87,16 @@ void Group::connectBlocks()
             captions.push_back(controls_->channelNames()[k].name);
         sendsWindow_->setPageCaptions(captions);
     };
-    controls_->onCopy = [this](Block *) { signal(kControlsCopyCode); };
-    controls_->onPaste = [this](Block *) { signal(kControlsPasteMode); };
+    controls_->onCopy = [this](Block *) { signal(GroupSettings::kControlsCopy); };
+    controls_->onPaste = [this](Block *) { signal(GroupSettings::kControlsPaste); };
     equaliser_->onChannelSwitchedOn = [this](Block *) {
         if (!controls_->eqSwitch()) {
             controls_->setEqSwitch(true);
-            equaliser_->setEqSwitch(true);
+            equaliser_->setBlockEnabled(true);
         }
     };
-    equaliser_->onCopy = [this](Block *) { signal(kEqualiserCopyCode); };
-    equaliser_->onPaste = [this](Block *) { signal(kEqualiserPasteMode); };
+    equaliser_->onCopy = [this](Block *) { signal(GroupSettings::kEqualiserCopy); };
+    equaliser_->onPaste = [this](Block *) { signal(GroupSettings::kEqualiserPaste); };
     sendsWindow_->onClosed = [this] { sendsWindowClosed_ = true; };
 }
 
@@ -152,11 +161,11 @@ bool Group::writeRemoteSendText()
 {
     writer_.clear();
     const bool controlsChanged = controls_->controlsChanged();
-    const bool eqPending = equaliser_->sendPending();
+    const bool eqPending = equaliser_->blockChanged();
     const bool recall = presets_->pendingAction() == widgets::Presets::Recall;
     if (!controlsChanged && !eqPending && !recall)
         return false;
-    const widgets::EqChannels effective = eqPending ? equaliser_->effectiveData() : widgets::EqChannels{};
+    const widgets::EqChannels effective = eqPending ? equaliser_->effective() : widgets::EqChannels{};
     for (int d = RemoteSends::kFirstId; d <= RemoteSends::kLastId; ++d) {
         // No text for a processor that is not in the workspace.
         if (!sends_.addresses(d) || !deviceKnown(d))
@@ -219,18 +228,11 @@ bool Group::writeRemoteSendText()
                         for (size_t i = from; i < to; ++i) {
                             if (!header)
                                 writer_.open("equalizer")
-                                    .flag("enabled", equaliser_->eqSwitch())
+                                    .flag("enabled", equaliser_->blockEnabled())
                                     .flag("link", equaliser_->link(1))
                                     .endStart();
                             header = true;
-                            writer_.open("filter", 1)
-                                .integer("channel", senders_[i].second)
-                                .integer("nr", b)
-                                .decimal("gain", band.gain, kGainPrecision, kGainDecimals)
-                                .decimal("freq", band.freq, kFreqPrecision, kFreqDecimals)
-                                .decimal("q", band.q, kQPrecision, kQDecimals)
-                                .flag("on", channel.on)
-                                .endEmpty();
+                            widgets::writeFilterLine(writer_, senders_[i].second, b, band, channel.on);
                         }
                     }
                 from = to;
@@ -280,16 +282,16 @@ bool Group::makeVisible()
         controls_->refresh();
         signal(SignalShown);
     }
-    controls_->setWindowSwitch(GroupControls::WindowEq, visibleFromFile_[1]);
-    controls_->setWindowSwitch(GroupControls::WindowGraph, visibleFromFile_[2]);
-    controls_->setWindowSwitch(GroupControls::WindowPresets, visibleFromFile_[3]);
+    size_t flag = 1;
+    for (const WindowButtonBlock &window : blockWindows())
+        controls_->setWindowButton(window.button, visibleFromFile_[flag++]);
     return true;
 }
 
 void Group::setEqSwitch(bool on)
 {
     controls_->setEqSwitch(on);
-    equaliser_->setEqSwitch(on);
+    equaliser_->setBlockEnabled(on);
 }
 
 void Group::replaceSends(const std::vector<std::array<std::array<bool, 2>, RemoteSends::kLastId>> &sends)
@@ -310,7 +312,7 @@ void Group::replaceSends(const std::vector<std::array<std::array<bool, 2>, Remot
 void Group::clearPending()
 {
     controls_->clearPending();
-    equaliser_->clearPending();
+    equaliser_->clearChanged();
     presets_->clearPending();
 }
 
@@ -337,17 +339,15 @@ void Group::showSendsWindow(bool on)
 
 void Group::openCloseWindows()
 {
-    showBlockWindow(*equaliser_, controls_->windowOn(GroupControls::WindowEq));
-    showBlockWindow(*filterGraph_, controls_->windowOn(GroupControls::WindowGraph));
-    showBlockWindow(*presets_, controls_->windowOn(GroupControls::WindowPresets));
+    for (const WindowButtonBlock &window : blockWindows())
+        showBlockWindow(*window.block, controls_->windowOn(window.button));
     showSendsWindow(controls_->windowOn(GroupControls::WindowSends));
 }
 
 void Group::closeAllWindows()
 {
-    presets_->hideWindow();
-    equaliser_->hideWindow();
-    filterGraph_->hideWindow();
+    for (const WindowButtonBlock &window : blockWindows())
+        window.block->hideWindow();
     sendsWindow_->hide();
     controls_->hideWindow();
 }
@@ -356,7 +356,7 @@ void Group::updateGraph()
 {
     if (!equaliser_->graphPending())
         return;
-    const widgets::EqChannels bands = equaliser_->effectiveData();
+    const widgets::EqChannels bands = equaliser_->effective();
     for (int c = 1; c <= model_.controls; ++c) {
         filterGraph_->setBands(c, bands[size_t(c - 1)]);
         filterGraph_->computeCurve(c);
@@ -374,16 +374,13 @@ void Group::update()
     }
     if (Block *closed = closedBlock_) {
         closedBlock_ = nullptr;
-        if (closed == equaliser_.get())
-            controls_->setWindowSwitch(GroupControls::WindowEq, false);
-        else if (closed == filterGraph_.get())
-            controls_->setWindowSwitch(GroupControls::WindowGraph, false);
-        else if (closed == presets_.get())
-            controls_->setWindowSwitch(GroupControls::WindowPresets, false);
+        for (const WindowButtonBlock &window : blockWindows())
+            if (window.block == closed)
+                controls_->setWindowButton(window.button, false);
     }
     if (sendsWindowClosed_) {
         sendsWindowClosed_ = false;
-        controls_->setWindowSwitch(GroupControls::WindowSends, false);
+        controls_->setWindowButton(GroupControls::WindowSends, false);
     }
 }
 

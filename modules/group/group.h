@@ -35,10 +35,6 @@ public:
     enum class ShowResult { Opened, AlreadyOpen };
     // What DEVICE_BUFFER hands over at most (the host's group buffer less its zero).
     static constexpr size_t kBufferTextLimit = kGroupBufferSize - 1;
-    static constexpr int kEqualiserCopyCode = 110;
-    static constexpr int kEqualiserPasteMode = 120;
-    static constexpr int kControlsCopyCode = 115;
-    static constexpr int kControlsPasteMode = 125;
 
     // model, skin and view are the module's and outlive the instance.
     Group(QWidget *parentWindow, const GroupModel &model, const Skin &skin, const ViewPosition &view,
@@ -98,6 +94,13 @@ public:
 private:
     void signal(int code) const;
     std::vector<widgets::Block *> blocks() const;
+    // The block windows behind the controls' window buttons, in the order of the visible flags
+    // of DEVICE_LOAD after the controls' own.
+    struct WindowButtonBlock {
+        widgets::Block *block;
+        GroupControls::WindowButton button;
+    };
+    std::array<WindowButtonBlock, 3> blockWindows() const;
     void connectBlocks();
     void openCloseWindows();
     void showBlockWindow(widgets::Block &block, bool on);

@@ -31,8 +31,8 @@ struct SwitchPlace {
     int offImage;
     int top;
 };
-// By GroupControls::WindowSwitch.
-constexpr std::array<SwitchPlace, GroupControls::kWindowSwitches> kSwitchPlaces{{
+// By GroupControls::WindowButton.
+constexpr std::array<SwitchPlace, GroupControls::kWindowButtons> kSwitchPlaces{{
     {skin::WindowOff, kEqSwitchTop},
     {skin::GraphOff, 80},
     {skin::GroupSetupOff, 57},
@@ -68,7 +68,7 @@ void GroupControls::setEqSwitch(bool on)
         eqSwitchButton_->setState(on);
 }
 
-void GroupControls::setWindowSwitch(WindowSwitch which, bool on)
+void GroupControls::setWindowButton(WindowButton which, bool on)
 {
     windowOn_[size_t(which)] = on;
     if (ToggleButtonLayer *button = switches_[size_t(which)])
@@ -201,7 +201,7 @@ ToggleButtonLayer *GroupControls::muteButton(int k) const
     return k >= 1 && k <= int(mutes_.size()) ? mutes_[size_t(k - 1)] : nullptr;
 }
 
-ToggleButtonLayer *GroupControls::switchButton(WindowSwitch which) const
+ToggleButtonLayer *GroupControls::windowButton(WindowButton which) const
 {
     return switches_[size_t(which)];
 }
@@ -271,13 +271,13 @@ void GroupControls::buildWindow()
         createLinkButton(k, images_.control(skin::LinkOffSmall), images_.control(skin::LinkOnSmall),
                          {double(model_.linkLeft[size_t(k - 1)]), double(kLinkTop)});
     auto &layers = widget()->layers();
-    for (int w = 0; w < kWindowSwitches; ++w) {
+    for (int w = 0; w < kWindowButtons; ++w) {
         const SwitchPlace &place = kSwitchPlaces[size_t(w)];
         auto *button = layers.add<ToggleButtonLayer>(images_.control(place.offImage), images_.control(place.offImage + 1));
         button->setPosition(w == WindowEq ? model_.eqWindowSwitchLeft : model_.switchLeft, place.top);
         bindMouseLock(button);
         button->onChange = [this, w](widgets::ControlLayer *sender) {
-            setWindowSwitch(WindowSwitch(w), static_cast<ToggleButtonLayer *>(sender)->state());
+            setWindowButton(WindowButton(w), static_cast<ToggleButtonLayer *>(sender)->state());
         };
         switches_[size_t(w)] = button;
     }
@@ -309,7 +309,7 @@ void GroupControls::refresh()
     Block::refresh();
     if (eqSwitchButton_)
         eqSwitchButton_->setState(eqSwitch_);
-    for (int w = 0; w < kWindowSwitches; ++w)
+    for (int w = 0; w < kWindowButtons; ++w)
         if (switches_[size_t(w)])
             switches_[size_t(w)]->setState(windowOn_[size_t(w)]);
     for (int k = 1; k <= channelCount(); ++k) {

@@ -29,7 +29,7 @@ public:
     static constexpr double kMinGain = -80;
     static constexpr double kMaxGain = 12;
     static constexpr int kLongestName = 8;
-    enum WindowSwitch : int { WindowEq = 0, WindowGraph, WindowSends, WindowPresets, kWindowSwitches };
+    enum WindowButton : int { WindowEq = 0, WindowGraph, WindowSends, WindowPresets, kWindowButtons };
 
     GroupControls(const GroupModel &model, widgets::BlockImages images);
     ~GroupControls() override;
@@ -41,9 +41,9 @@ public:
     bool eqSwitch() const { return eqSwitch_; }
     // From the equaliser (an edit switches it on); no event.
     void setEqSwitch(bool on);
-    bool windowOn(WindowSwitch which) const { return windowOn_[size_t(which)]; }
+    bool windowOn(WindowButton which) const { return windowOn_[size_t(which)]; }
     // Turns a window switch and tells the owner.
-    void setWindowSwitch(WindowSwitch which, bool on);
+    void setWindowButton(WindowButton which, bool on);
     // Settings text and paste: every control takes its record (gain limited); a control the
     // records do not mark changed becomes 0 dB and unmuted. Those marked count as changed.
     void replaceControls(const std::vector<GroupControl> &records);
@@ -68,7 +68,7 @@ public:
     widgets::ValueBox *gainBox(int k) const;
     widgets::NameBox *nameBox(int k) const;
     widgets::ToggleButtonLayer *muteButton(int k) const;
-    widgets::ToggleButtonLayer *switchButton(WindowSwitch which) const;
+    widgets::ToggleButtonLayer *windowButton(WindowButton which) const;
     widgets::ToggleButtonLayer *eqSwitchButton() const { return eqSwitchButton_; }
 
     BlockEvent onWindowsChange;
@@ -92,7 +92,7 @@ private:
     widgets::BlockImages images_;
     std::vector<GroupControl> controls_;
     std::vector<double> offsets_;
-    std::array<bool, kWindowSwitches> windowOn_{};
+    std::array<bool, kWindowButtons> windowOn_{};
     bool eqSwitch_ = false;
     bool controlsChanged_ = false;
     bool namesChanged_ = false;
@@ -102,7 +102,7 @@ private:
     std::vector<widgets::FontLayer *> names_;
     std::vector<widgets::ValueBox *> gainBoxes_;
     std::vector<widgets::NameBox *> nameBoxes_;
-    std::array<widgets::ToggleButtonLayer *, kWindowSwitches> switches_{};
+    std::array<widgets::ToggleButtonLayer *, kWindowButtons> switches_{};
     widgets::ToggleButtonLayer *eqSwitchButton_ = nullptr;
 };
 

@@ -5,6 +5,8 @@
 #include "diagnosticLog.h"
 #include "group.h"
 #include "moduleInterface.h"
+#include "filterLine.h"
+#include "loadRules.h"
 #include "settingsNumbers.h"
 #include "trimText.h"
 
@@ -16,7 +18,6 @@ namespace {
 // Attributes read of each element, at most (by index).
 constexpr int kHeaderAttributes = 21;
 constexpr int kGainAttributes = 5;
-constexpr int kFilterAttributes = 6;
 constexpr int kWindowAttributes = 3;
 constexpr int kPresetsAttributes = 7;
 constexpr int kChannelAttributes = 3;
@@ -47,15 +48,6 @@ void readWindow(const SettingsAttributes &a, LoadedWindow &window)
     a.flag("visible", window.visible);
 }
 
-bool isCopy(int code)
-{
-    return code >= SignalCopyFirst && code <= SignalCopyLast;
-}
-
-bool isPaste(int mode)
-{
-    return mode >= SignalPasteFirst && mode <= SignalPasteLast;
-}
 } // namespace
 
 LoadedGroupSettings::LoadedGroupSettings(int count)
@@ -97,7 +89,7 @@ void GroupSettings::writeAll(Group &group)
     writer_.close("controls");
     writer_.blankLine();
 
-    writer_.open("equalizer").flag("enabled", eq.eqSwitch());
+    writer_.open("equalizer").flag("enabled", eq.blockEnabled());
     if (!eq.positionIsDefault())
         writer_.integer("activechannel", 1)
             .integer("xpos", eq.left())
@@ -109,14 +101,7 @@ void GroupSettings::writeAll(Group &group)
         const widgets::EqChannel &channel = eq.channel(c);
         for (int b = 1; b <= widgets::eq::kBands; ++b) {
             const widgets::EqBand &band = channel.bands[size_t(b - 1)];
-            writer_.open("filter", 1)
-                .integer("channel", c)
-                .integer("nr", b)
-                .decimal("gain", band.gain, kGainPrecision, kGainDecimals)
-                .decimal("freq", band.freq, kFreqPrecision, kFreqDecimals)
-                .decimal("q", band.q, kQPrecision, kQDecimals)
-                .flag("on", channel.on)
-                .endEmpty();
+            widgets::writeFilterLine(writer_, c, b, band, channel.on);
         }
     }
     writer_.close("equalizer");
@@ -159,21 +144,14 @@ bool GroupSettings::save(Group &group, int code, char *buffer)
         .text("alias", group.name())
         .endStart();
     writer_.blankLine();
-    const bool copy = isCopy(code);
+    const bool copy = isBlockCopy(code);
     if (code == kEqualiserCopy) {
         widgets::Equaliser &eq = group.equaliser();
         const widgets::EqChannel channel = eq.copyRecord();
-        writer_.open("equalizer").flag("enabled", eq.eqSwitch()).flag("link", eq.link(1)).endStart();
+        writer_.open("equalizer").flag("enabled", eq.blockEnabled()).flag("link", eq.link(1)).endStart();
         for (int b = 1; b <= widgets::eq::kBands; ++b) {
             const widgets::EqBand &band = channel.bands[size_t(b - 1)];
-            writer_.open("filter", 1)
-                .integer("channel", 1)
-                .integer("nr", b)
-                .decimal("gain", band.gain, kGainPrecision, kGainDecimals)
-                .decimal("freq", band.freq, kFreqPrecision, kFreqDecimals)
-                .decimal("q", band.q, kQPrecision, kQDecimals)
-                .flag("on", channel.on)
-                .endEmpty();
+            widgets::writeFilterLine(writer_, 1, b, band, channel.on);
         }
         writer_.close("equalizer");
         writer_.blankLine();
@@ -236,26 +214,14 @@ void GroupSettings::read(const SettingsElement &element, const GroupModel &model
             a.integer("activechannel", l.activeChannel);
             readLinks(a, l.equaliserLinks, l.equaliserLink);
         } else if (name == "filter") {
-            const SettingsAttributes a = element.attributes(kFilterAttributes);
-            a.integer("channel", l.channel);
-            a.integer("nr", l.nr);
-            a.decimal("gain", l.gain);
-            a.decimal("freq", l.freq);
-            a.decimal("q", l.q);
-            a.flag("on", l.on);
+            const widgets::FilterLineSlots line{l.channel, l.nr, l.gain, l.freq, l.q, l.on};
+            const bool band = widgets::readFilterLine(element, line);
             l.applyValues = true;
-            if (l.nr < 1 || l.nr > widgets::eq::kBands)
+            if (!band)
                 return;
-            // The equaliser limits the values when it takes them.
-            const widgets::EqBand band{true, l.freq, l.gain, l.q};
-            const auto take = [&](widgets::EqChannel &record) {
-                record.bands[size_t(l.nr - 1)] = band;
-                record.on = l.on;
-                record.dirty = true;
-            };
-            take(l.pasteRecord);
+            widgets::takeFilterLine(l.pasteRecord, line);
             if (l.channel >= 1 && l.channel <= n)
-                take(l.equaliser[size_t(l.channel - 1)]);
+                widgets::takeFilterLine(l.equaliser[size_t(l.channel - 1)], line);
         }
     } else if (section_ == "graph") {
         readWindow(element.attributes(kWindowAttributes), l.graphWindow);
@@ -308,7 +274,7 @@ bool GroupSettings::load(Group &group, std::string_view text, int mode)
     group.setPositionsFromLastLoad(false);
     DeviceSelection selection;
     selection.element = "vdevice";
-    selection.multiDevice = mode >= ModeProjectLayoutAndData && mode <= ModeGroupTraffic;
+    selection.multiDevice = isMultiDeviceMode(mode);
     selection.id = group.id();
     if (!reader_.read(text, selection, [&](const SettingsElement &element) { read(element, model); })) {
         platform::debugOutput("DEVICE_LOAD " + std::to_string(group.id()) + ", mode " + std::to_string(mode)
@@ -316,9 +282,8 @@ bool GroupSettings::load(Group &group, std::string_view text, int mode)
         return false;
     }
     LoadedGroupSettings &l = loaded_;
-    l.positions = l.controlsWindow.positionGiven;
 
-    if (isPaste(mode)) {
+    if (isBlockPaste(mode)) {
         if (mode == kEqualiserPaste) {
             group.equaliser().applyToAffected(l.pasteRecord);
             group.setEqSwitch(l.enabled);
@@ -328,12 +293,9 @@ bool GroupSettings::load(Group &group, std::string_view text, int mode)
         return true;
     }
 
-    if (mode == ModeSettingsFile || mode == ModeProjectData || mode == ModeGroupTraffic)
-        l.positions = false;
-    if (mode == ModeWindowPlacement || mode == ModeProjectLayout)
-        l.applyValues = false;
-    if (mode == ModeSettingsFile || mode == ModeProjectData)
-        l.applyValues = true;
+    const LoadRules rules = loadRules(mode, l.applyValues, l.controlsWindow.positionGiven);
+    l.applyValues = rules.applyValues;
+    l.positions = rules.positions;
 
     GroupControls &controls = group.controls();
     widgets::Equaliser &eq = group.equaliser();
@@ -352,7 +314,7 @@ bool GroupSettings::load(Group &group, std::string_view text, int mode)
     }
     if (l.equaliserGiven) {
         if (l.applyValues) {
-            eq.applyAll(l.equaliser);
+            eq.setAll(l.equaliser);
             group.setEqSwitch(l.enabled);
         }
         if (l.positions && l.equaliserWindow.positionGiven) {

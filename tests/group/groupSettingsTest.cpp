@@ -62,7 +62,7 @@ protected:
         eq.placeInWorkspace(985, 40);
         group->filterGraph().placeInWorkspace(985, 300);
         group->showControls();
-        c.setWindowSwitch(group::GroupControls::WindowGraph, true);
+        c.setWindowButton(group::GroupControls::WindowGraph, true);
     }
     GroupSettings settings;
 };
@@ -155,7 +155,7 @@ TEST_F(GroupSettingsText, AProjectAppliesOnlyTheInstancesOwnElementAsItsModeAllo
     EXPECT_TRUE(nine->controls().control(1).mute);
     EXPECT_EQ(nine->controls().channelNames()[1].name, "Top");
     EXPECT_DOUBLE_EQ(nine->equaliser().channel(3).bands[1].gain, 3);
-    EXPECT_TRUE(nine->equaliser().eqSwitch() && nine->controls().eqSwitch());
+    EXPECT_TRUE(nine->equaliser().blockEnabled() && nine->controls().eqSwitch());
     EXPECT_EQ(nine->presets().currentNumber(), 5);
     EXPECT_EQ(nine->presets().currentName(), "Rock");
     EXPECT_EQ(nine->presets().pendingAction(), widgets::Presets::None);

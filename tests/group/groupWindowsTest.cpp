@@ -154,7 +154,7 @@ TEST_F(GroupWindows, WindowSwitchesOpenTheBlockWindowsBesideTheControlsAndCloseR
         EXPECT_TRUE(group->sendsWindow().isVisible());
         click(QPointF(c.switchLeft + 5, 113 + 5));
         EXPECT_TRUE(controls().eqSwitch());
-        EXPECT_TRUE(group->equaliser().eqSwitch());
+        EXPECT_TRUE(group->equaliser().blockEnabled());
 
         // A window closed by itself switches its switch off on the next update.
         group->sendsWindow().closeButton()->click();
@@ -177,7 +177,7 @@ TEST_F(GroupWindows, WindowSwitchesOpenTheBlockWindowsBesideTheControlsAndCloseR
 TEST_F(GroupWindows, ChoosingTheSeventhPresetMakesARecallPending)
 {
     open();
-    controls().setWindowSwitch(GroupControls::WindowPresets, true);
+    controls().setWindowButton(GroupControls::WindowPresets, true);
     widgets::Presets &presets = group->presets();
     ASSERT_TRUE(presets.windowOpen());
     EXPECT_EQ(presets.presetName(7), "Load all Presets Nr. 7");
@@ -198,7 +198,7 @@ TEST_F(GroupWindows, TheSendsWindowTogglesCellsUpToSixtyFourSends)
     RemoteSendsWindow &w = group->sendsWindow();
     int changes = 0;
     w.onSendsChanged = [&] { ++changes; };
-    controls().setWindowSwitch(GroupControls::WindowSends, true);
+    controls().setWindowButton(GroupControls::WindowSends, true);
     ASSERT_TRUE(w.isVisible());
     EXPECT_EQ(w.size(), QSize(458, 314));
     group::SendsGrid *grid = w.findChild<group::SendsGrid *>("list2");
