@@ -1,5 +1,6 @@
-#include "settingsParts.h"
+#include "blockSettings.h"
 
+#include "filterLine.h"
 #include "settingsNumbers.h"
 #include "trimText.h"
 
@@ -17,7 +18,6 @@ constexpr int kStatusAttributes = 5;
 constexpr int kRoutingAttributes = 3;
 constexpr int kRoutingGainAttributes = 7;
 constexpr int kPresetsAttributes = 7;
-constexpr int kFilterAttributes = 6;
 constexpr int kTimeAttributes = 3;
 constexpr int kLevelsAttributes = 5;
 constexpr int kDynamicsTimeAttributes = 4;
@@ -188,10 +188,10 @@ bool ControlsSettings::paste(int mode, const LoadedSettings &loaded) const
 
 void ChannelBlockSettings::writeHeader(SettingsWriter &out) const
 {
-    out.open(header_.element).flag("enabled", controls_.blockOn(header_.blockSwitch));
+    out.open(header_.element).flag("enabled", controls_.blockOn(header_.place.blockSwitch));
     if (!block_.positionIsDefault()) {
         out.integer("activechannel", 1);
-        writePlace(out, block_.left(), block_.top(), controls_.windowOn(header_.windowButton));
+        writePlace(out, block_.left(), block_.top(), controls_.windowOn(header_.place.windowButton));
     }
     out.flag(header_.linkName, block_.link(1)).endStart();
 }
@@ -218,7 +218,7 @@ bool ChannelBlockSettings::writeCopy(int code, SettingsWriter &out) const
 {
     if (code != header_.copyCode)
         return false;
-    out.open(header_.element).flag("enabled", controls_.blockOn(header_.blockSwitch)).flag("link", block_.link(1));
+    out.open(header_.element).flag("enabled", controls_.blockOn(header_.place.blockSwitch)).flag("link", block_.link(1));
     out.endStart();
     writeChannel(out, block_.activeChannel(), 1);
     out.close(header_.element);
@@ -231,7 +231,7 @@ bool ChannelBlockSettings::readHeader(const SettingsElement &element, LoadedSett
     if (element.name() != header_.element)
         return false;
     const SettingsAttributes a = element.attributes(kHeaderAttributes);
-    WindowHeader &header = loaded.window(header_.kind);
+    WindowHeader &header = loaded.window(header_.place.kind);
     readWindow(a, header);
     a.flag("enabled", header.enabled);
     a.flag("link", header.link);
@@ -243,12 +243,12 @@ bool ChannelBlockSettings::readHeader(const SettingsElement &element, LoadedSett
 void ChannelBlockSettings::applyHeader(const LoadedSettings &loaded, const LoadContext &context,
                                        const std::function<void()> &applyValues) const
 {
-    const WindowHeader &header = loaded.window(header_.kind);
+    const WindowHeader &header = loaded.window(header_.place.kind);
     if (!header.given)
         return;
     if (context.applyValues) {
         applyValues();
-        controls_.setBlockSwitch(header_.blockSwitch, header.enabled);
+        controls_.setBlockSwitch(header_.place.blockSwitch, header.enabled);
     }
     if (context.positions && header.positionGiven) {
         block_.placeInWorkspace(header.left, header.top);
@@ -259,7 +259,7 @@ void ChannelBlockSettings::applyHeader(const LoadedSettings &loaded, const LoadC
 
 void ChannelBlockSettings::switchFromCopy(const LoadedSettings &loaded) const
 {
-    controls_.setBlockSwitch(header_.blockSwitch, loaded.window(header_.kind).enabled);
+    controls_.setBlockSwitch(header_.place.blockSwitch, loaded.window(header_.place.kind).enabled);
 }
 
 // ---- equaliser ----
@@ -267,50 +267,28 @@ void ChannelBlockSettings::switchFromCopy(const LoadedSettings &loaded) const
 void EqualiserSettings::writeChannel(SettingsWriter &out, int channel, int writtenAs) const
 {
     const widgets::EqChannel &ch = equaliser_.channel(channel);
-    for (int b = 1; b <= widgets::eq::kBands; ++b) {
-        const widgets::EqBand &band = ch.bands[size_t(b - 1)];
-        out.open("filter", 1)
-            .integer("channel", writtenAs)
-            .integer("nr", b)
-            .decimal("gain", band.gain, kGainPrecision, kGainDecimals)
-            .decimal("freq", band.freq, kFreqPrecision, kFreqDecimals)
-            .decimal("q", band.q, kQPrecision, kQDecimals)
-            .flag("on", ch.on)
-            .endEmpty();
-    }
+    for (int b = 1; b <= widgets::eq::kBands; ++b)
+        widgets::writeFilterLine(out, writtenAs, b, ch.bands[size_t(b - 1)], ch.on);
 }
 
 void EqualiserSettings::read(const SettingsElement &element, LoadedSettings &loaded) const
 {
     if (readHeader(element, loaded) || element.name() != "filter")
         return;
-    const SettingsAttributes a = element.attributes(kFilterAttributes);
     SharedSlots &shared = loaded.shared;
     LoadedEqualiser &eq = loaded.equaliser;
-    a.integer("channel", shared.channel);
-    a.integer("nr", shared.nr);
-    a.decimal("gain", shared.gain);
-    a.decimal("freq", shared.freq);
-    a.decimal("q", eq.q);
-    a.flag("on", eq.on);
-    if (shared.nr < 1 || shared.nr > widgets::eq::kBands)
+    const widgets::FilterLineSlots line{shared.channel, shared.nr, shared.gain, shared.freq, eq.q, eq.on};
+    if (!widgets::readFilterLine(element, line))
         return;
     loaded.valuesGiven = true;
-    // The equaliser limits the values when it takes them.
-    const widgets::EqBand band{true, shared.freq, shared.gain, eq.q};
-    const auto take = [&](widgets::EqChannel &record) {
-        record.bands[size_t(shared.nr - 1)] = band;
-        record.on = eq.on;
-        record.dirty = true;
-    };
-    take(eq.single);
+    widgets::takeFilterLine(eq.single, line);
     if (isChannel(shared.channel))
-        take(eq.channels[size_t(shared.channel - 1)]);
+        widgets::takeFilterLine(eq.channels[size_t(shared.channel - 1)], line);
 }
 
 void EqualiserSettings::apply(const LoadedSettings &loaded, const LoadContext &context) const
 {
-    applyHeader(loaded, context, [&] { equaliser_.applyAll(loaded.equaliser.channels); });
+    applyHeader(loaded, context, [&] { equaliser_.setAll(loaded.equaliser.channels); });
 }
 
 void EqualiserSettings::pasteRecord(const LoadedSettings &loaded) const

@@ -1,13 +1,16 @@
-// The settings-text parts of the blocks built so far: channel names, channel controls, the
-// filter graph's placement, the status block and the presets line. Each writes its element and
-// reads and applies its own section (see SettingsPart).
+// The blocks' parts of the settings text: channel names, channel controls, routing, the four
+// channel blocks, the filter graph's placement, the status block and the presets line. Each
+// writes its element and reads and applies its own section (see SettingsPart).
 #pragma once
 
 #include <QSize>
 #include <functional>
 
 #include "deviceStatus.h"
-#include "processor.h"
+#include "equaliser.h"
+#include "filterGraph.h"
+#include "moduleInterface.h"
+#include "presets.h"
 #include "settingsPart.h"
 
 namespace vexa::znseries {
@@ -50,9 +53,7 @@ class ChannelBlockSettings : public SettingsPart {
 public:
     struct Header {
         const char *element;
-        BlockKind kind;
-        int blockSwitch;    // ChannelControls::Switch
-        int windowButton;   // ChannelControls::WindowButton
+        ChannelBlockPlace place;
         const char *linkName;   // as the whole settings write it
         int copyCode;           // DEVICE_SAVE code of the block's copy
     };
@@ -99,10 +100,8 @@ public:
     static constexpr int kCopyCode = ModeBlockCopyFirst;    // 110
     static constexpr int kPasteMode = ModeBlockPasteFirst;  // 120
 
-    EqualiserSettings(widgets::Equaliser &equaliser, widgets::ChannelControls &controls)
-        : ChannelBlockSettings(equaliser, controls,
-                               {"equalizer", BlockKind::Equaliser, widgets::ChannelControls::SwitchEq,
-                                widgets::ChannelControls::WindowEq, "link1", kCopyCode}),
+    EqualiserSettings(widgets::Equaliser &equaliser, widgets::ChannelControls &controls, ChannelBlockPlace place)
+        : ChannelBlockSettings(equaliser, controls, {"equalizer", place, "link1", kCopyCode}),
           equaliser_(equaliser)
     {
     }
@@ -125,10 +124,8 @@ public:
     static constexpr int kCopyCode = ModeBlockCopyFirst + 2;    // 112
     static constexpr int kPasteMode = ModeBlockPasteFirst + 2;  // 122
 
-    DelaySettings(widgets::Delay &delay, widgets::ChannelControls &controls)
-        : ChannelBlockSettings(delay, controls,
-                               {"delay", BlockKind::Delay, widgets::ChannelControls::SwitchDelay,
-                                widgets::ChannelControls::WindowDelay, "link", kCopyCode}),
+    DelaySettings(widgets::Delay &delay, widgets::ChannelControls &controls, ChannelBlockPlace place)
+        : ChannelBlockSettings(delay, controls, {"delay", place, "link", kCopyCode}),
           delay_(delay)
     {
     }
@@ -152,10 +149,8 @@ public:
     static constexpr int kCopyCode = ModeBlockCopyFirst + 1;    // 111
     static constexpr int kPasteMode = ModeBlockPasteFirst + 1;  // 121
 
-    DynamicsSettings(widgets::Dynamics &dynamics, widgets::ChannelControls &controls)
-        : ChannelBlockSettings(dynamics, controls,
-                               {"dynamic", BlockKind::Dynamics, widgets::ChannelControls::SwitchDynamics,
-                                widgets::ChannelControls::WindowDynamics, "link", kCopyCode}),
+    DynamicsSettings(widgets::Dynamics &dynamics, widgets::ChannelControls &controls, ChannelBlockPlace place)
+        : ChannelBlockSettings(dynamics, controls, {"dynamic", place, "link", kCopyCode}),
           dynamics_(dynamics)
     {
     }
@@ -184,10 +179,8 @@ public:
     static constexpr int kCopyCode = ModeBlockCopyFirst + 3;    // 113
     static constexpr int kPasteMode = ModeBlockPasteFirst + 3;  // 123
 
-    CrossoverSettings(widgets::Crossover &crossover, widgets::ChannelControls &controls)
-        : ChannelBlockSettings(crossover, controls,
-                               {"xover", BlockKind::Crossover, widgets::ChannelControls::SwitchCrossover,
-                                widgets::ChannelControls::WindowCrossover, "link", kCopyCode}),
+    CrossoverSettings(widgets::Crossover &crossover, widgets::ChannelControls &controls, ChannelBlockPlace place)
+        : ChannelBlockSettings(crossover, controls, {"xover", place, "link", kCopyCode}),
           crossover_(crossover)
     {
     }

@@ -3,12 +3,10 @@
 #include "diagnosticLog.h"
 #include "moduleClock.h"
 #include "moduleDescription.h"
-#include "settingsParts.h"
 #include "trimText.h"
 
 namespace vexa::znseries {
 
-using widgets::ChannelSettings;
 using widgets::Block;
 using widgets::ChannelControls;
 
@@ -20,23 +18,6 @@ constexpr int kControlsDefaultTop = 20;
 constexpr int kGeneratorAllChannels = 3;   // mask 4
 constexpr double kGeneratorSilentDb = -80.0;
 constexpr double kGeneratorFrequency = 1000;
-
-using widgets::imageAt;
-
-widgets::BitmapFont bitmapFont(const Skin &skin)
-{
-    return widgets::bitmapFontOf(skin);
-}
-
-widgets::ChannelControlsImages controlsImages(const Skin &skin)
-{
-    return {imageAt(skin.backgrounds(), skin::BgControls), skin.controls(), skin.ledBar(), bitmapFont(skin)};
-}
-
-widgets::BlockImages blockImages(const Skin &skin, skin::Background background)
-{
-    return widgets::blockImagesOf(skin, background);
-}
 } // namespace
 
 Processor::Processor(QWidget *parentWindow, const Skin &skin, const ViewPosition &view,
@@ -44,121 +25,91 @@ Processor::Processor(QWidget *parentWindow, const Skin &skin, const ViewPosition
     : parentWindow_(parentWindow), skin_(skin), view_(view), signal_(signal), adoptDeviceSettings_(adoptDeviceSettings)
 {
     protocol_.setSetHandler([this](int requestId, const uint8_t *data, int count) { onSet(requestId, data, count); });
-    createBlocks();
-    createSettingsParts();
+    createParts();
+    connectParts();
 }
 
 Processor::~Processor()
 {
     // The windows go first, then the blocks; no event of theirs reaches the device any more.
-    for (Block *block : blocks()) {
-        block->onClose = block->onActivate = block->onNameChange = nullptr;
-        block->hideWindow();
+    for (const auto &part : parts_) {
+        Block &block = part->block();
+        block.onClose = block.onActivate = block.onNameChange = nullptr;
+        block.hideWindow();
     }
     controls_->onWindowsChange = controls_->onBlockSwitchesChange = controls_->onNamesChange = nullptr;
     status_->onStatusChange = nullptr;
     namePending_ = false;
 }
 
-void Processor::createBlocks()
+void Processor::createParts()
 {
-    controls_ = std::make_unique<ChannelControls>(controlsImages(skin_));
-    equaliser_ = std::make_unique<widgets::Equaliser>(blockImages(skin_, skin::BgEq));
-    routing_ = std::make_unique<widgets::Routing>(widgets::RoutingImages{blockImages(skin_, skin::BgRouting), skin_.ledBar()});
-    crossover_ = std::make_unique<widgets::Crossover>(blockImages(skin_, skin::BgXover));
-    dynamics_ = std::make_unique<widgets::Dynamics>(blockImages(skin_, skin::BgDynamic));
-    delay_ = std::make_unique<widgets::Delay>(blockImages(skin_, skin::BgDelay));
-    status_ = std::make_unique<DeviceStatus>(
-        StatusImages{imageAt(skin_.backgrounds(), skin::BgStatus), imageAt(skin_.backgrounds(), skin::BgGenerator),
-                     skin_.controls(), bitmapFont(skin_)},
-        [](int code) { return znseries::deviceTypeName(code) != nullptr; });
-    filterGraph_ = std::make_unique<widgets::FilterGraph>(imageAt(skin_.backgrounds(), skin::BgGraph));
-    presets_ = std::make_unique<widgets::Presets>(blockImages(skin_, skin::BgPresets));
+    auto controls = std::make_unique<ChannelControlsPart>(skin_);
+    auto equaliser = std::make_unique<EqualiserPart>(skin_, controls->block());
+    auto crossover = std::make_unique<CrossoverPart>(skin_, controls->block());
+    auto graph = std::make_unique<GraphPart>(skin_, controls->block(), equaliser->block(), crossover->block());
+    auto status = std::make_unique<StatusPart>(skin_);
+    controlsPart_ = controls.get();
+    controls_ = &controls->block();
+    status_ = &status->block();
 
-    for (Block *block : blocks()) {
-        block->setParentWindow(parentWindow_);
-        block->onActivate = [this](Block *) { signal(SignalActivated); };
-        block->onNameChange = [this](Block *b) { rename(b->editedName().toStdString(), true); };
-        if (block != controls_.get())
-            block->onClose = [this](Block *b) { blockClosed_ = b; };
+    // The order in which the device takes their records.
+    parts_.push_back(std::move(controls));
+    parts_.push_back(std::move(equaliser));
+    parts_.push_back(std::make_unique<DynamicsPart>(skin_, *controls_));
+    parts_.push_back(std::move(crossover));
+    parts_.push_back(std::make_unique<DelayPart>(skin_, *controls_));
+    parts_.push_back(std::make_unique<RoutingPart>(skin_));
+    parts_.push_back(std::make_unique<PresetsPart>(skin_, [this] { startReadBack(); }));
+    parts_.push_back(std::move(status));
+    parts_.push_back(std::move(graph));
+
+    // The settings text has the order of its elements.
+    std::vector<const DevicePart *> byElement;
+    for (const auto &part : parts_)
+        byElement.push_back(part.get());
+    std::stable_sort(byElement.begin(), byElement.end(),
+                     [](const DevicePart *a, const DevicePart *b) { return a->kind() < b->kind(); });
+    for (const DevicePart *part : byElement)
+        part->addSettingsParts(settingsParts_);
+}
+
+void Processor::connectParts()
+{
+    for (const auto &part : parts_) {
+        Block &block = part->block();
+        block.setParentWindow(parentWindow_);
+        block.onActivate = [this](Block *) { signal(SignalActivated); };
+        block.onNameChange = [this](Block *b) { rename(b->editedName().toStdString(), true); };
+        if (part->windowButton() != 0)
+            block.onClose = [this](Block *b) { blockClosed_ = b; };
+        if (const int code = part->copyCode())
+            block.onCopy = [this, code](Block *) { signal(code); };
+        if (const int mode = part->pasteMode())
+            block.onPaste = [this, mode](Block *) { signal(mode); };
     }
     controls_->onClose = [this](Block *) { closeAllRequest_ = true; };
     controls_->onWindowsChange = [this](Block *) { openCloseBlockWindows(); };
     controls_->onBlockSwitchesChange = [this](Block *) {
-        equaliser_->setEqSwitch(controls_->blockOn(ChannelControls::SwitchEq));
-        delay_->setBlockEnabled(controls_->blockOn(ChannelControls::SwitchDelay));
-        dynamics_->setBlockEnabled(controls_->blockOn(ChannelControls::SwitchDynamics));
-        crossover_->setBlockEnabled(controls_->blockOn(ChannelControls::SwitchCrossover));
+        for (const auto &part : parts_)
+            if (const int blockSwitch = part->blockSwitch())
+                part->setBlockEnabled(controls_->blockOn(blockSwitch));
     };
     controls_->onResetWindowPositions = [this](Block *) { resetWindowPositions(); };
     controls_->onNamesChange = [this](Block *) {
-        for (Block *block : blocks())
-            if (block != controls_.get())
-                block->setChannelNames(controls_->channelNames());
+        for (const auto &part : parts_)
+            if (&part->block() != controls_)
+                part->block().setChannelNames(controls_->channelNames());
     };
-    controls_->onCopy = [this](Block *) { signal(ControlsSettings::kCopyCode); };
-    controls_->onPaste = [this](Block *) { signal(ControlsSettings::kPasteMode); };
-    equaliser_->onChannelSwitchedOn = [this](Block *) {
-        if (!controls_->blockOn(ChannelControls::SwitchEq))
-            controls_->setBlockSwitch(ChannelControls::SwitchEq, true);
-    };
-    equaliser_->onCopy = [this](Block *) { signal(EqualiserSettings::kCopyCode); };
-    equaliser_->onPaste = [this](Block *) { signal(EqualiserSettings::kPasteMode); };
     status_->onStatusChange = [this](DeviceStatus *) { applyStatusChange(); };
-    connectDelay();
-    connectDynamics();
-    connectCrossover();
 }
 
-void Processor::connectDelay()
+DevicePart *Processor::partOf(const Block *block) const
 {
-    delay_->onChannelSwitchedOn = [this](Block *) {
-        if (!controls_->blockOn(ChannelControls::SwitchDelay))
-            controls_->setBlockSwitch(ChannelControls::SwitchDelay, true);
-    };
-    delay_->onCopy = [this](Block *) { signal(DelaySettings::kCopyCode); };
-    delay_->onPaste = [this](Block *) { signal(DelaySettings::kPasteMode); };
-}
-
-void Processor::connectDynamics()
-{
-    dynamics_->onChannelSwitchedOn = [this](Block *) {
-        if (!controls_->blockOn(ChannelControls::SwitchDynamics))
-            controls_->setBlockSwitch(ChannelControls::SwitchDynamics, true);
-    };
-    dynamics_->onCopy = [this](Block *) { signal(DynamicsSettings::kCopyCode); };
-    dynamics_->onPaste = [this](Block *) { signal(DynamicsSettings::kPasteMode); };
-}
-
-void Processor::connectCrossover()
-{
-    crossover_->onChannelSwitchedOn = [this](Block *) {
-        if (!controls_->blockOn(ChannelControls::SwitchCrossover))
-            controls_->setBlockSwitch(ChannelControls::SwitchCrossover, true);
-    };
-    crossover_->onCopy = [this](Block *) { signal(CrossoverSettings::kCopyCode); };
-    crossover_->onPaste = [this](Block *) { signal(CrossoverSettings::kPasteMode); };
-}
-
-void Processor::createSettingsParts()
-{
-    settingsParts_.push_back(std::make_unique<ChannelNamesSettings>(*controls_));
-    settingsParts_.push_back(std::make_unique<ControlsSettings>(*controls_));
-    settingsParts_.push_back(std::make_unique<RoutingSettings>(*routing_));
-    settingsParts_.push_back(std::make_unique<EqualiserSettings>(*equaliser_, *controls_));
-    settingsParts_.push_back(std::make_unique<DynamicsSettings>(*dynamics_, *controls_));
-    settingsParts_.push_back(std::make_unique<DelaySettings>(*delay_, *controls_));
-    settingsParts_.push_back(std::make_unique<CrossoverSettings>(*crossover_, *controls_));
-    settingsParts_.push_back(std::make_unique<GraphSettings>(*filterGraph_, *controls_));
-    settingsParts_.push_back(std::make_unique<StatusSettings>(*status_));
-    settingsParts_.push_back(std::make_unique<PresetsSettings>(*presets_));
-}
-
-std::array<Block *, Processor::kBlockCount> Processor::blocks() const
-{
-    // In their creation order.
-    return {controls_.get(), equaliser_.get(), routing_.get(), crossover_.get(), dynamics_.get(), delay_.get(),
-            status_.get(), filterGraph_.get(), presets_.get()};
+    for (const auto &part : parts_)
+        if (&part->block() == block)
+            return part.get();
+    return nullptr;
 }
 
 void Processor::signal(int code) const
@@ -187,16 +138,16 @@ void Processor::rename(std::string_view text, bool sendToDevice)
     if (sendToDevice)
         namePending_ = true;
     const QString caption = QString::fromStdString(name_);
-    for (Block *block : blocks())
-        block->setCaption(caption, id_);
+    for (const auto &part : parts_)
+        part->block().setCaption(caption, id_);
     signal(SignalNameChanged);
 }
 
 void Processor::setActive(bool active)
 {
     selected_ = active;
-    for (Block *block : blocks())
-        block->setSelected(active);
+    for (const auto &part : parts_)
+        part->block().setSelected(active);
 }
 
 // ---- the poll ----
@@ -204,12 +155,8 @@ void Processor::setActive(bool active)
 bool Processor::poll(int linkState)
 {
     requestIds_.expire();
-    presetNameExpiry();
-    controls_->commitEdits();
-    equaliser_->commitEdits();
-    delay_->commitEdits();
-    dynamics_->commitEdits();
-    crossover_->commitEdits();
+    for (const auto &part : parts_)
+        part->beginPoll(requestIds_);
     const bool send = linkState >= 1;
     if (!send)
         return false;
@@ -260,9 +207,7 @@ void Processor::queueInitialSequence()
 
 void Processor::askChannelName(int channel)
 {
-    protocol_.queueChannelNameRequest(channel);
-    nameWrittenSinceAsked_[size_t(channel - 1)] = false;
-    channelNameAwaited_[size_t(channel - 1)] = true;
+    controlsPart_->askChannelName(protocol_, channel);
     deviceAnswersAskedAt_ = platform::clockWholeSeconds();
 }
 
@@ -278,23 +223,23 @@ void Processor::markReadBackAsked()
 {
     readBackAwaited_ = true;
     // What waits to go out now is older than the question and gives way to the answer.
-    for (int c = 1; c <= 2; ++c)
-        gainPendingAtReadBack_[size_t(c - 1)] = controls_->channel(c).changed;
+    for (const auto &part : parts_)
+        part->readBackAsked();
     namePendingAtReadBack_ = namePending_;
-    gainEditedSinceReadBack_ = {};
     nameEditedSinceReadBack_ = false;
     deviceAnswersAskedAt_ = platform::clockWholeSeconds();
 }
 
 void Processor::askLostDeviceAnswersAgain()
 {
-    if (!readBackAwaited_ && !channelNameAwaited_[0] && !channelNameAwaited_[1])
+    const auto nameAwaited = [this](int channel) { return controlsPart_->channelNameAwaited(channel); };
+    if (!readBackAwaited_ && !nameAwaited(1) && !nameAwaited(2))
         return;
     if (platform::clockWholeSeconds() <= deviceAnswersAskedAt_ + kDeviceAnswerWaitSeconds)
         return;
     if (deviceAnswerAttempts_ >= kDeviceAnswerAttempts) {
         readBackAwaited_ = false;   // a device that never answers is not asked for ever
-        channelNameAwaited_ = {};
+        controlsPart_->stopAwaitingChannelNames();
         return;
     }
     ++deviceAnswerAttempts_;
@@ -302,197 +247,24 @@ void Processor::askLostDeviceAnswersAgain()
     if (readBackAwaited_)
         askReadBack();
     for (int channel = 1; channel <= 2; ++channel)
-        if (channelNameAwaited_[size_t(channel - 1)])
+        if (nameAwaited(channel))
             askChannelName(channel);
-}
-
-bool Processor::localNameIsNewer(int channel) const
-{
-    // The device answers with the name it held when asked; a name written after the question,
-    // or one still waiting to go out (a project's, the user's), is newer and stays.
-    return nameWrittenSinceAsked_[size_t(channel - 1)]
-        || (controls_->namesChanged() && controls_->channelNames()[channel].changed);
 }
 
 void Processor::queueChanges()
 {
-    const ParameterEncoder &math = protocol_.encoder();
-    if (controls_->gainsChanged())
-        for (int c = 1; c <= 2; ++c) {
-            const widgets::ChannelSetting &s = controls_->channel(c);
-            if (s.changed) {
-                protocol_.appendEncoded(math.encodeChannelGain(c, s.gain, s.mute, s.invert), requestIds_.allocate());
-                gainEditedSinceReadBack_[size_t(c - 1)] = readBackAwaited_;
-            }
-        }
-    queueEqualiserBands();
-    queueDynamics();
-    queueCrossoverFilters();
-    queueDelayChannels();
-    queueRouting();
-    queuePresets();
+    RecordQueue queue{protocol_, requestIds_, readBackAwaited_};
+    for (const auto &part : parts_)
+        part->queue(RecordStage::Settings, queue);
     if (namePending_) {
         protocol_.queueDeviceName(name_, requestIds_.allocate());
         deviceNameQueued_ = true;
         nameEditedSinceReadBack_ = nameEditedSinceReadBack_ || readBackAwaited_;
     }
-    if (controls_->meterPollDue()) {
-        protocol_.appendEncoded(math.encodeMeterRequest(), RequestMeter);
-        requestIds_.mark(RequestMeter);
-    }
-    if (!requestIds_.busy(RequestCommand7) && status_->command7Due()) {
-        protocol_.queueCommand7Poll();
-        requestIds_.mark(RequestCommand7);
-    }
-    if (!requestIds_.busy(RequestOperatingTime) && status_->operatingTimeDue()) {
-        protocol_.queueOperatingTimeRequest();
-        requestIds_.mark(RequestOperatingTime);
-    }
-    queueGenerator();
-    if (status_->temperatureRequestDue())
-        protocol_.queueTemperatureRequest();
-    if (status_->loadRequestDue())
-        protocol_.queueLoadRequest();
-    if (controls_->namesChanged())
-        for (int c = 1; c <= 2; ++c) {
-            const widgets::ChannelName &n = controls_->channelNames()[c];
-            if (n.changed) {
-                protocol_.queueChannelName(c, n.name.toStdString(), requestIds_.allocate());
-                nameWrittenSinceAsked_[size_t(c - 1)] = true;
-            }
-        }
+    for (const RecordStage stage : {RecordStage::Requests, RecordStage::ChannelNames})
+        for (const auto &part : parts_)
+            part->queue(stage, queue);
     changesQueued_ = true;
-}
-
-void Processor::queueEqualiserBands()
-{
-    if (!equaliser_->sendPending())
-        return;
-    // What the device gets is the effective data: a switched-off equaliser is sent flat.
-    const widgets::EqChannels effective = equaliser_->effectiveData();
-    for (int c = 1; c <= 2; ++c) {
-        const widgets::EqChannel &channel = effective[size_t(c - 1)];
-        if (!channel.dirty)
-            continue;
-        for (int b = 1; b <= widgets::eq::kBands; ++b) {
-            const widgets::EqBand &band = channel.bands[size_t(b - 1)];
-            if (band.dirty)
-                protocol_.appendEncoded(protocol_.encoder().encodeEqBand(c, b, band.freq, band.q, band.gain, channel.on),
-                                        requestIds_.allocate());
-        }
-    }
-}
-
-void Processor::queueDelayChannels()
-{
-    if (!delay_->blockChanged())
-        return;
-    const widgets::DelayChannels effective = delay_->effective();
-    for (int c = 1; c <= 2; ++c) {
-        const widgets::DelayChannel &channel = effective[size_t(c - 1)];
-        if (channel.changed)
-            protocol_.appendEncoded(protocol_.encoder().encodeDelay(c, channel.time, channel.on), requestIds_.allocate());
-    }
-}
-
-void Processor::queueDynamics()
-{
-    if (!dynamics_->blockChanged())
-        return;
-    const ParameterEncoder &math = protocol_.encoder();
-    const widgets::DynamicsChannels effective = dynamics_->effective();
-    for (int c = 1; c <= 2; ++c) {
-        const widgets::DynamicsChannel &d = effective[size_t(c - 1)];
-        if (d.channelChanged && d.levelsChanged)
-            protocol_.appendEncoded(math.encodeCompressor(c, d.limit, d.compress, d.ratio, d.enabled), requestIds_.allocate());
-        if (d.channelChanged && d.timesChanged)
-            protocol_.appendEncoded(math.encodeAttackRelease(c, d.attack, d.release), requestIds_.allocate());
-        if (d.channelChanged && d.gainChanged)
-            protocol_.appendEncoded(math.encodeDynamicsGain(c, d.postGain), requestIds_.allocate());
-        if (d.gateChanged) {
-            protocol_.appendEncoded(math.encodeGate(c, d.gateValue, d.gateEnabled), requestIds_.allocate());
-            protocol_.appendEncoded(math.encodeGateTime(c, d.gateTime), requestIds_.allocate());
-        }
-    }
-}
-
-void Processor::queueCrossoverFilters()
-{
-    if (!crossover_->blockChanged())
-        return;
-    // What the device gets is the effective record: a switched-off crossover sends both filters off.
-    const widgets::CrossoverChannels effective = crossover_->effective();
-    for (int c = 1; c <= 2; ++c) {
-        const widgets::CrossoverChannel &channel = effective[size_t(c - 1)];
-        if (!channel.channelChanged)
-            continue;
-        for (const auto f : {widgets::CrossoverFilterKind::Highpass, widgets::CrossoverFilterKind::Lowpass})
-            if (channel.changed(f))
-                protocol_.appendEncoded(protocol_.encoder().encodeCrossoverFilter(c, int(f), channel.freq(f), channel.on(f)),
-                                        requestIds_.allocate());
-    }
-}
-
-void Processor::queueGenerator()
-{
-    if (!status_->generatorChanged())
-        return;
-    for (int c = 1; c <= 2; ++c) {
-        const GeneratorChannel &g = status_->generator(c);
-        if (g.changed)
-            protocol_.appendEncoded(protocol_.encoder().encodeGenerator(c, g.level, g.frequency, g.type),
-                                    requestIds_.allocate());
-    }
-}
-
-void Processor::queueRouting()
-{
-    if (!routing_->blockChanged())
-        return;
-    for (int o = 1; o <= 2; ++o) {
-        const widgets::RoutingOutput &output = routing_->output(o);
-        if (!output.changed)
-            continue;
-        for (int i = 1; i <= 2; ++i) {
-            const widgets::RoutingInput &in = output.inputs[size_t(i - 1)];
-            protocol_.appendEncoded(protocol_.encoder().encodeRoutingPoint(o, i, in.gain, in.on, in.inverted),
-                                    requestIds_.allocate());
-        }
-    }
-}
-
-void Processor::queuePresets()
-{
-    if (!presets_->pending())
-        return;
-    const ParameterEncoder &math = protocol_.encoder();
-    const int number = presets_->currentNumber();
-    switch (presets_->pendingAction()) {
-    case widgets::Presets::Store:
-        protocol_.queuePresetName(presets_->currentName(), requestIds_.allocate());
-        protocol_.appendEncoded(math.encodePresetStore(number), requestIds_.allocate());
-        break;
-    case widgets::Presets::Recall:
-        protocol_.appendEncoded(math.encodePresetRecall(number), requestIds_.allocate());
-        // The device's settings, preset number and name come back.
-        startReadBack();
-        break;
-    case widgets::Presets::None:
-        break;
-    }
-    if (presets_->nameRequestPending() && protocol_.queuePresetNameRequest(presets_->nameRequestNumber())) {
-        requestIds_.mark(RequestPresetName);
-        presetNameAwaited_ = true;
-    }
-    presetsQueued_ = true;
-}
-
-void Processor::presetNameExpiry()
-{
-    if (presetNameAwaited_ && !requestIds_.busy(RequestPresetName)) {
-        presetNameAwaited_ = false;
-        presets_->nameRequestLost();
-    }
 }
 
 void Processor::preSend()
@@ -504,21 +276,13 @@ void Processor::preSend()
         status_->clearChanged();
     standbyQueued_ = false;
     if (online && status_->active() && !status_->standby() && protocol_.settled() && changesQueued_) {
-        controls_->clearChanged();
-        equaliser_->clearPending();
-        delay_->clearChanged();
-        routing_->clearChanged();
-        status_->clearGeneratorChanged();
-        dynamics_->clearChanged();
-        crossover_->clearChanged();
-        if (presetsQueued_)
-            presets_->clearPending();
+        for (const auto &part : parts_)
+            part->clearSent();
         if (deviceNameQueued_)
             namePending_ = false;
     }
     changesQueued_ = false;
     deviceNameQueued_ = false;
-    presetsQueued_ = false;
 }
 
 int Processor::writeBuffer(char *buffer, int maxChars)
@@ -536,51 +300,11 @@ void Processor::receive(std::string_view text)
 
 void Processor::onSet(int requestId, const uint8_t *data, int count)
 {
-    switch (requestId) {
-    case RequestDeviceInfo:
-        if (const auto reply = decodeDeviceInfo(data, count))
-            status_->apply(*reply);
-        break;
-    case RequestMeter:
-        controls_->applyLevels(data, count);
-        routing_->applyLevels(data, count);
-        break;
-    case RequestReadBackChannel1:
-    case RequestReadBackChannel1 + 1:
+    if (requestId == RequestReadBackChannel1 || requestId == RequestReadBackChannel1 + 1)
         onReadBackBlock(data, count, requestId - RequestReadBackPreparation);
-        break;
-    case RequestChannelName:
-        if (const auto reply = decodeChannelName(data, count)) {
-            if (reply->channel == 1 || reply->channel == 2)
-                channelNameAwaited_[size_t(reply->channel - 1)] = false;
-            if (!localNameIsNewer(reply->channel))
-                controls_->apply(*reply);
-        }
-        break;
-    case RequestPresetName:
-        if (const auto reply = decodePresetName(data, count))
-            presets_->nameReply(reply->preset, reply->name);
-        presetNameAwaited_ = false;
-        break;
-    case RequestOperatingTime:
-        if (const auto reply = decodeOperatingTime(data, count))
-            status_->apply(*reply);
-        break;
-    case RequestProtectState:
-        if (const auto reply = decodeProtectState(data, count))
-            status_->apply(*reply);
-        break;
-    case RequestTemperature:
-        if (const auto reply = decodeTemperatures(data, count))
-            status_->apply(*reply);
-        break;
-    case RequestLoad:
-        if (const auto reply = decodeLoad(data, count))
-            status_->apply(*reply);
-        break;
-    default:
-        break;
-    }
+    else
+        for (const auto &part : parts_)
+            part->takeReply(requestId, data, count);
     // The answer frees its request ID (IDs outside 0 to 255 free nothing).
     requestIds_.free(requestId);
     status_->markHeard();
@@ -598,49 +322,17 @@ void Processor::onReadBackBlock(const uint8_t *data, int count, int part)
 
 void Processor::adoptReadBack()
 {
-    // Gains and the device name the user gave since the settings were asked are newer than
-    // what the device answered: they stay, and go (again) to the device.
-    ChannelSettings edited{};
-    ChannelSettings gains{};
-    for (int c = 1; c <= 2; ++c) {
-        const ReadBackChannelGain &g = readBack_.channel(c).gain;
-        const widgets::ChannelSetting &mine = controls_->channel(c);
-        const bool keep = gainEditedSinceReadBack_[size_t(c - 1)]
-            || (mine.changed && !gainPendingAtReadBack_[size_t(c - 1)]);
-        if (keep)
-            edited[size_t(c - 1)] = {mine.mute, mine.invert, mine.gain, true};
-        gains[size_t(c - 1)] = {g.mute, g.inverted, g.gain, g.valid && !keep};
-    }
-    controls_->setAll(gains, true);
-    widgets::RoutingOutputs routes = routing_->outputs();
-    for (int c = 1; c <= 2; ++c)
-        if (readBack_.channel(c).routing.valid)
-            routes[size_t(c - 1)] = widgets::routingOutputFromReadBack(readBack_.channel(c).routing);
-    routing_->setAll(routes);
-    equaliser_->applyAll({widgets::eqChannelFromReadBack(readBack_.channel(1).eq),
-                          widgets::eqChannelFromReadBack(readBack_.channel(2).eq)});
-    delay_->setAll({widgets::delayChannelFromReadBack(readBack_.channel(1).delay),
-                    widgets::delayChannelFromReadBack(readBack_.channel(2).delay)});
-    dynamics_->setAll({widgets::dynamicsChannelFromReadBack(readBack_.channel(1).dynamics),
-                       widgets::dynamicsChannelFromReadBack(readBack_.channel(2).dynamics)});
-    crossover_->setAll({widgets::crossoverChannelFromReadBack(readBack_.channel(1).crossover),
-                        widgets::crossoverChannelFromReadBack(readBack_.channel(2).crossover)});
+    for (const auto &part : parts_)
+        part->adoptReadBack(readBack_);
     for (int k = 1; k <= ChannelControls::kBlockSwitches; ++k)
         controls_->setBlockSwitch(k, true);
+    // A device name the user gave since the settings were asked is newer than the device's.
     const bool renamed = nameEditedSinceReadBack_ || (namePending_ && !namePendingAtReadBack_);
     if (!renamed)
         rename(readBack_.deviceName(), false);
-    presets_->setNumber(readBack_.presetNumber());
-    presets_->setName(readBack_.presetName());
     // What was adopted is the device's own: nothing of it goes back.
-    controls_->clearGainsChanged();
-    equaliser_->clearPending();
-    delay_->clearChanged();
-    dynamics_->clearChanged();
-    crossover_->clearChanged();
-    routing_->clearChanged();
-    if (edited[0].changed || edited[1].changed)
-        controls_->setAll(edited, true);
+    for (const auto &part : parts_)
+        part->clearAdopted();
     namePending_ = renamed;
 }
 
@@ -708,15 +400,9 @@ bool Processor::makeVisible()
     } else if (controls_->showWindow()) {
         signal(SignalShown);
     }
-    using W = ChannelControls::WindowButton;
-    const std::pair<W, BlockKind> order[] = {
-        {W::WindowEq, BlockKind::Equaliser},     {W::WindowDynamics, BlockKind::Dynamics},
-        {W::WindowDelay, BlockKind::Delay},      {W::WindowGraph, BlockKind::Graph},
-        {W::WindowStatus, BlockKind::Status},    {W::WindowPresets, BlockKind::Presets},
-        {W::WindowCrossover, BlockKind::Crossover}, {W::WindowRouting, BlockKind::Routing},
-    };
-    for (const auto &[button, kind] : order)
-        controls_->setWindowButton(button, visibleFromFile_[kindIndex(kind)]);
+    for (const auto &part : parts_)
+        if (const int button = part->windowButton())
+            controls_->setWindowButton(button, visibleFromFile_[kindIndex(part->kind())]);
     return true;
 }
 
@@ -735,57 +421,31 @@ void Processor::showBlockWindow(Block &block, bool on)
 
 void Processor::openCloseBlockWindows()
 {
-    showBlockWindow(*routing_, controls_->windowOn(ChannelControls::WindowRouting));
-    showBlockWindow(*crossover_, controls_->windowOn(ChannelControls::WindowCrossover));
-    showBlockWindow(*equaliser_, controls_->windowOn(ChannelControls::WindowEq));
-    showBlockWindow(*dynamics_, controls_->windowOn(ChannelControls::WindowDynamics));
-    showBlockWindow(*delay_, controls_->windowOn(ChannelControls::WindowDelay));
-    showBlockWindow(*status_, controls_->windowOn(ChannelControls::WindowStatus));
-    showBlockWindow(*filterGraph_, controls_->windowOn(ChannelControls::WindowGraph));
-    showBlockWindow(*presets_, controls_->windowOn(ChannelControls::WindowPresets));
+    for (const auto &part : parts_)
+        if (const int button = part->windowButton())
+            showBlockWindow(part->block(), controls_->windowOn(button));
 }
 
 void Processor::resetWindowPositions()
 {
     for (int k = 1; k <= ChannelControls::kWindowButtons; ++k)
         controls_->setWindowButton(k, false);
-    for (Block *block : blocks())
-        if (block != controls_.get())
-            block->resetPosition();
+    for (const auto &part : parts_)
+        if (part->windowButton() != 0)
+            part->block().resetPosition();
 }
 
 void Processor::closeAllWindows()
 {
-    presets_->hideWindow();
-    routing_->hideWindow();
-    equaliser_->hideWindow();
-    dynamics_->hideWindow();
-    crossover_->hideWindow();
-    delay_->hideWindow();
-    filterGraph_->hideWindow();
-    status_->hideWindow();
-}
-
-void Processor::updateGraph()
-{
-    if (!equaliser_->graphPending() && !crossover_->curveChanged())
-        return;
-    const widgets::EqChannels bands = equaliser_->effectiveData();
-    const widgets::CrossoverChannels filters = crossover_->effective();
-    for (int c = 1; c <= 2; ++c) {
-        filterGraph_->setBands(c, bands[size_t(c - 1)]);
-        for (const auto f : {widgets::CrossoverFilterKind::Highpass, widgets::CrossoverFilterKind::Lowpass})
-            filterGraph_->setCrossoverFilter(c, int(f), filters[size_t(c - 1)].graphFilter(f));
-        filterGraph_->computeCurve(c);
-    }
-    equaliser_->clearGraphPending();
-    crossover_->clearCurveChanged();
+    for (const auto &part : parts_)
+        if (part->windowButton() != 0)
+            part->block().hideWindow();
 }
 
 void Processor::update()
 {
-    updateGraph();
-    status_->blinkTick();
+    for (const auto &part : parts_)
+        part->update();
     if (closeAllRequest_) {
         closeAllRequest_ = false;
         closeAllWindows();
@@ -794,28 +454,15 @@ void Processor::update()
     }
     if (Block *closed = blockClosed_) {
         blockClosed_ = nullptr;
-        if (closed == equaliser_.get())
-            controls_->setWindowButton(ChannelControls::WindowEq, false);
-        else if (closed == status_.get())
-            controls_->setWindowButton(ChannelControls::WindowStatus, false);
-        else if (closed == filterGraph_.get())
-            controls_->setWindowButton(ChannelControls::WindowGraph, false);
-        else if (closed == delay_.get())
-            controls_->setWindowButton(ChannelControls::WindowDelay, false);
-        else if (closed == routing_.get())
-            controls_->setWindowButton(ChannelControls::WindowRouting, false);
-        else if (closed == presets_.get())
-            controls_->setWindowButton(ChannelControls::WindowPresets, false);
-        else if (closed == dynamics_.get())
-            controls_->setWindowButton(ChannelControls::WindowDynamics, false);
-        else if (closed == crossover_.get())
-            controls_->setWindowButton(ChannelControls::WindowCrossover, false);
+        if (const DevicePart *part = partOf(closed))
+            controls_->setWindowButton(part->windowButton(), false);
     }
 }
 
 std::string Processor::presetLabel() const
 {
-    const int preset = presets_->currentNumber();
+    const widgets::Presets &presets = blockOf<widgets::Presets>();
+    const int preset = presets.currentNumber();
     std::string number = std::to_string(preset);
     if (preset >= 0 && preset < 10)
         number = "00" + number;
@@ -825,7 +472,7 @@ std::string Processor::presetLabel() const
     label += ' ';
     label += number;
     label += ' ';
-    label += trimBlanks(presets_->currentName());
+    label += trimBlanks(presets.currentName());
     return label;
 }
 

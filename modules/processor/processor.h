@@ -1,28 +1,22 @@
-// One processor on the bus as the module sees it: its ID and name, its blocks with their
-// windows, its message queue and reply parser, request IDs and read-back decoder. Its poll
-// decides what goes to the device; replies come back to the blocks through the set handler.
+// One processor on the bus as the module sees it: its ID and name, its blocks' device parts in
+// the order the device takes their records, its message queue and reply parser, request IDs,
+// read-back decoder and timers. Its poll decides what goes to the device; replies come back to
+// the parts through the set handler.
 #pragma once
 
 #include <QPoint>
 #include <QSize>
 #include <array>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "readBack.h"
-#include "channelControls.h"
-#include "deviceStatus.h"
-#include "crossover.h"
-#include "delay.h"
-#include "dynamics.h"
-#include "equaliser.h"
-#include "filterGraph.h"
 #include "moduleInterface.h"
-#include "presets.h"
-#include "routing.h"
+#include "processorParts.h"
+#include "readBack.h"
 #include "requestIds.h"
 #include "settingsPart.h"
 #include "skin.h"
@@ -110,8 +104,8 @@ public:
     // The type name of the device's class, or the family name.
     std::string deviceTypeName() const;
 
-    int presetNumber() const { return presets_->currentNumber(); }
-    const std::string &presetName() const { return presets_->currentName(); }
+    int presetNumber() const { return blockOf<widgets::Presets>().currentNumber(); }
+    const std::string &presetName() const { return blockOf<widgets::Presets>().currentName(); }
     // Name, preset number (three digits) and preset name, for a default file name.
     std::string presetLabel() const;
 
@@ -123,25 +117,31 @@ public:
     RequestIds &requestIds() { return requestIds_; }
     ReadBack &readBack() { return readBack_; }
     widgets::ChannelControls &controls() { return *controls_; }
-    widgets::Equaliser &equaliser() { return *equaliser_; }
-    widgets::FilterGraph &filterGraph() { return *filterGraph_; }
-    widgets::Delay &delay() { return *delay_; }
-    widgets::Dynamics &dynamics() { return *dynamics_; }
-    widgets::Crossover &crossover() { return *crossover_; }
     DeviceStatus &status() { return *status_; }
-    widgets::Presets &presets() { return *presets_; }
-    widgets::Routing &routing() { return *routing_; }
+    // A block by its type.
+    template <class B> B &blockOf() const
+    {
+        for (const auto &part : parts_)
+            if (auto *block = dynamic_cast<B *>(&part->block()))
+                return *block;
+        std::abort();   // every block type has its part
+    }
+    widgets::Equaliser &equaliser() { return blockOf<widgets::Equaliser>(); }
+    widgets::FilterGraph &filterGraph() { return blockOf<widgets::FilterGraph>(); }
+    widgets::Delay &delay() { return blockOf<widgets::Delay>(); }
+    widgets::Dynamics &dynamics() { return blockOf<widgets::Dynamics>(); }
+    widgets::Crossover &crossover() { return blockOf<widgets::Crossover>(); }
+    widgets::Presets &presets() { return blockOf<widgets::Presets>(); }
+    widgets::Routing &routing() { return blockOf<widgets::Routing>(); }
 
     // The blocks' parts of the settings text, in the order of their elements.
-    const std::vector<std::unique_ptr<SettingsPart>> &settingsParts() const { return settingsParts_; }
+    const SettingsParts &settingsParts() const { return settingsParts_; }
 
 private:
-
     void signal(int code) const;
-    void createBlocks();
-    void createSettingsParts();
-    static constexpr size_t kBlockCount = 9;
-    std::array<widgets::Block *, kBlockCount> blocks() const;
+    void createParts();
+    void connectParts();
+    DevicePart *partOf(const widgets::Block *block) const;
     void onSet(int requestId, const uint8_t *data, int count);
     void onReadBackBlock(const uint8_t *data, int count, int part);
     void adoptReadBack();
@@ -151,21 +151,8 @@ private:
     void markReadBackAsked();
     void askLostDeviceAnswersAgain();
     void askChannelName(int channel);
-    bool localNameIsNewer(int channel) const;
     void queueChanges();
     void applyStatusChange();
-    void queueEqualiserBands();
-    void queueDelayChannels();
-    void connectDelay();
-    void queueDynamics();
-    void connectDynamics();
-    void queueCrossoverFilters();
-    void connectCrossover();
-    void queuePresets();
-    void queueRouting();
-    void queueGenerator();
-    void presetNameExpiry();
-    void updateGraph();
     void openCloseBlockWindows();
     void showBlockWindow(widgets::Block &block, bool on);
     void resetWindowPositions();
@@ -184,18 +171,13 @@ private:
     RequestIds requestIds_;
     ReadBack readBack_;
 
-    // Blocks in the order they are created; their events call back into the device.
-    std::unique_ptr<widgets::ChannelControls> controls_;
-    std::unique_ptr<widgets::Equaliser> equaliser_;
-    std::unique_ptr<widgets::Routing> routing_;
-    std::unique_ptr<widgets::Crossover> crossover_;
-    std::unique_ptr<widgets::Dynamics> dynamics_;
-    std::unique_ptr<widgets::Delay> delay_;
-    std::unique_ptr<DeviceStatus> status_;
-    std::unique_ptr<widgets::FilterGraph> filterGraph_;
-    std::unique_ptr<widgets::Presets> presets_;
-
-    std::vector<std::unique_ptr<SettingsPart>> settingsParts_;
+    // The device parts in the order the device takes their records; the channel controls and
+    // the status are the device's own as well (window buttons, block switches, online state).
+    std::vector<std::unique_ptr<DevicePart>> parts_;
+    ChannelControlsPart *controlsPart_ = nullptr;
+    widgets::ChannelControls *controls_ = nullptr;
+    DeviceStatus *status_ = nullptr;
+    SettingsParts settingsParts_;
 
     bool closeAllRequest_ = false;
     widgets::Block *blockClosed_ = nullptr;
@@ -206,23 +188,14 @@ private:
     bool changesQueued_ = false;
     bool standbyQueued_ = false;
     bool deviceNameQueued_ = false;
-    bool presetsQueued_ = false;
-    // Per channel: a name went to the device after its name was last asked, so the answer
-    // to that question is older than what the device holds.
-    std::array<bool, 2> nameWrittenSinceAsked_{};
-    // A preset name request is on its way; its expiry without reply lets the block ask again.
-    bool presetNameAwaited_ = false;
     // The device's settings (both read-back blocks) and channel names asked and not yet
     // answered: a lost answer is asked again, kDeviceAnswerAttempts times in all.
     bool readBackAwaited_ = false;
-    std::array<bool, 2> channelNameAwaited_{};
     int64_t deviceAnswersAskedAt_ = 0;
     int deviceAnswerAttempts_ = 0;
-    // Per channel gain record, and the device name: changed by the user since the device's
-    // settings were asked, so newer than what they will bring.
-    std::array<bool, 2> gainEditedSinceReadBack_{};
+    // The device name: changed since the device's settings were asked, so newer than what they
+    // will bring; or waiting to go out when they were asked, so older.
     bool nameEditedSinceReadBack_ = false;
-    std::array<bool, 2> gainPendingAtReadBack_{};
     bool namePendingAtReadBack_ = false;
 
 };

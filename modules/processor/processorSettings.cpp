@@ -4,6 +4,7 @@
 #include <array>
 
 #include "diagnosticLog.h"
+#include "loadRules.h"
 #include "moduleDescription.h"
 #include "moduleInterface.h"
 #include "processor.h"
@@ -23,21 +24,6 @@ const std::string &moduleVersion()
 {
     static const std::string version = std::to_string(kMajor) + "." + std::to_string(kMinor);
     return version;
-}
-
-bool isBlockCopy(int code)
-{
-    return code >= SignalCopyFirst && code <= SignalCopyLast;
-}
-
-bool isPaste(int mode)
-{
-    return mode >= SignalPasteFirst && mode <= SignalPasteLast;
-}
-
-bool isMultiDevice(int mode)
-{
-    return mode >= ModeProjectLayoutAndData && mode <= ModeGroupTraffic;
 }
 
 } // namespace
@@ -77,7 +63,7 @@ bool ProcessorSettings::load(Processor &device, std::string_view text, int mode)
     loaded_ = LoadedSettings{};
     device.setPositionsFromLastLoad(false);
     DeviceSelection selection;
-    selection.multiDevice = isMultiDevice(mode);
+    selection.multiDevice = isMultiDeviceMode(mode);
     selection.id = device.id();
     const SettingsPart *section = nullptr;
     const bool read = reader_.read(text, selection, [&](const SettingsElement &element) {
@@ -92,7 +78,7 @@ bool ProcessorSettings::load(Processor &device, std::string_view text, int mode)
         return false;
     }
 
-    if (isPaste(mode)) {
+    if (isBlockPaste(mode)) {
         for (const auto &part : device.settingsParts())
             if (part->paste(mode, loaded_))
                 break;
@@ -100,21 +86,15 @@ bool ProcessorSettings::load(Processor &device, std::string_view text, int mode)
         return true;
     }
 
+    const LoadRules rules = loadRules(mode, loaded_.valuesGiven, loaded_.window(BlockKind::Controls).positionGiven);
     LoadContext context;
     context.mode = mode;
-    context.applyValues = loaded_.valuesGiven;
-    context.positions = loaded_.window(BlockKind::Controls).positionGiven;
-    if (mode == ModeSettingsFile || mode == ModeProjectData || mode == ModeGroupTraffic)
-        context.positions = false;
-    if (mode == ModeWindowPlacement || mode == ModeProjectLayout)
-        context.applyValues = false;
-    if (mode == ModeSettingsFile || mode == ModeProjectData) {
-        context.applyValues = true;
+    context.applyValues = rules.applyValues;
+    context.positions = rules.positions;
+    if (takesValuesOverDevice(mode))
         device.setAdoptDeviceSettings(false);
-    }
 
-    // Channel names, channel controls, (the blocks still to come), the windows of graph and
-    // status with the standby, the presets.
+    // In the order of the elements.
     for (const auto &part : device.settingsParts())
         part->apply(loaded_, context);
     if (context.positions) {

@@ -24,6 +24,14 @@ enum class BlockKind : int { Controls, Routing, Equaliser, Dynamics, Delay, Cros
 inline constexpr int kBlockKinds = 9;
 inline constexpr size_t kindIndex(BlockKind kind) { return size_t(kind); }
 
+// Where a channel block stands: its element's place, its switch and its window button on the
+// channel controls.
+struct ChannelBlockPlace {
+    BlockKind kind;
+    int blockSwitch;     // ChannelControls::Switch
+    int windowButton;    // ChannelControls::WindowButton
+};
+
 // Longest names a text may give: as long as the device keeps them.
 inline constexpr size_t kLongestChannelName = 16;
 inline constexpr size_t kLongestPresetName = 16;

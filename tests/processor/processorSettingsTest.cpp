@@ -6,7 +6,7 @@
 #include "deviceFixture.h"
 #include "moduleDescription.h"
 #include "processorSettings.h"
-#include "settingsParts.h"
+#include "blockSettings.h"
 
 using namespace vexa;
 using namespace vexa::test;
@@ -248,7 +248,7 @@ TEST_F(SettingsText, EqualiserBandsLoadPerChannelWithTheirSlotsAndLimits)
     EXPECT_TRUE(eq.channel(1).on);
     EXPECT_FALSE(eq.channel(2).on);
     EXPECT_TRUE(device->controls().blockOn(ChannelControls::SwitchEq));
-    EXPECT_TRUE(eq.sendPending());
+    EXPECT_TRUE(eq.blockChanged());
     // A text without enabled switches the block off, as the element's slot starts false.
     ASSERT_TRUE(load("<equalizer>\r\n</equalizer>\r\n", ModeSettingsFile));
     EXPECT_FALSE(device->controls().blockOn(ChannelControls::SwitchEq));

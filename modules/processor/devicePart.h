@@ -1,0 +1,78 @@
+// How a block takes part in the processor's traffic with its device: each block has one
+// DevicePart that owns the block and its window button and switch on the channel controls,
+// queues the records of what changed in the order the device expects them, clears what went
+// out, takes the replies to its own requests and its part of the device's settings (read-back),
+// and names its copy and paste codes and its parts of the settings text. The processor keeps
+// only the order of the parts, the request IDs and the timers; a new block is one new part
+// registered in Processor::createParts.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "block.h"
+#include "readBack.h"
+#include "requestIds.h"
+#include "settingsPart.h"
+#include "xmlProtocol.h"
+
+namespace vexa::znseries {
+
+using SettingsParts = std::vector<std::unique_ptr<SettingsPart>>;
+
+// Where the records of one poll go.
+struct RecordQueue {
+    XmlProtocol &protocol;
+    RequestIds &requestIds;
+    // The device's settings were asked and have not come back: what goes out now is newer
+    // than their answer (a recall asks them again during the poll).
+    const bool &readBackAwaited;
+
+    const ParameterEncoder &encoder() const { return protocol.encoder(); }
+    // A record that sets parameters, under a request ID of its own.
+    void set(const ParameterRecord &record) { protocol.appendEncoded(record, requestIds.allocate()); }
+};
+
+// The stages of one poll, in the order the device takes its records: every block's settings,
+// then the device name (the processor's), the periodic requests with what follows them, and the
+// channel names last.
+enum class RecordStage { Settings, Requests, ChannelNames };
+
+class DevicePart {
+public:
+    virtual ~DevicePart() = default;
+
+    // The block, its window and its place in the settings text.
+    virtual widgets::Block &block() const = 0;
+    virtual BlockKind kind() const = 0;
+    // Its window button on the channel controls; 0 for the controls' own window.
+    virtual int windowButton() const { return 0; }
+    // Its switch on the channel controls, 0 when it has none; the block follows the switch.
+    virtual int blockSwitch() const { return 0; }
+    virtual void setBlockEnabled(bool /*on*/) {}
+    // The DEVICE_SIGNAL codes its window's copy and paste raise; 0 when it has none.
+    virtual int copyCode() const { return 0; }
+    virtual int pasteMode() const { return 0; }
+    // Its parts of the settings text, in the order of their elements.
+    virtual void addSettingsParts(SettingsParts &parts) const = 0;
+
+    // The start of every poll: typed values are committed.
+    virtual void beginPoll(const RequestIds & /*ids*/) { block().commitEdits(); }
+    // Its records of one stage.
+    virtual void queue(RecordStage /*stage*/, RecordQueue & /*queue*/) {}
+    // What the last poll queued went out.
+    virtual void clearSent() {}
+    // A reply; every part sees every reply and takes those to its own requests.
+    virtual void takeReply(int /*requestId*/, const uint8_t * /*data*/, int /*count*/) {}
+    // The device's settings were asked.
+    virtual void readBackAsked() {}
+    // Their answer: the part's own record of it.
+    virtual void adoptReadBack(const ReadBack & /*readBack*/) {}
+    // After the adoption: what came from the device does not go back.
+    virtual void clearAdopted() {}
+    // DEVICE_UPDATE.
+    virtual void update() {}
+};
+
+} // namespace vexa::znseries
