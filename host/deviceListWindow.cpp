@@ -10,9 +10,9 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "deviceInstances.h"
 #include "diagnosticLog.h"
 #include "dialogs.h"
-#include "mainWindow.h"
 
 namespace vexa {
 namespace {
@@ -34,9 +34,17 @@ QColor cellColour(const QString &text, int row)
 
 constexpr int kColumnPercent[DeviceListWindow::ColumnCount] = {20, 10, 20, 10, 20, 20};
 
+// An event nobody listens to is dropped.
+void tell(const std::function<void()> &event)
+{
+    if (event)
+        event();
+}
+
 } // namespace
 
-DeviceListWindow::DeviceListWindow(MainWindow &main) : QWidget(&main, Qt::Tool), main_(main)
+DeviceListWindow::DeviceListWindow(QWidget *parent, DeviceInstances &devices)
+    : QWidget(parent, Qt::Tool), devices_(devices)
 {
     setWindowTitle(QStringLiteral("Device list"));
     rowOfId_.fill(-1);
@@ -64,7 +72,7 @@ DeviceListWindow::DeviceListWindow(MainWindow &main) : QWidget(&main, Qt::Tool),
     connect(popup_->addAction(QStringLiteral("update device")), &QAction::triggered, this,
             &DeviceListWindow::updateDevice);
     connect(popup_->addAction(QStringLiteral("Add offline device")), &QAction::triggered, this,
-            [this] { main_.addDevice(QString::fromLatin1(kKindDevice)); });
+            [this] { tell(onAddRequested); });
     connect(popup_->addAction(QStringLiteral("Remove device")), &QAction::triggered, this,
             &DeviceListWindow::removeDevice);
 
@@ -78,8 +86,8 @@ DeviceListWindow::DeviceListWindow(MainWindow &main) : QWidget(&main, Qt::Tool),
     connect(showButton_, &QPushButton::clicked, this, &DeviceListWindow::showDevice);
     connect(updateButton_, &QPushButton::clicked, this, &DeviceListWindow::updateDevice);
     connect(removeButton_, &QPushButton::clicked, this, &DeviceListWindow::removeDevice);
-    connect(addButton_, &QPushButton::clicked, this, [this] { main_.addDevice(QString::fromLatin1(kKindDevice)); });
-    connect(scanButton_, &QPushButton::clicked, this, [this] { platform::runDialog(*main_.deviceScan()); });
+    connect(addButton_, &QPushButton::clicked, this, [this] { tell(onAddRequested); });
+    connect(scanButton_, &QPushButton::clicked, this, [this] { tell(onScanRequested); });
     connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
     connect(grid_, &QTableWidget::itemSelectionChanged, this, &DeviceListWindow::selectionChanged);
     connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { showDevice(); });
@@ -141,7 +149,7 @@ void DeviceListWindow::setItem(int row, int column, const QString &text)
 
 void DeviceListWindow::refresh()
 {
-    const DeviceTable &ids = main_.devices().ids();
+    const DeviceTable &ids = devices_.ids();
     const QSignalBlocker block(grid_);
     disableRowButtons();
     grid_->setRowCount(0);
@@ -167,26 +175,26 @@ void DeviceListWindow::refresh()
 
 void DeviceListWindow::passRecordToGroups()
 {
-    DeviceInstances &d = main_.devices();
     // Every rename comes here: without a group, nobody reads the record.
     bool anyGroup = false;
     for (int id = 1; id <= 254 && !anyGroup; ++id)
-        anyGroup = d.ids().inUse(id) && d.functionsOf(id).group && d.functionsOf(id).listUpdate;
+        anyGroup = devices_.ids().inUse(id) && devices_.functionsOf(id).group
+                   && devices_.functionsOf(id).listUpdate;
     if (!anyGroup)
         return;
     for (int id = 1; id <= 254; ++id) {
         DeviceListEntry &entry = record_[id - 1];
         std::memset(&entry, 0, sizeof entry);
-        if (!d.ids().inUse(id))
+        if (!devices_.ids().inUse(id))
             continue;
         entry.inUse = 1;
-        const QByteArray name = d.ids().name(id).toLatin1();
+        const QByteArray name = devices_.ids().name(id).toLatin1();
         copyText(entry.name, name.constData(), 16);
     }
     for (int id = 1; id <= 254; ++id) {
-        if (!d.ids().inUse(id))
+        if (!devices_.ids().inUse(id))
             continue;
-        const DeviceFunctions &f = d.functionsOf(id);
+        const DeviceFunctions &f = devices_.functionsOf(id);
         if (f.group && f.listUpdate)
             f.listUpdate(record_.data(), id);
     }
@@ -201,7 +209,7 @@ void DeviceListWindow::setCell(int id, Column column, const QString &text)
 
 void DeviceListWindow::showName(int id)
 {
-    setCell(id, ColumnName, main_.devices().ids().name(id));
+    setCell(id, ColumnName, devices_.ids().name(id));
     passRecordToGroups();
 }
 
@@ -225,10 +233,9 @@ void DeviceListWindow::selectionChanged()
         disableRowButtons();
         return;
     }
-    const DeviceInstances &d = main_.devices();
-    updateButton_->setEnabled(d.functionsOf(id).readBack != nullptr);
+    updateButton_->setEnabled(devices_.functionsOf(id).readBack != nullptr);
     removeButton_->setEnabled(true);
-    showButton_->setEnabled(!d.ids().visible(id));
+    showButton_->setEnabled(!devices_.ids().visible(id));
 }
 
 void DeviceListWindow::showDevice()
@@ -236,15 +243,14 @@ void DeviceListWindow::showDevice()
     const int id = selectedId();
     if (id < 0)
         return;
-    DeviceInstances &d = main_.devices();
-    const DeviceFunctions &f = d.functionsOf(id);
+    const DeviceFunctions &f = devices_.functionsOf(id);
     const int result = f.bound ? f.show(id) : -1;
     if (result < 0) {
         platform::showMessage(platform::MessageKind::Error, QStringLiteral("device n/a"), platform::MessageButtons::Ok,
                               this);
     } else if (result == 1) {
         setCell(id, ColumnVisible, QStringLiteral("visible"));
-        d.ids().setVisible(id, true);
+        devices_.ids().setVisible(id, true);
     }
 }
 
@@ -253,7 +259,7 @@ void DeviceListWindow::updateDevice()
     const int id = selectedId();
     if (id < 0)
         return;
-    const DeviceFunctions &f = main_.devices().functionsOf(id);
+    const DeviceFunctions &f = devices_.functionsOf(id);
     if (f.readBack && f.readBack(id) < 0)
         platform::showMessage(platform::MessageKind::Error, QStringLiteral("device n/a"), platform::MessageButtons::Ok,
                               this);
@@ -264,21 +270,21 @@ void DeviceListWindow::removeDevice()
     const int id = selectedId();
     if (id < 0)
         return;
-    DeviceInstances &d = main_.devices();
-    QString name = d.ids().name(id);
+    QString name = devices_.ids().name(id);
     if (name.isEmpty())
-        name = d.modules().entry(std::max(0, d.ids().moduleOf(id))).description();
+        name = devices_.modules().entry(std::max(0, devices_.ids().moduleOf(id))).description();
     // Joined, not formatted: a name may hold "%1" and must not change the ID asked about.
     const QString question =
         QStringLiteral("Are you sure to remove \"") + name + QStringLiteral("\" / id: ") + QString::number(id) + " ?";
     if (platform::showMessage(platform::MessageKind::Warning, question, platform::MessageButtons::YesCancel, this)
         != platform::MessageResult::Yes)
         return;
-    const DeviceFunctions &f = d.functionsOf(id);
+    const DeviceFunctions &f = devices_.functionsOf(id);
     if (f.bound && f.destroy(id) > 0) {
-        d.ids().release(id);
-        d.communicationClear(id);
-        main_.refreshDeviceList();
+        devices_.ids().release(id);
+        devices_.communicationClear(id);
+        refresh();
+        tell(onDeviceRemoved);
     } else {
         platform::debugOutput("unknown device " + std::to_string(id));
     }

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
 
 #include "moduleInterface.h"
 
@@ -13,14 +14,14 @@ class QTableWidget;
 
 namespace vexa {
 
-class MainWindow;
+class DeviceInstances;
 
 class DeviceListWindow : public QWidget {
     Q_OBJECT
 public:
     enum Column { ColumnDevice, ColumnVersion, ColumnName, ColumnId, ColumnStatus, ColumnVisible, ColumnCount };
 
-    explicit DeviceListWindow(MainWindow &main);
+    DeviceListWindow(QWidget *parent, DeviceInstances &devices);
 
     // Rebuilds the rows from the device table and tells the group devices about it.
     void refresh();
@@ -49,6 +50,12 @@ public:
     QPushButton *closeButton() const { return closeButton_; }
     const std::array<DeviceListEntry, kDeviceListEntries> &record() const { return record_; }
 
+    // The user asked for the add-new-device wizard (kind "device") or the scan window.
+    std::function<void()> onAddRequested;
+    std::function<void()> onScanRequested;
+    // A device left the workspace; the list has already dropped its row.
+    std::function<void()> onDeviceRemoved;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
@@ -60,7 +67,7 @@ private:
     int selectedId() const;
     void passRecordToGroups();
 
-    MainWindow &main_;
+    DeviceInstances &devices_;
     QTableWidget *grid_;
     QPushButton *showButton_;
     QPushButton *addButton_;

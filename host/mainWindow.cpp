@@ -94,7 +94,10 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
 
     applyGeometry();
 
-    deviceList_ = new DeviceListWindow(*this);
+    deviceList_ = new DeviceListWindow(this, *devices_);
+    deviceList_->onAddRequested = [this] { addDevice(QString::fromLatin1(kKindDevice)); };
+    deviceList_->onScanRequested = [this] { platform::runDialog(*deviceScan_); };
+    deviceList_->onDeviceRemoved = [this] { updateStatusCounters(); };
     deviceScan_ = new ScanDialog(this, *loop_);
     problemWindow_ = new ProblemWindow(this);
     messageWindow_ = new MessageWindow(this);

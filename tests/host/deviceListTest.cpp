@@ -1,4 +1,5 @@
-// The device list window, driven offscreen, and the status bar's way to it.
+// The device list window: on its own over the device instances, driven offscreen, and in the
+// main window with the status bar's way to it.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -10,12 +11,44 @@
 
 #include "deviceListWindow.h"
 #include "hostTestSupport.h"
+#include "moduleCallbacks.h"
 
 using namespace vexa;
 using hosttest::ProgramFolder;
 using hosttest::rec;
 using Calls = std::vector<std::string>;
 
+// The window without a main window: the test modules bound as the host binds them.
+class DeviceListAlone : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char *m : {"rs485_223", "zn_230", "octa_223", "duo_223", "bare_230"})
+            folder.addModule(m);
+        devices = std::make_unique<DeviceInstances>(folder.moduleFolder(), CommunicationModuleChoice{});
+        ASSERT_EQ(devices->bind(signalFunction, receiveFunction), 0);
+        list = std::make_unique<DeviceListWindow>(nullptr, *devices);
+        rec().calls.clear();
+    }
+    QString cell(int row, int column) const { return list->grid()->item(row, column)->text(); }
+    void select(int id) { list->grid()->selectRow(list->rowOf(id)); }
+    void add(int id, const QString &module)
+    {
+        ASSERT_EQ(ids().allocate(id, hosttest::moduleIndex(devices->modules(), module)), id);
+    }
+    DeviceTable &ids() { return devices->ids(); }
+    void showList()
+    {
+        list->refresh();
+        list->showList();
+    }
+
+    ProgramFolder folder;
+    std::unique_ptr<DeviceInstances> devices;
+    std::unique_ptr<DeviceListWindow> list;
+};
+
+// The window as the main window holds it: module signals, the status bar and the menus.
 class DeviceList : public hosttest::HostFixture {
 protected:
     void SetUp() override
@@ -29,7 +62,7 @@ protected:
     DeviceListWindow *list = nullptr;
 };
 
-TEST_F(DeviceList, RefreshListsTheDevicesInIdOrderWithTheirColours)
+TEST_F(DeviceListAlone, RefreshListsTheDevicesInIdOrderWithTheirColours)
 {
     add(12, "znseries");
     add(3, "znseries");
@@ -42,7 +75,7 @@ TEST_F(DeviceList, RefreshListsTheDevicesInIdOrderWithTheirColours)
     ids().setVisible(3, true);
     ids().setStatus(12, "check");
     ids().setStatus(200, "warning");
-    main->showDeviceList();
+    showList();
 
     EXPECT_TRUE(list->isVisible());
     EXPECT_EQ(list->windowTitle(), "Device list");
@@ -70,9 +103,9 @@ TEST_F(DeviceList, RefreshListsTheDevicesInIdOrderWithTheirColours)
     EXPECT_FALSE(list->updateButton()->isEnabled());
 }
 
-TEST_F(DeviceList, ColumnsShareTheGridWidthByPercent)
+TEST_F(DeviceListAlone, ColumnsShareTheGridWidthByPercent)
 {
-    main->showDeviceList();
+    showList();
     list->resize(1000, 400);
     QTest::qWait(0);
     const int total = list->grid()->viewport()->width();
@@ -81,13 +114,13 @@ TEST_F(DeviceList, ColumnsShareTheGridWidthByPercent)
     EXPECT_EQ(list->grid()->verticalHeader()->defaultSectionSize(), list->grid()->fontMetrics().height() * 3 / 2);
 }
 
-TEST_F(DeviceList, RecordGoesToGroupsThatHaveTheExport)
+TEST_F(DeviceListAlone, RecordGoesToGroupsThatHaveTheExport)
 {
     add(3, "znseries");
     add(7, "octalink");
     add(8, "duolink");      // without DEVICE_LIST_UPDATE
     ids().setName(3, "A name longer than sixteen");
-    main->refreshDeviceList();
+    list->refresh();
     EXPECT_EQ(rec().callsWith("DEVICE_LIST_UPDATE"), Calls{"octa_223.DEVICE_LIST_UPDATE(7)"});
     ASSERT_EQ(rec().lastList.size(), 254u);
     EXPECT_EQ(rec().lastList[2].inUse, 1);
@@ -97,6 +130,75 @@ TEST_F(DeviceList, RecordGoesToGroupsThatHaveTheExport)
     EXPECT_EQ(rec().lastList[253].inUse, 0);
     for (const DeviceListEntry &e : rec().lastList)
         EXPECT_EQ(e.name[19], '\0');
+}
+
+TEST_F(DeviceListAlone, ShowAndUpdateTheSelectedDevice)
+{
+    add(3, "znseries");
+    add(5, "znseries");
+    rec().device(5).showResult = -1;
+    rec().device(5).readBackResult = -1;
+    showList();
+
+    select(3);
+    list->showButton()->click();
+    EXPECT_EQ(cell(0, DeviceListWindow::ColumnVisible), "visible");
+    EXPECT_TRUE(ids().visible(3));
+    list->updateButton()->click();
+    EXPECT_EQ(rec().calls, (Calls{"zn_230.DEVICE_SHOW(3)", "zn_230.DEVICE_READBACK(3)"}));
+    EXPECT_TRUE(folder.messages.shown.empty());
+
+    select(5);
+    const QRect rowRect = list->grid()->visualItemRect(list->grid()->item(1, 0));
+    QTest::mouseClick(list->grid()->viewport(), Qt::LeftButton, {}, rowRect.center());
+    QTest::mouseDClick(list->grid()->viewport(), Qt::LeftButton, {}, rowRect.center());
+    list->updateButton()->click();
+    EXPECT_EQ(rec().callsWith("(5)"), (Calls{"zn_230.DEVICE_SHOW(5)", "zn_230.DEVICE_READBACK(5)"}));
+    EXPECT_EQ(folder.messages.texts(), (std::vector<QString>{"device n/a", "device n/a"}));
+    EXPECT_EQ(folder.messages.shown[0].kind, platform::MessageKind::Error);
+}
+
+TEST_F(DeviceListAlone, RemoveAsksWithTheNameOrTheModuleDescription)
+{
+    add(3, "znseries");
+    add(9, "octalink");
+    ids().setName(9, "Balcony");
+    showList();
+    rec().calls.clear();
+
+    folder.messages.answer = platform::MessageResult::Cancel;
+    select(3);
+    list->removeButton()->click();
+    ASSERT_EQ(folder.messages.shown.size(), 1u);
+    EXPECT_EQ(folder.messages.shown[0].text, "Are you sure to remove \"Test zn_230\" / id: 3 ?");
+    EXPECT_EQ(folder.messages.shown[0].kind, platform::MessageKind::Warning);
+    EXPECT_EQ(folder.messages.shown[0].buttons, platform::MessageButtons::YesCancel);
+    EXPECT_TRUE(rec().calls.empty());
+
+    folder.messages.answer = platform::MessageResult::Yes;
+    select(9);
+    list->removeButton()->click();
+    EXPECT_EQ(folder.messages.shown[1].text, "Are you sure to remove \"Balcony\" / id: 9 ?");
+    EXPECT_EQ(rec().calls, (Calls{"octa_223.DEVICE_DESTROY(9)", "rs485_223.COMMUNICATION_CLEAR(9)"}));
+    EXPECT_FALSE(ids().inUse(9));
+    EXPECT_EQ(list->grid()->rowCount(), 1);
+
+    // A name is taken as it stands, whatever it holds.
+    folder.messages.answer = platform::MessageResult::Cancel;
+    ids().setName(3, "Amp %1 %2");
+    list->refresh();
+    select(3);
+    list->removeButton()->click();
+    EXPECT_EQ(folder.messages.shown.back().text, "Are you sure to remove \"Amp %1 %2\" / id: 3 ?");
+
+    folder.messages.answer = platform::MessageResult::Yes;
+    rec().calls.clear();
+    rec().device(3).destroyResult = 0;
+    select(3);
+    list->removeButton()->click();
+    EXPECT_EQ(rec().calls, Calls{"zn_230.DEVICE_DESTROY(3)"});
+    EXPECT_TRUE(ids().inUse(3));
+    EXPECT_EQ(list->grid()->rowCount(), 1);
 }
 
 TEST_F(DeviceList, ButtonsFollowTheSelectedDevice)
@@ -126,73 +228,27 @@ TEST_F(DeviceList, ButtonsFollowTheSelectedDevice)
     EXPECT_FALSE(list->removeButton()->isEnabled());
 }
 
-TEST_F(DeviceList, ShowAndUpdateTheSelectedDevice)
+TEST_F(DeviceList, ItsRequestsOpenTheMainWindowsWindowsAndARemovalCountsAtOnce)
 {
     add(3, "znseries");
-    add(5, "znseries");
-    rec().device(5).showResult = -1;
-    rec().device(5).readBackResult = -1;
+    add(4, "znseries");
     main->showDeviceList();
+    EXPECT_EQ(main->onlineCounterLabel()->text(), "0 of 2 devices online");
 
-    select(3);
-    list->showButton()->click();
-    EXPECT_EQ(cell(0, DeviceListWindow::ColumnVisible), "visible");
-    EXPECT_TRUE(ids().visible(3));
-    list->updateButton()->click();
-    EXPECT_EQ(rec().calls, (Calls{"zn_230.DEVICE_SHOW(3)", "zn_230.DEVICE_READBACK(3)"}));
-    EXPECT_TRUE(folder.messages.shown.empty());
-
-    select(5);
-    const QRect rowRect = list->grid()->visualItemRect(list->grid()->item(1, 0));
-    QTest::mouseClick(list->grid()->viewport(), Qt::LeftButton, {}, rowRect.center());
-    QTest::mouseDClick(list->grid()->viewport(), Qt::LeftButton, {}, rowRect.center());
-    list->updateButton()->click();
-    EXPECT_EQ(rec().callsWith("(5)"), (Calls{"zn_230.DEVICE_SHOW(5)", "zn_230.DEVICE_READBACK(5)"}));
-    EXPECT_EQ(folder.messages.texts(), (std::vector<QString>{"device n/a", "device n/a"}));
-    EXPECT_EQ(folder.messages.shown[0].kind, platform::MessageKind::Error);
-}
-
-TEST_F(DeviceList, RemoveAsksWithTheNameOrTheModuleDescription)
-{
-    add(3, "znseries");
-    add(9, "octalink");
-    ids().setName(9, "Balcony");
-    main->showDeviceList();
-    rec().calls.clear();
-
-    folder.messages.answer = platform::MessageResult::Cancel;
-    select(3);
-    list->removeButton()->click();
-    ASSERT_EQ(folder.messages.shown.size(), 1u);
-    EXPECT_EQ(folder.messages.shown[0].text, "Are you sure to remove \"Test zn_230\" / id: 3 ?");
-    EXPECT_EQ(folder.messages.shown[0].kind, platform::MessageKind::Warning);
-    EXPECT_EQ(folder.messages.shown[0].buttons, platform::MessageButtons::YesCancel);
-    EXPECT_TRUE(rec().calls.empty());
+    list->scanButton()->click();
+    QAction *addOffline = nullptr;
+    for (QAction *action : list->findChildren<QAction *>())
+        if (action->text() == "Add offline device")
+            addOffline = action;
+    ASSERT_NE(addOffline, nullptr);
+    addOffline->trigger();
+    EXPECT_EQ(folder.messages.modalTitles, (std::vector<QString>{"Find devices", "Add new device"}));
 
     folder.messages.answer = platform::MessageResult::Yes;
-    select(9);
+    select(4);
     list->removeButton()->click();
-    EXPECT_EQ(folder.messages.shown[1].text, "Are you sure to remove \"Balcony\" / id: 9 ?");
-    EXPECT_EQ(rec().calls, (Calls{"octa_223.DEVICE_DESTROY(9)", "rs485_223.COMMUNICATION_CLEAR(9)"}));
-    EXPECT_FALSE(ids().inUse(9));
     EXPECT_EQ(list->grid()->rowCount(), 1);
-
-    // A name is taken as it stands, whatever it holds.
-    folder.messages.answer = platform::MessageResult::Cancel;
-    ids().setName(3, "Amp %1 %2");
-    main->refreshDeviceList();
-    select(3);
-    list->removeButton()->click();
-    EXPECT_EQ(folder.messages.shown.back().text, "Are you sure to remove \"Amp %1 %2\" / id: 3 ?");
-
-    folder.messages.answer = platform::MessageResult::Yes;
-    rec().calls.clear();
-    rec().device(3).destroyResult = 0;
-    select(3);
-    list->removeButton()->click();
-    EXPECT_EQ(rec().calls, Calls{"zn_230.DEVICE_DESTROY(3)"});
-    EXPECT_TRUE(ids().inUse(3));
-    EXPECT_EQ(list->grid()->rowCount(), 1);
+    EXPECT_EQ(main->onlineCounterLabel()->text(), "0 of 1 devices online");
 }
 
 TEST_F(DeviceList, StatusBarCountersOpenTheListAndTheMenuTogglesIt)
