@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "firmwareLoader.h"
 #include "simBus.h"
 #include "simControl.h"
 #include "xmlScanner.h"
@@ -405,6 +406,66 @@ TEST(SimControl, CommandsReadAndChangeDevicesAndRejectNonsense)
     EXPECT_FALSE(quit);
     control.execute("quit", 0, quit);
     EXPECT_TRUE(quit);
+}
+
+TEST(SimControl, LoaderCommandsReachTheLoaderOnlyInItsMode)
+{
+    SimBus bus(0, 0, 1);
+    vexa::sim::FirmwareLoader loader(3);
+    SimControl control(bus, &loader);
+    SimControl devicesOnly(bus);
+    bool quit = false;
+    // Frame start, device 3, length 1, device-information command, arguments, one data byte.
+    const std::vector<uint8_t> request{0xF0, 0x03, 0x01, 0x1F, 0x00, 0x00, 0x00};
+
+    EXPECT_EQ(control.execute("loader-fault noreply", 0, quit), "ok");
+    EXPECT_TRUE(loader.consume(request).empty());
+    EXPECT_FALSE(loader.consume(request).empty());
+    EXPECT_EQ(control.execute("loader-stats", 0, quit), "ok requests=2 writes=0");
+    const struct {
+        const char *command;
+        const char *answer;
+    } cases[] = {
+        {"loader-fault none", "ok"},
+        {"loader-stats ", "error unknown loader command"},
+        {"loader-reset", "error unknown loader command"},
+        {" loader-stats", "error unknown command loader-stats"},
+        {"list", "ok"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(control.execute(c.command, 0, quit), c.answer) << c.command;
+    EXPECT_EQ(devicesOnly.execute("loader-stats", 0, quit), "error unknown command loader-stats");
+    EXPECT_FALSE(quit);
+}
+
+TEST(SimControl, HangupPassesItsMillisecondsToThePort)
+{
+    SimBus bus(0, 0, 1);
+    SimControl control(bus);
+    bool quit = false;
+    EXPECT_EQ(control.execute("hangup", 0, quit), "error unknown command hangup");
+
+    std::vector<std::pair<int, double>> pulls;
+    control.onHangup = [&](int ms, double now) {
+        pulls.emplace_back(ms, now);
+        return std::string("ok pulled");
+    };
+    const struct {
+        const char *command;
+        const char *answer;
+    } cases[] = {
+        {"hangup", "ok pulled"},
+        {"hangup 250", "ok pulled"},
+        {"hangup  0", "ok pulled"},
+        {"hangup x", "error hangup needs milliseconds"},
+        {"hangup 250 ", "error hangup needs milliseconds"},
+        {"hangup 600001", "error hangup needs milliseconds"},
+        {" hangup", "error unknown command hangup"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(control.execute(c.command, 7.5, quit), c.answer) << c.command;
+    const std::vector<std::pair<int, double>> expected{{1000, 7.5}, {250, 7.5}, {0, 7.5}};
+    EXPECT_EQ(pulls, expected);
 }
 
 } // namespace
