@@ -1,9 +1,8 @@
 # Bus throughput: rs485 against znsim at 115200 and 38400 baud, adapter latency timer 1 and 16 ms.
 if(TARGET rs485 AND TARGET znsim)
   vexa_add_benchmark(bus_throughput
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/busThroughput.cpp ${CMAKE_SOURCE_DIR}/tests/bus/simProcess.cpp
-    LIBS vexa_platform vexa_module_interface Qt6::Widgets)
-  target_include_directories(bus_throughput PRIVATE ${CMAKE_SOURCE_DIR}/tests/bus)
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/busThroughput.cpp
+    LIBS vexa_platform vexa_module_interface vexa_sim_process Qt6::Widgets)
   target_compile_definitions(bus_throughput PRIVATE
     VEXA_DIST_DIR="${VEXA_DIST_DIR}" VEXA_MODULE_DIR="${VEXA_MODULE_DIR}")
   add_dependencies(bus_throughput rs485 znsim)
@@ -13,10 +12,10 @@ endif()
 # needs the application object around it.
 function(vexa_bus_host_benchmark name source)
   vexa_add_benchmark(${name}
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/${source} ${CMAKE_SOURCE_DIR}/tests/bus/simProcess.cpp
-    LIBS vexa_host Qt6::Widgets Qt6::Test)
-  set_property(TARGET ${name} PROPERTY LINK_LIBRARIES vexa_host Qt6::Widgets Qt6::Test benchmark::benchmark)
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/bus)
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/${source}
+    LIBS vexa_host vexa_sim_process Qt6::Widgets Qt6::Test)
+  set_property(TARGET ${name} PROPERTY LINK_LIBRARIES vexa_host vexa_sim_process Qt6::Widgets Qt6::Test
+    benchmark::benchmark)
   target_compile_definitions(${name} PRIVATE VEXA_DIST_DIR="${VEXA_DIST_DIR}")
   add_dependencies(${name} vexa rs485 znsim)
   if(TARGET znseries)

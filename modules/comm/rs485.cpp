@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "diagnosticLog.h"
+#include "dialogs.h"
 #include "rs485SettingsDialog.h"
 
 namespace vexa::rs485 {
@@ -112,7 +113,7 @@ std::string Rs485::statusText() const
 void Rs485::configure()
 {
     Rs485SettingsDialog dialog(settings_, !Rs485Settings::environmentPort().isEmpty());
-    if (dialog.exec() != QDialog::Accepted)
+    if (platform::runDialog(dialog) != QDialog::Accepted)
         return;
     settings_ = dialog.settings();
     if (!settings_.save())

@@ -1,16 +1,19 @@
 // The exports of the communication module. Nothing may throw across this boundary.
 #include <QCoreApplication>
 
-#include <exception>
-
-#include "diagnosticLog.h"
+#include "exportGuard.h"
 #include "maker.h"
 #include "moduleInterface.h"
 #include "rs485.h"
 
 using namespace vexa;
+using vexa::exportframe::guarded;
 
 namespace {
+
+// What a communication export answers when it fails. The names given to guarded() begin with
+// the module's, as every debug line of rs485 does.
+constexpr int32_t kFailed = 0;
 
 // Created on the user-interface thread by the first call and kept for the life of the
 // process (modules are never unloaded); its Qt objects must not outlive the application, so
@@ -29,18 +32,6 @@ rs485::Rs485 &bus()
             QObject::connect(app, &QCoreApplication::aboutToQuit, module(), [] { module()->setActive(false); });
     }
     return *module();
-}
-
-template <typename F> int32_t guarded(const char *what, int32_t failure, F &&f)
-{
-    try {
-        return f();
-    } catch (const std::exception &e) {
-        platform::debugOutput(std::string("rs485: ") + what + " failed: " + e.what());
-    } catch (...) {
-        platform::debugOutput(std::string("rs485: ") + what + " failed");
-    }
-    return failure;
 }
 
 } // namespace
@@ -63,64 +54,64 @@ VEXA_EXPORT int32_t VEXA_CALL PLUGIN_INIT() { return 1; }
 
 VEXA_EXPORT int32_t VEXA_CALL COMMUNICATION_INIT(ReceiveFunction receive)
 {
-    return guarded("COMMUNICATION_INIT", 0, [&] {
+    return guarded("rs485: COMMUNICATION_INIT", [&] {
         bus().init(receive);
         return 1;
-    });
+    }, kFailed);
 }
 
 VEXA_EXPORT int32_t VEXA_CALL COMMUNICATION_SEND(const char *message)
 {
-    return guarded("COMMUNICATION_SEND", 0, [&] {
+    return guarded("rs485: COMMUNICATION_SEND", [&] {
         bus().send(message);
         return 1;
-    });
+    }, kFailed);
 }
 
 VEXA_EXPORT int32_t VEXA_CALL COMMUNICATION_SET_ACTIVE(int32_t active)
 {
-    return guarded("COMMUNICATION_SET_ACTIVE", 0, [&] {
+    return guarded("rs485: COMMUNICATION_SET_ACTIVE", [&] {
         bus().setActive(active != 0);
         return 1;
-    });
+    }, kFailed);
 }
 
 VEXA_EXPORT int32_t VEXA_CALL COMMUNICATION_IS_ACTIVE()
 {
-    return guarded("COMMUNICATION_IS_ACTIVE", 0, [&] { return bus().isActive(); });
+    return guarded("rs485: COMMUNICATION_IS_ACTIVE", [&] { return bus().isActive(); }, kFailed);
 }
 
 VEXA_EXPORT int32_t VEXA_CALL COMMUNICATION_GET_STATUS(char *buffer)
 {
-    return guarded("COMMUNICATION_GET_STATUS", 0, [&] {
+    return guarded("rs485: COMMUNICATION_GET_STATUS", [&] {
         bus().pollTickStarted();
         if (buffer)
             copyText(buffer, bus().statusText().c_str(), kStatusBufferSize - 1);
         return 1;
-    });
+    }, kFailed);
 }
 
 VEXA_EXPORT int32_t VEXA_CALL COMMUNICATION_CLEAR(int32_t id)
 {
-    return guarded("COMMUNICATION_CLEAR", 0, [&] {
+    return guarded("rs485: COMMUNICATION_CLEAR", [&] {
         bus().clear(id);
         return 1;
-    });
+    }, kFailed);
 }
 
 VEXA_EXPORT int32_t VEXA_CALL COMMUNICATION_CONFIGURE()
 {
-    return guarded("COMMUNICATION_CONFIGURE", 0, [&] {
+    return guarded("rs485: COMMUNICATION_CONFIGURE", [&] {
         bus().configure();
         return 1;
-    });
+    }, kFailed);
 }
 
 VEXA_EXPORT int32_t VEXA_CALL COMMUNICATION_FREE()
 {
-    return guarded("COMMUNICATION_FREE", 0, [&] {
+    return guarded("rs485: COMMUNICATION_FREE", [&] {
         delete module();
         module() = nullptr;
         return 1;
-    });
+    }, kFailed);
 }

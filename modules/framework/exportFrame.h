@@ -4,28 +4,12 @@
 
 #include <QString>
 #include <cstdint>
-#include <exception>
-#include <string>
 
-#include "diagnosticLog.h"
+#include "exportGuard.h"
 
 namespace vexa::exportframe {
 
 inline constexpr int32_t kNoSuchDevice = -1;
-inline constexpr int32_t kFailure = -2;
-
-// Runs fn; an exception becomes kFailure and a debug line.
-template <class Fn> int32_t guarded(const char *exportName, Fn fn)
-{
-    try {
-        return fn();
-    } catch (const std::exception &e) {
-        platform::debugOutput(std::string(exportName) + " failed: " + e.what());
-    } catch (...) {
-        platform::debugOutput(std::string(exportName) + " failed");
-    }
-    return kFailure;
-}
 
 // Runs fn on the instance of id in the slot table, or returns kNoSuchDevice.
 template <class Table, class Fn> int32_t withDevice(const Table &table, const char *exportName, int32_t id, Fn fn)

@@ -568,29 +568,31 @@ TEST_F(Rs485Test, SettingsDialogStoresPortSpeedAndTimeout)
                                      return platform::MessageResult::Ok;
                                  },
                                  {}});
-    int step = 0;
-    std::function<void()> drive = [&] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog) {
-            QTimer::singleShot(20, drive);
-            return;
-        }
-        dialog->findChildren<QRadioButton *>().at(1)->setChecked(true);   // network gateway
-        auto *gateway = dialog->findChild<QLineEdit *>("gateway");
-        auto *speed = dialog->findChild<QComboBox *>("speed");
+    int answered = 0;
+    platform::setModalAnswerer([&](QDialog &dialog) {
+        ++answered;
+        dialog.findChildren<QRadioButton *>().at(1)->setChecked(true);   // network gateway
+        auto *gateway = dialog.findChild<QLineEdit *>("gateway");
+        auto *speed = dialog.findChild<QComboBox *>("speed");
         speed->setCurrentIndex(speed->findData(38400));
-        if (step++ == 0) {
-            gateway->setText("tcp://no port here");
-            dialog->accept();   // refused with a message, the dialog stays
-            QTimer::singleShot(20, drive);
-            return;
-        }
+        gateway->setText("tcp://no port here");
+        dialog.accept();   // refused with a message, the dialog stays
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
         gateway->setText(address);
-        dialog->accept();
-    };
-    QTimer::singleShot(20, drive);
+        dialog.accept();
+        return dialog.result();
+    });
+    // A dialog shown for real would wait for a click: it is closed, so the test fails instead.
+    QTimer closeShown;
+    QObject::connect(&closeShown, &QTimer::timeout, [] {
+        if (auto *shown = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            shown->reject();
+    });
+    closeShown.start(20);
     rs->configure();
+    platform::setModalAnswerer({});
     platform::setDialogAnswerer({});
+    EXPECT_EQ(answered, 1);
     EXPECT_NE(error.indexOf("tcp://host:port"), -1);
     QSettings saved(home->path() + "/Kalvo Audio AG/Orbita Soft/rs485.conf", QSettings::IniFormat);
     EXPECT_EQ(saved.value("port").toString(), address);

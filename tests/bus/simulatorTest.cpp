@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "firmwareLoader.h"
 #include "simBus.h"
 #include "simControl.h"
 #include "xmlScanner.h"
@@ -362,15 +363,26 @@ TEST(SimWire, AnAdapterWithoutEchoSuppressionLetsTheMasterHearItself)
     EXPECT_EQ(parseReplies(heard.substr(request.size())).size(), 1u);
 }
 
+// A command line and the answer it must get.
+struct CommandCase {
+    const char *command;
+    const char *answer;
+};
+
+// Runs the commands in order at `now`; true when one of them asked to quit.
+bool expectAnswers(SimControl &control, std::initializer_list<CommandCase> cases, double now = 0)
+{
+    bool quit = false;
+    for (const CommandCase &c : cases)
+        EXPECT_EQ(control.execute(c.command, now, quit), c.answer) << c.command;
+    return quit;
+}
+
 TEST(SimControl, CommandsReadAndChangeDevicesAndRejectNonsense)
 {
     SimBus bus(0, 0, 1);
     SimControl control(bus);
-    bool quit = false;
-    struct Case {
-        const char *command;
-        const char *answer;
-    } cases[] = {
+    EXPECT_FALSE(expectAnswers(control, {
         {"add 7 1030 2.4", "ok"},
         {"add 7", "error device 7 exists"},
         {"add 0", "error add needs a device ID from 1 to 254"},
@@ -399,12 +411,59 @@ TEST(SimControl, CommandsReadAndChangeDevicesAndRejectNonsense)
         {"fault 7 none", "ok"},
         {"count 7 87", "ok 0"},
         {"frobnicate 3", "error unknown command frobnicate"},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(control.execute(c.command, 0, quit), c.answer) << c.command;
-    EXPECT_FALSE(quit);
+    }));
+    bool quit = false;
     control.execute("quit", 0, quit);
     EXPECT_TRUE(quit);
+}
+
+TEST(SimControl, LoaderCommandsReachTheLoaderOnlyInItsMode)
+{
+    SimBus bus(0, 0, 1);
+    vexa::sim::FirmwareLoader loader(3);
+    SimControl control(bus, &loader);
+    SimControl devicesOnly(bus);
+    bool quit = false;
+    // Frame start, device 3, length 1, device-information command, arguments, one data byte.
+    const std::vector<uint8_t> request{0xF0, 0x03, 0x01, 0x1F, 0x00, 0x00, 0x00};
+
+    EXPECT_EQ(control.execute("loader-fault noreply", 0, quit), "ok");
+    EXPECT_TRUE(loader.consume(request).empty());
+    EXPECT_FALSE(loader.consume(request).empty());
+    EXPECT_EQ(control.execute("loader-stats", 0, quit), "ok requests=2 writes=0");
+    EXPECT_FALSE(expectAnswers(control, {
+        {"loader-fault none", "ok"},
+        {"loader-stats ", "error unknown loader command"},
+        {"loader-reset", "error unknown loader command"},
+        {" loader-stats", "error unknown command loader-stats"},
+        {"list", "ok"},
+    }));
+    EXPECT_EQ(devicesOnly.execute("loader-stats", 0, quit), "error unknown command loader-stats");
+}
+
+TEST(SimControl, HangupPassesItsMillisecondsToThePort)
+{
+    SimBus bus(0, 0, 1);
+    SimControl control(bus);
+    bool quit = false;
+    EXPECT_EQ(control.execute("hangup", 0, quit), "error unknown command hangup");
+
+    std::vector<std::pair<int, double>> pulls;
+    control.onHangup = [&](int ms, double now) {
+        pulls.emplace_back(ms, now);
+        return std::string("ok pulled");
+    };
+    EXPECT_FALSE(expectAnswers(control, {
+        {"hangup", "ok pulled"},
+        {"hangup 250", "ok pulled"},
+        {"hangup  0", "ok pulled"},
+        {"hangup x", "error hangup needs milliseconds"},
+        {"hangup 250 ", "error hangup needs milliseconds"},
+        {"hangup 600001", "error hangup needs milliseconds"},
+        {" hangup", "error unknown command hangup"},
+    }, 7.5));
+    const std::vector<std::pair<int, double>> expected{{1000, 7.5}, {250, 7.5}, {0, 7.5}};
+    EXPECT_EQ(pulls, expected);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <set>
 #include <sstream>
 
+#include "firmwareLoader.h"
+
 namespace znsim {
 namespace {
 
@@ -176,8 +178,46 @@ std::string SimControl::fault(int id, const std::string &spec)
     return "ok";
 }
 
+std::string SimControl::loaderCommand(const std::string &line)
+{
+    if (line == "loader-stats")
+        return "ok requests=" + std::to_string(loader_->requestsSeen()) + " writes=" + std::to_string(loader_->writes().size());
+    if (line.rfind("loader-fault ", 0) != 0)
+        return "error unknown loader command";
+    const std::string kind = line.substr(13);
+    using F = vexa::sim::FirmwareLoader::Fault;
+    if (kind == "noreply")
+        loader_->injectFault(F::NoReply);
+    else if (kind == "wrongaddress")
+        loader_->injectFault(F::WrongAddress);
+    else if (kind == "readback")
+        loader_->injectFault(F::ReadBackDiffers);
+    else if (kind == "none")
+        loader_->clearFaults();
+    return "ok";
+}
+
+std::string SimControl::hangup(const std::string &argument, double now)
+{
+    int ms = 1000;
+    if (!argument.empty()) {
+        char *end = nullptr;
+        const long v = std::strtol(argument.c_str(), &end, 10);
+        if (*end != '\0' || v < 0 || v > 600000)
+            return "error hangup needs milliseconds";
+        ms = int(v);
+    }
+    return onHangup(ms, now);
+}
+
 std::string SimControl::execute(const std::string &line, double now, bool &quit)
 {
+    // These two take the line as it is, without splitting it into words.
+    if (loader_ && line.rfind("loader-", 0) == 0)
+        return loaderCommand(line);
+    if (onHangup && (line == "hangup" || line.rfind("hangup ", 0) == 0))
+        return hangup(line.size() > 7 ? line.substr(7) : std::string(), now);
+
     std::istringstream in(line);
     std::string command;
     in >> command;
