@@ -50,6 +50,8 @@ void FaderLayer::moveTopTo(int p)
 
 void FaderLayer::setValue(double x)
 {
+    if (locked_)
+        return;
     const double span = topY_ - bottomY_;
     const double g = volume() ? curve::volumeTravel(x, min_, max_) : curve::linearTravel(x, min_, max_);
     const int p = limitToTravel(curve::roundWhole(g * span + bottomY_));
@@ -81,9 +83,14 @@ void FaderLayer::mouseMove(Qt::KeyboardModifiers, int, int y)
     if (p == top())
         return;
     moveTopTo(p);
-    const double g = topY_ == bottomY_ ? 0.0 : double(p - bottomY_) / double(topY_ - bottomY_);
-    value_ = volume() ? curve::volumeValue(g, min_, max_) : curve::linearValue(g, min_, max_);
+    value_ = valueAtTop(p);
     raiseChange();
+}
+
+double FaderLayer::valueAtTop(int p) const
+{
+    const double g = topY_ == bottomY_ ? 0.0 : double(p - bottomY_) / double(topY_ - bottomY_);
+    return volume() ? curve::volumeValue(g, min_, max_) : curve::linearValue(g, min_, max_);
 }
 
 void FaderLayer::mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, int, int)

@@ -18,7 +18,10 @@ public:
     void setTravel(int bottom, int top, double min, double max);
     void setCentre(int x, int y);
     // Moves the fader to x (limited to its travel) and stores x limited to Min..Max; no event.
+    // Ignored while the user holds the fader, so a refresh cannot move it under the pointer.
     void setValue(double x);
+    // The value the fader stands for with its top at p.
+    double valueAtTop(int p) const;
     double value() const { return value_; }
     // Shows the pressed or the normal bitmap (a linked partner moving along).
     void setPressedLook(bool pressed);

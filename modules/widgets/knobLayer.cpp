@@ -2,6 +2,18 @@
 
 namespace vexa::widgets {
 
+namespace {
+// The frequency curve: 10 Hz at the start, a decade every 265 / 4.31 degrees.
+constexpr double kFrequencyDecades = 4.31;
+constexpr double kFrequencyOffset = 9;
+
+// Drawn at whole degrees, halves up, so that a drag by k pixels turns the drawing by k.
+int drawnAngleOf(double angle)
+{
+    return int(std::floor(angle + 0.5));
+}
+} // namespace
+
 KnobLayer::KnobLayer(platform::LayerCollection &collection, const QImage &knobBitmap)
     : ControlLayer(collection), knob_(platform::toLayerFormat(knobBitmap))
 {
@@ -18,38 +30,52 @@ void KnobLayer::setRange(double min, double max)
     }
     min_ = min;
     max_ = max;
+    setValue(value_);
+}
+
+void KnobLayer::setVolumeCurve(bool on)
+{
+    volumeCurve_ = on;
+    setValue(value_);
+}
+
+void KnobLayer::setFrequencyCurve(bool on)
+{
+    frequencyCurve_ = on;
+    setValue(value_);
 }
 
 void KnobLayer::setValue(double x)
 {
+    if (locked_)
+        return;
     x = std::isnan(x) ? min_ : std::clamp(x, min_, max_);
     value_ = x;
     double raw;
     if (volumeCurve_)
         raw = -kTurn * curve::volumeTravel(x, min_, max_);
     else if (frequencyCurve_)
-        // 4.3 here against 4.31 in valueAt: a knob set to 1000 Hz reads back about 1030 Hz.
-        raw = -(std::log10(std::max(x - 9, 1.0)) / 4.3) * kTurn;
+        raw = -(std::log10(std::max(x - kFrequencyOffset, 1.0)) / kFrequencyDecades) * kTurn;
     else
         raw = -kTurn * curve::linearTravel(x, min_, max_);
-    // Kept inside the travel so that the next drag starts where the knob is drawn.
-    angle_ = std::clamp(curve::roundWhole(raw), -kTurn, 0);
-    draw(angle_);
+    // Kept inside the travel so that the next drag starts where the value is.
+    exactAngle_ = std::isfinite(raw) ? std::clamp(raw, double(-kTurn), 0.0) : 0.0;
+    draw(drawnAngleOf(exactAngle_));
 }
 
-int KnobLayer::dragAngle(int x, int y) const
+double KnobLayer::dragAngle(int x, int y) const
 {
-    return std::clamp(angle_ + (lockX_ - x) + (y - lockY_), -kTurn, 0);
+    return std::clamp(exactAngle_ + (lockX_ - x) + (y - lockY_), double(-kTurn), 0.0);
 }
 
-double KnobLayer::valueAt(int angle) const
+double KnobLayer::valueAtAngle(double angle) const
 {
     const double g = angle / double(-kTurn);
     double v;
     if (volumeCurve_)
         v = curve::volumeValue(g, min_, max_);
     else if (frequencyCurve_)
-        v = std::pow(10.0, 4.31 * -angle / kTurn) + 9;
+        v = std::pow(10.0, kFrequencyDecades * -angle / kTurn) + kFrequencyOffset;
     else
         v = curve::linearValue(g, min_, max_);
     return std::clamp(v, min_, max_);
@@ -73,15 +99,20 @@ void KnobLayer::mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, i
     lockX_ = x;
     lockY_ = y;
     locked_ = true;
+    turned_ = false;
 }
 
 void KnobLayer::mouseMove(Qt::KeyboardModifiers, int x, int y)
 {
     if (!locked_)
         return;
-    const int d = dragAngle(x, y);
-    draw(d);
-    const double v = valueAt(d);
+    const double d = dragAngle(x, y);
+    // A click that does not turn the knob keeps the value it was set to.
+    if (d == exactAngle_ && !turned_)
+        return;
+    turned_ = true;
+    draw(drawnAngleOf(d));
+    const double v = valueAtAngle(d);
     if (v != value_) {
         value_ = v;
         raiseChange();
@@ -92,8 +123,8 @@ void KnobLayer::mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, int x, in
 {
     if (button != Qt::LeftButton)
         return;
-    if (locked_)
-        angle_ = dragAngle(x, y);
+    if (locked_ && turned_)
+        exactAngle_ = dragAngle(x, y);
     locked_ = false;
     raiseMouseRelease();
 }

@@ -2,6 +2,8 @@
 // routing window, the presets window and its load and save windows driven with mouse and keys.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -159,6 +161,60 @@ TEST_F(BlocksOnTheBus, TheGeneratorOnAndOffReachesTheDevice)
     if (const QByteArray file = qgetenv("VEXA_STATUS_SCREENSHOT"); !file.isEmpty()) {
         EXPECT_TRUE(statusWindow()->grab().save(QString::fromLocal8Bit(file)));
     }
+}
+
+// A knob moves the device's value by one degree of its turn a pixel: a touch of the dynamics'
+// post gain at 0 dB, and the generator's frequency dragged while the window refreshes after
+// every change.
+TEST_F(BlocksOnTheBus, KnobsMovedAFewPixelsChangeTheDeviceByAFewStepsOnly)
+{
+    ASSERT_TRUE(online(kStoring));
+    QWidget *controls = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (controls = controlsWindow()) != nullptr; }, 5000));
+    const auto drag = [](QWidget *window, QPoint at, int pixels) {
+        QTest::mousePress(window, Qt::LeftButton, {}, at);
+        for (int k = 1; k <= pixels; ++k)
+            QTest::mouseMove(window, at - QPoint(0, k));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at - QPoint(0, pixels));
+    };
+
+    ASSERT_EQ(simGet(kStoring, "ch1.dyngain"), "0.0");
+    if (!windowWith("editField_Limit"))
+        QTest::mouseClick(controls, Qt::LeftButton, {}, QPoint(206, 134));
+    ASSERT_TRUE(QTest::qWaitFor([] { return windowWith("editField_Limit") != nullptr; }, 2000));
+    drag(windowWith("editField_Limit"), QPoint(134 + 16, 144 + 16), 1);
+    ASSERT_TRUE(QTest::qWaitFor([] { return simGet(kStoring, "ch1.dyngain") != "0.0"; }, 5000));
+    const double postGain = simGet(kStoring, "ch1.dyngain").toDouble();
+    EXPECT_GT(postGain, 0);
+    EXPECT_LE(postGain, 0.1);   // a degree of 24 dB over 265
+
+    const auto statusWindow = [] {
+        for (QWidget *w : host->workspace()->findChildren<QWidget *>("statusWindow"))
+            if (w->isVisible())
+                return w;
+        return static_cast<QWidget *>(nullptr);
+    };
+    if (!statusWindow())
+        QTest::mouseClick(controls, Qt::LeftButton, {}, kStatusButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return statusWindow() != nullptr; }, 2000));
+    if (!windowWith("editField_Generator_Freq"))
+        QTest::mouseClick(statusWindow(), Qt::LeftButton, {}, kGeneratorButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windowWith("editField_Generator_Freq") != nullptr; }, 2000));
+    auto *frequency = windowWith("editField_Generator_Freq")->findChild<QLineEdit *>("editField_Generator_Freq");
+    frequency->setFocus();
+    frequency->selectAll();
+    QTest::keyClicks(frequency, "1000");
+    QTest::keyClick(frequency, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([] { return simGet(kStoring, "ch1.gen.freq") == "1000"; }, 5000))
+        << simGet(kStoring, "ch1.gen.freq").toStdString();
+    drag(statusWindow(), QPoint(287 + 16, 144 + 16), 4);
+    ASSERT_TRUE(QTest::qWaitFor([] { return simGet(kStoring, "ch1.gen.freq") != "1000"; }, 5000));
+    // Four degrees of 4.31 decades over 265: about 16 %.
+    const double hz = simGet(kStoring, "ch1.gen.freq").toDouble();
+    EXPECT_GT(hz, 1000);
+    EXPECT_LT(hz, 1000 * std::pow(10.0, 4.31 * 5 / 265));
+    QTest::mouseClick(statusWindow(), Qt::LeftButton, {}, kGeneratorButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return statusWindow() && !windowWith("editField_Generator_Freq"); }, 2000));
 }
 
 TEST_F(BlocksOnTheBus, NamesAreLearntStoredAndRecalled)

@@ -59,9 +59,9 @@ TEST(Knob, SetValueGivesTheAngleOfEachCurve)
         {"linear at min", -50, 24, false, false, -50, 0},
         {"linear at max", -50, 24, false, false, 24, -265},
         {"linear above max is limited", -50, 24, false, false, 99, -265},
-        {"frequency 1000 Hz uses 4.3", 10, 20000, false, true, 1000, -185},
+        {"frequency 1000 Hz", 10, 20000, false, true, 1000, -184},
         {"frequency at the bottom", 10, 20000, false, true, 10, 0},
-        {"frequency at the top", 10, 20000, false, true, 20000, -265},
+        {"frequency at the top, short of the turn's end (20426 Hz)", 10, 20000, false, true, 20000, -264},
         {"volume 0 dB, upper part", -80, 12, true, false, 0, -176},
         {"volume -30 dB, lower part", -80, 12, true, false, -30, -63},
         {"volume at max", -80, 12, true, false, 12, -265},
@@ -116,7 +116,7 @@ TEST(Knob, DraggingRightAndUpRaisesTheValueOneDegreePerPixel)
     layers.mouseUp(Qt::RightButton, {}, 150, 100);
 }
 
-TEST(Knob, FrequencyKnobReadsBackThroughTheOtherConstant)
+TEST(Knob, FrequencyKnobKeepsItsValueOnAClickAndTurnsOneDegreeAPixel)
 {
     LayerCollection layers;
     auto *k = layers.add<KnobLayer>(knob(40));
@@ -125,11 +125,21 @@ TEST(Knob, FrequencyKnobReadsBackThroughTheOtherConstant)
     k->setValue(1000);
     QStringList log;
     bindLock(k, log);
+    int changes = 0;
+    k->onChange = [&](ControlLayer *) { ++changes; };
     layers.mouseDown(Qt::LeftButton, {}, 5, 5);
     layers.mouseMove({}, 5, 5);
     layers.mouseUp(Qt::LeftButton, {}, 5, 5);
-    EXPECT_NEAR(k->value(), std::pow(10.0, 4.31 * 185 / 265) + 9, 1e-9);
-    EXPECT_NEAR(k->value(), 1029.6, 0.1);
+    EXPECT_EQ(changes, 0);
+    EXPECT_DOUBLE_EQ(k->value(), 1000);
+    // The angle the knob is drawn at reads back the value it was set to, within a degree.
+    EXPECT_NEAR(k->valueAtAngle(k->angle()), 1000, 1000 * (std::pow(10.0, 4.31 / 265) - 1));
+    layers.mouseDown(Qt::LeftButton, {}, 5, 5);
+    layers.mouseMove({}, 5, 4);
+    layers.mouseUp(Qt::LeftButton, {}, 5, 4);
+    // One degree's worth from the value, not from the whole degree it is drawn at.
+    EXPECT_EQ(changes, 1);
+    EXPECT_NEAR(k->value(), (1000 - 9) * std::pow(10.0, 4.31 / 265) + 9, 1e-9);
 }
 
 TEST(Knob, TurnsClockwiseAboutItsCentreAsTheValueRises)
