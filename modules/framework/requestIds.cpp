@@ -4,26 +4,39 @@
 
 namespace vexa {
 
+void RequestIds::setBusy(int id, bool busy)
+{
+    if (busy_[id] == busy)
+        return;
+    busy_[id] = busy;
+    const int change = busy ? 1 : -1;
+    busyCount_ += change;
+    if (watched(id))
+        watchedBusyCount_ += change;
+}
+
 void RequestIds::expire()
 {
+    if (busyCount_ == 0)
+        return;
     const int64_t now = platform::clockWholeSeconds();
     for (int id = 0; id < kCount; ++id)
         if (busy_[id] && now > markedAt_[id] + kExpirySeconds)
-            busy_[id] = false;
+            setBusy(id, false);
 }
 
 void RequestIds::mark(int id)
 {
     if (!valid(id))
         return;
-    busy_[id] = true;
+    setBusy(id, true);
     markedAt_[id] = platform::clockWholeSeconds();
 }
 
 void RequestIds::free(int id)
 {
     if (valid(id))
-        busy_[id] = false;
+        setBusy(id, false);
 }
 
 bool RequestIds::busy(int id) const
@@ -44,10 +57,7 @@ int RequestIds::allocate()
 
 bool RequestIds::allFree() const
 {
-    for (int id = 2; id <= kLastAllocated; ++id)
-        if (busy_[id])
-            return false;
-    return true;
+    return watchedBusyCount_ == 0;
 }
 
 } // namespace vexa

@@ -28,9 +28,15 @@ public:
 
 private:
     static bool valid(int id) { return id >= 0 && id < kCount; }
+    // The IDs allFree looks at.
+    static bool watched(int id) { return id >= 2 && id <= kLastAllocated; }
+    void setBusy(int id, bool busy);
 
     std::array<bool, kCount> busy_{};
     std::array<int64_t, kCount> markedAt_{};
+    // Counted, so that the poll of an idle instance does not look at every ID.
+    int busyCount_ = 0;
+    int watchedBusyCount_ = 0;
 };
 
 } // namespace vexa
