@@ -8,7 +8,10 @@
 #pragma once
 
 #include <cstdint>
+#include <array>
+#include <cassert>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "block.h"
@@ -39,6 +42,16 @@ struct RecordQueue {
 // channel names last.
 enum class RecordStage { Settings, Requests, ChannelNames };
 
+// The steps of a poll a part takes part in, as bits: the poll calls only the parts that have
+// work in a step, so a poll of many instances touches no more than it needs.
+namespace pollstep {
+inline constexpr unsigned kBegin = 1u << 0;
+inline constexpr unsigned kSettings = 1u << 1;
+inline constexpr unsigned kRequests = 1u << 2;
+inline constexpr unsigned kChannelNames = 1u << 3;
+inline constexpr unsigned of(RecordStage stage) { return kSettings << unsigned(stage); }
+} // namespace pollstep
+
 class DevicePart {
 public:
     virtual ~DevicePart() = default;
@@ -57,6 +70,8 @@ public:
     // Its parts of the settings text, in the order of their elements.
     virtual void addSettingsParts(SettingsParts &parts) const = 0;
 
+    // Its pollstep bits; asked once.
+    virtual unsigned pollSteps() const = 0;
     // The start of every poll: typed values are committed.
     virtual void beginPoll(const RequestIds & /*ids*/) { block().commitEdits(); }
     // Its records of one stage.
@@ -73,6 +88,38 @@ public:
     virtual void clearAdopted() {}
     // DEVICE_UPDATE.
     virtual void update() {}
+};
+
+// The parts with work in each poll step (the start, then each record stage), in their order,
+// in one small array inside the instance: a poll of many instances touches little memory.
+class PollPlan {
+public:
+    static constexpr size_t kBeginStep = 0;
+    static size_t stepOf(RecordStage stage) { return 1 + size_t(stage); }
+
+    void build(const std::vector<std::unique_ptr<DevicePart>> &parts)
+    {
+        size_t used = 0;
+        for (size_t step = 0; step < kSteps; ++step) {
+            start_[step] = uint8_t(used);
+            for (const auto &part : parts)
+                if (part->pollSteps() & (1u << step)) {
+                    assert(used < kSlots);
+                    slots_[used++] = part.get();
+                }
+        }
+        start_[kSteps] = uint8_t(used);
+    }
+    std::span<DevicePart *const> step(size_t s) const
+    {
+        return {slots_.data() + start_[s], size_t(start_[s + 1] - start_[s])};
+    }
+
+private:
+    static constexpr size_t kSteps = 4;   // the bits of pollstep, in their order
+    static constexpr size_t kSlots = 32;
+    std::array<DevicePart *, kSlots> slots_{};
+    std::array<uint8_t, kSteps + 1> start_{};
 };
 
 } // namespace vexa::znseries

@@ -64,6 +64,8 @@ void Processor::createParts()
     parts_.push_back(std::move(status));
     parts_.push_back(std::move(graph));
 
+    pollPlan_.build(parts_);
+
     // The settings text has the order of its elements.
     std::vector<const DevicePart *> byElement;
     for (const auto &part : parts_)
@@ -155,7 +157,7 @@ void Processor::setActive(bool active)
 bool Processor::poll(int linkState)
 {
     requestIds_.expire();
-    for (const auto &part : parts_)
+    for (DevicePart *part : pollPlan_.step(PollPlan::kBeginStep))
         part->beginPoll(requestIds_);
     const bool send = linkState >= 1;
     if (!send)
@@ -254,7 +256,7 @@ void Processor::askLostDeviceAnswersAgain()
 void Processor::queueChanges()
 {
     RecordQueue queue{protocol_, requestIds_, readBackAwaited_};
-    for (const auto &part : parts_)
+    for (DevicePart *part : pollPlan_.step(PollPlan::stepOf(RecordStage::Settings)))
         part->queue(RecordStage::Settings, queue);
     if (namePending_) {
         protocol_.queueDeviceName(name_, requestIds_.allocate());
@@ -262,7 +264,7 @@ void Processor::queueChanges()
         nameEditedSinceReadBack_ = nameEditedSinceReadBack_ || readBackAwaited_;
     }
     for (const RecordStage stage : {RecordStage::Requests, RecordStage::ChannelNames})
-        for (const auto &part : parts_)
+        for (DevicePart *part : pollPlan_.step(PollPlan::stepOf(stage)))
             part->queue(stage, queue);
     changesQueued_ = true;
 }

@@ -166,6 +166,7 @@ private:
     bool namePending_ = false;
     bool adoptDeviceSettings_;
     bool selected_ = false;
+    PollPlan pollPlan_;
 
     XmlProtocol protocol_;
     RequestIds requestIds_;

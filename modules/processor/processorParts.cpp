@@ -27,8 +27,8 @@ constexpr ChannelBlockPlace kDelayPlace{BlockKind::Delay, ChannelControls::Switc
 // ---- channel controls ----
 
 ChannelControlsPart::ChannelControlsPart(const Skin &skin)
-    : controls_(std::make_unique<ChannelControls>(widgets::ChannelControlsImages{
-        imageAt(skin.backgrounds(), skin::BgControls), skin.controls(), skin.ledBar(), widgets::bitmapFontOf(skin)}))
+    : controls_(widgets::ChannelControlsImages{imageAt(skin.backgrounds(), skin::BgControls), skin.controls(),
+                                               skin.ledBar(), widgets::bitmapFontOf(skin)})
 {
 }
 
@@ -44,17 +44,17 @@ int ChannelControlsPart::pasteMode() const
 
 void ChannelControlsPart::addSettingsParts(SettingsParts &parts) const
 {
-    parts.push_back(std::make_unique<ChannelNamesSettings>(*controls_));
-    parts.push_back(std::make_unique<ControlsSettings>(*controls_));
+    parts.push_back(std::make_unique<ChannelNamesSettings>(controls_));
+    parts.push_back(std::make_unique<ControlsSettings>(controls_));
 }
 
 void ChannelControlsPart::queue(RecordStage stage, RecordQueue &queue)
 {
     switch (stage) {
     case RecordStage::Settings:
-        if (controls_->gainsChanged())
+        if (controls_.gainsChanged())
             for (int c = 1; c <= 2; ++c) {
-                const widgets::ChannelSetting &s = controls_->channel(c);
+                const widgets::ChannelSetting &s = controls_.channel(c);
                 if (s.changed) {
                     queue.set(queue.encoder().encodeChannelGain(c, s.gain, s.mute, s.invert));
                     gainEditedSinceReadBack_[slot(c)] = queue.readBackAwaited;
@@ -62,15 +62,15 @@ void ChannelControlsPart::queue(RecordStage stage, RecordQueue &queue)
             }
         break;
     case RecordStage::Requests:
-        if (controls_->meterPollDue()) {
+        if (controls_.meterPollDue()) {
             queue.protocol.appendEncoded(queue.encoder().encodeMeterRequest(), RequestMeter);
             queue.requestIds.mark(RequestMeter);
         }
         break;
     case RecordStage::ChannelNames:
-        if (controls_->namesChanged())
+        if (controls_.namesChanged())
             for (int c = 1; c <= 2; ++c) {
-                const widgets::ChannelName &n = controls_->channelNames()[c];
+                const widgets::ChannelName &n = controls_.channelNames()[c];
                 if (n.changed) {
                     queue.protocol.queueChannelName(c, n.name.toStdString(), queue.requestIds.allocate());
                     nameWrittenSinceAsked_[slot(c)] = true;
@@ -92,19 +92,19 @@ bool ChannelControlsPart::localNameIsNewer(int channel) const
     // The device answers with the name it held when asked; a name written after the question,
     // or one still waiting to go out (a project's, the user's), is newer and stays.
     return nameWrittenSinceAsked_[slot(channel)]
-        || (controls_->namesChanged() && controls_->channelNames()[channel].changed);
+        || (controls_.namesChanged() && controls_.channelNames()[channel].changed);
 }
 
 void ChannelControlsPart::takeReply(int requestId, const uint8_t *data, int count)
 {
     if (requestId == RequestMeter) {
-        controls_->applyLevels(data, count);
+        controls_.applyLevels(data, count);
     } else if (requestId == RequestChannelName) {
         if (const auto reply = decodeChannelName(data, count)) {
             if (reply->channel == 1 || reply->channel == 2)
                 channelNameAwaited_[slot(reply->channel)] = false;
             if (!localNameIsNewer(reply->channel))
-                controls_->apply(*reply);
+                controls_.apply(*reply);
         }
     }
 }
@@ -113,7 +113,7 @@ void ChannelControlsPart::readBackAsked()
 {
     // What waits to go out now is older than the question and gives way to the answer.
     for (int c = 1; c <= 2; ++c)
-        gainPendingAtReadBack_[slot(c)] = controls_->channel(c).changed;
+        gainPendingAtReadBack_[slot(c)] = controls_.channel(c).changed;
     gainEditedSinceReadBack_ = {};
 }
 
@@ -125,27 +125,27 @@ void ChannelControlsPart::adoptReadBack(const ReadBack &readBack)
     keptGains_ = {};
     for (int c = 1; c <= 2; ++c) {
         const ReadBackChannelGain &g = readBack.channel(c).gain;
-        const widgets::ChannelSetting &mine = controls_->channel(c);
+        const widgets::ChannelSetting &mine = controls_.channel(c);
         const bool keep = gainEditedSinceReadBack_[slot(c)] || (mine.changed && !gainPendingAtReadBack_[slot(c)]);
         if (keep)
             keptGains_[slot(c)] = {mine.mute, mine.invert, mine.gain, true};
         gains[slot(c)] = {g.mute, g.inverted, g.gain, g.valid && !keep};
     }
-    controls_->setAll(gains, true);
+    controls_.setAll(gains, true);
 }
 
 void ChannelControlsPart::clearAdopted()
 {
-    controls_->clearGainsChanged();
+    controls_.clearGainsChanged();
     if (keptGains_[0].changed || keptGains_[1].changed)
-        controls_->setAll(keptGains_, true);
+        controls_.setAll(keptGains_, true);
     keptGains_ = {};
 }
 
 // ---- the channel blocks ----
 
 EqualiserPart::EqualiserPart(const Skin &skin, ChannelControls &controls)
-    : ChannelBlockPart(std::make_unique<widgets::Equaliser>(blockImages(skin, skin::BgEq)), controls, kEqualiserPlace)
+    : ChannelBlockPart(controls, kEqualiserPlace, blockImages(skin, skin::BgEq))
 {
 }
 
@@ -169,7 +169,7 @@ widgets::EqChannel EqualiserPart::recordOf(const ReadBackChannel &channel) const
 }
 
 DynamicsPart::DynamicsPart(const Skin &skin, ChannelControls &controls)
-    : ChannelBlockPart(std::make_unique<widgets::Dynamics>(blockImages(skin, skin::BgDynamic)), controls, kDynamicsPlace)
+    : ChannelBlockPart(controls, kDynamicsPlace, blockImages(skin, skin::BgDynamic))
 {
 }
 
@@ -197,7 +197,7 @@ widgets::DynamicsChannel DynamicsPart::recordOf(const ReadBackChannel &channel) 
 }
 
 CrossoverPart::CrossoverPart(const Skin &skin, ChannelControls &controls)
-    : ChannelBlockPart(std::make_unique<widgets::Crossover>(blockImages(skin, skin::BgXover)), controls, kCrossoverPlace)
+    : ChannelBlockPart(controls, kCrossoverPlace, blockImages(skin, skin::BgXover))
 {
 }
 
@@ -220,7 +220,7 @@ widgets::CrossoverChannel CrossoverPart::recordOf(const ReadBackChannel &channel
 }
 
 DelayPart::DelayPart(const Skin &skin, ChannelControls &controls)
-    : ChannelBlockPart(std::make_unique<widgets::Delay>(blockImages(skin, skin::BgDelay)), controls, kDelayPlace)
+    : ChannelBlockPart(controls, kDelayPlace, blockImages(skin, skin::BgDelay))
 {
 }
 
@@ -241,22 +241,21 @@ widgets::DelayChannel DelayPart::recordOf(const ReadBackChannel &channel) const
 // ---- routing ----
 
 RoutingPart::RoutingPart(const Skin &skin)
-    : routing_(std::make_unique<widgets::Routing>(
-        widgets::RoutingImages{blockImages(skin, skin::BgRouting), skin.ledBar()}))
+    : routing_(widgets::RoutingImages{blockImages(skin, skin::BgRouting), skin.ledBar()})
 {
 }
 
 void RoutingPart::addSettingsParts(SettingsParts &parts) const
 {
-    parts.push_back(std::make_unique<RoutingSettings>(*routing_));
+    parts.push_back(std::make_unique<RoutingSettings>(routing_));
 }
 
 void RoutingPart::queue(RecordStage stage, RecordQueue &queue)
 {
-    if (stage != RecordStage::Settings || !routing_->blockChanged())
+    if (stage != RecordStage::Settings || !routing_.blockChanged())
         return;
     for (int o = 1; o <= 2; ++o) {
-        const widgets::RoutingOutput &output = routing_->output(o);
+        const widgets::RoutingOutput &output = routing_.output(o);
         if (!output.changed)
             continue;
         for (int i = 1; i <= 2; ++i) {
@@ -269,47 +268,47 @@ void RoutingPart::queue(RecordStage stage, RecordQueue &queue)
 void RoutingPart::takeReply(int requestId, const uint8_t *data, int count)
 {
     if (requestId == RequestMeter)
-        routing_->applyLevels(data, count);
+        routing_.applyLevels(data, count);
 }
 
 void RoutingPart::adoptReadBack(const ReadBack &readBack)
 {
-    widgets::RoutingOutputs routes = routing_->outputs();
+    widgets::RoutingOutputs routes = routing_.outputs();
     for (int c = 1; c <= 2; ++c)
         if (readBack.channel(c).routing.valid)
             routes[size_t(c - 1)] = widgets::routingOutputFromReadBack(readBack.channel(c).routing);
-    routing_->setAll(routes);
+    routing_.setAll(routes);
 }
 
 // ---- presets ----
 
 PresetsPart::PresetsPart(const Skin &skin, std::function<void()> askReadBack)
-    : presets_(std::make_unique<widgets::Presets>(blockImages(skin, skin::BgPresets))), askReadBack_(std::move(askReadBack))
+    : presets_(blockImages(skin, skin::BgPresets)), askReadBack_(std::move(askReadBack))
 {
 }
 
 void PresetsPart::addSettingsParts(SettingsParts &parts) const
 {
-    parts.push_back(std::make_unique<PresetsSettings>(*presets_));
+    parts.push_back(std::make_unique<PresetsSettings>(presets_));
 }
 
 void PresetsPart::beginPoll(const RequestIds &ids)
 {
     if (nameAwaited_ && !ids.busy(RequestPresetName)) {
         nameAwaited_ = false;
-        presets_->nameRequestLost();
+        presets_.nameRequestLost();
     }
     DevicePart::beginPoll(ids);
 }
 
 void PresetsPart::queue(RecordStage stage, RecordQueue &queue)
 {
-    if (stage != RecordStage::Settings || !presets_->pending())
+    if (stage != RecordStage::Settings || !presets_.pending())
         return;
-    const int number = presets_->currentNumber();
-    switch (presets_->pendingAction()) {
+    const int number = presets_.currentNumber();
+    switch (presets_.pendingAction()) {
     case widgets::Presets::Store:
-        queue.protocol.queuePresetName(presets_->currentName(), queue.requestIds.allocate());
+        queue.protocol.queuePresetName(presets_.currentName(), queue.requestIds.allocate());
         queue.set(queue.encoder().encodePresetStore(number));
         break;
     case widgets::Presets::Recall:
@@ -320,7 +319,7 @@ void PresetsPart::queue(RecordStage stage, RecordQueue &queue)
     case widgets::Presets::None:
         break;
     }
-    if (presets_->nameRequestPending() && queue.protocol.queuePresetNameRequest(presets_->nameRequestNumber())) {
+    if (presets_.nameRequestPending() && queue.protocol.queuePresetNameRequest(presets_.nameRequestNumber())) {
         queue.requestIds.mark(RequestPresetName);
         nameAwaited_ = true;
     }
@@ -330,7 +329,7 @@ void PresetsPart::queue(RecordStage stage, RecordQueue &queue)
 void PresetsPart::clearSent()
 {
     if (queued_)
-        presets_->clearPending();
+        presets_.clearPending();
     queued_ = false;
 }
 
@@ -339,29 +338,28 @@ void PresetsPart::takeReply(int requestId, const uint8_t *data, int count)
     if (requestId != RequestPresetName)
         return;
     if (const auto reply = decodePresetName(data, count))
-        presets_->nameReply(reply->preset, reply->name);
+        presets_.nameReply(reply->preset, reply->name);
     nameAwaited_ = false;
 }
 
 void PresetsPart::adoptReadBack(const ReadBack &readBack)
 {
-    presets_->setNumber(readBack.presetNumber());
-    presets_->setName(readBack.presetName());
+    presets_.setNumber(readBack.presetNumber());
+    presets_.setName(readBack.presetName());
 }
 
 // ---- status and generator ----
 
 StatusPart::StatusPart(const Skin &skin)
-    : status_(std::make_unique<DeviceStatus>(
-        StatusImages{imageAt(skin.backgrounds(), skin::BgStatus), imageAt(skin.backgrounds(), skin::BgGenerator),
-                     skin.controls(), widgets::bitmapFontOf(skin)},
-        [](int code) { return znseries::deviceTypeName(code) != nullptr; }))
+    : status_(StatusImages{imageAt(skin.backgrounds(), skin::BgStatus), imageAt(skin.backgrounds(), skin::BgGenerator),
+                           skin.controls(), widgets::bitmapFontOf(skin)},
+              [](int code) { return znseries::deviceTypeName(code) != nullptr; })
 {
 }
 
 void StatusPart::addSettingsParts(SettingsParts &parts) const
 {
-    parts.push_back(std::make_unique<StatusSettings>(*status_));
+    parts.push_back(std::make_unique<StatusSettings>(status_));
 }
 
 void StatusPart::queue(RecordStage stage, RecordQueue &queue)
@@ -370,23 +368,23 @@ void StatusPart::queue(RecordStage stage, RecordQueue &queue)
         return;
     XmlProtocol &protocol = queue.protocol;
     RequestIds &ids = queue.requestIds;
-    if (!ids.busy(RequestCommand7) && status_->command7Due()) {
+    if (!ids.busy(RequestCommand7) && status_.command7Due()) {
         protocol.queueCommand7Poll();
         ids.mark(RequestCommand7);
     }
-    if (!ids.busy(RequestOperatingTime) && status_->operatingTimeDue()) {
+    if (!ids.busy(RequestOperatingTime) && status_.operatingTimeDue()) {
         protocol.queueOperatingTimeRequest();
         ids.mark(RequestOperatingTime);
     }
-    if (status_->generatorChanged())
+    if (status_.generatorChanged())
         for (int c = 1; c <= 2; ++c) {
-            const GeneratorChannel &g = status_->generator(c);
+            const GeneratorChannel &g = status_.generator(c);
             if (g.changed)
                 queue.set(queue.encoder().encodeGenerator(c, g.level, g.frequency, g.type));
         }
-    if (status_->temperatureRequestDue())
+    if (status_.temperatureRequestDue())
         protocol.queueTemperatureRequest();
-    if (status_->loadRequestDue())
+    if (status_.loadRequestDue())
         protocol.queueLoadRequest();
 }
 
@@ -395,23 +393,23 @@ void StatusPart::takeReply(int requestId, const uint8_t *data, int count)
     switch (requestId) {
     case RequestDeviceInfo:
         if (const auto reply = decodeDeviceInfo(data, count))
-            status_->apply(*reply);
+            status_.apply(*reply);
         break;
     case RequestOperatingTime:
         if (const auto reply = decodeOperatingTime(data, count))
-            status_->apply(*reply);
+            status_.apply(*reply);
         break;
     case RequestProtectState:
         if (const auto reply = decodeProtectState(data, count))
-            status_->apply(*reply);
+            status_.apply(*reply);
         break;
     case RequestTemperature:
         if (const auto reply = decodeTemperatures(data, count))
-            status_->apply(*reply);
+            status_.apply(*reply);
         break;
     case RequestLoad:
         if (const auto reply = decodeLoad(data, count))
-            status_->apply(*reply);
+            status_.apply(*reply);
         break;
     default:
         break;
@@ -422,14 +420,14 @@ void StatusPart::takeReply(int requestId, const uint8_t *data, int count)
 
 GraphPart::GraphPart(const Skin &skin, const ChannelControls &controls, widgets::Equaliser &equaliser,
                      widgets::Crossover &crossover)
-    : graph_(std::make_unique<widgets::FilterGraph>(imageAt(skin.backgrounds(), skin::BgGraph))),
+    : graph_(imageAt(skin.backgrounds(), skin::BgGraph)),
       controls_(controls), equaliser_(equaliser), crossover_(crossover)
 {
 }
 
 void GraphPart::addSettingsParts(SettingsParts &parts) const
 {
-    parts.push_back(std::make_unique<GraphSettings>(*graph_, controls_));
+    parts.push_back(std::make_unique<GraphSettings>(graph_, controls_));
 }
 
 void GraphPart::update()
@@ -439,10 +437,10 @@ void GraphPart::update()
     const widgets::EqChannels bands = equaliser_.effective();
     const widgets::CrossoverChannels filters = crossover_.effective();
     for (int c = 1; c <= 2; ++c) {
-        graph_->setBands(c, bands[size_t(c - 1)]);
+        graph_.setBands(c, bands[size_t(c - 1)]);
         for (const auto f : {widgets::CrossoverFilterKind::Highpass, widgets::CrossoverFilterKind::Lowpass})
-            graph_->setCrossoverFilter(c, int(f), filters[size_t(c - 1)].graphFilter(f));
-        graph_->computeCurve(c);
+            graph_.setCrossoverFilter(c, int(f), filters[size_t(c - 1)].graphFilter(f));
+        graph_.computeCurve(c);
     }
     equaliser_.clearGraphPending();
     crossover_.clearCurveChanged();

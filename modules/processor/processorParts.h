@@ -27,13 +27,17 @@ namespace vexa::znseries {
 class ChannelControlsPart : public DevicePart {
 public:
     explicit ChannelControlsPart(const Skin &skin);
-    widgets::ChannelControls &block() const override { return *controls_; }
+    widgets::ChannelControls &block() const override { return controls_; }
     BlockKind kind() const override { return BlockKind::Controls; }
+    unsigned pollSteps() const override
+    {
+        return pollstep::kBegin | pollstep::kSettings | pollstep::kRequests | pollstep::kChannelNames;
+    }
     int copyCode() const override;
     int pasteMode() const override;
     void addSettingsParts(SettingsParts &parts) const override;
     void queue(RecordStage stage, RecordQueue &queue) override;
-    void clearSent() override { controls_->clearChanged(); }
+    void clearSent() override { controls_.clearChanged(); }
     void takeReply(int requestId, const uint8_t *data, int count) override;
     void readBackAsked() override;
     void adoptReadBack(const ReadBack &readBack) override;
@@ -48,7 +52,7 @@ private:
     static size_t slot(int channel) { return size_t(channel == 2 ? 1 : 0); }
     bool localNameIsNewer(int channel) const;
 
-    std::unique_ptr<widgets::ChannelControls> controls_;
+    mutable widgets::ChannelControls controls_;
     // Per channel: a name went to the device after its name was last asked, so the answer to
     // that question is older than what the device holds.
     std::array<bool, 2> nameWrittenSinceAsked_{};
@@ -70,34 +74,37 @@ class ChannelBlockPart : public DevicePart {
 public:
     using Channels = typename B::Channels;
 
-    B &block() const override { return *block_; }
+    B &block() const override { return block_; }
     BlockKind kind() const override { return place_.kind; }
+    unsigned pollSteps() const override { return pollstep::kBegin | pollstep::kSettings; }
     int windowButton() const override { return place_.windowButton; }
     int blockSwitch() const override { return place_.blockSwitch; }
-    void setBlockEnabled(bool on) override { block_->setBlockEnabled(on); }
+    void setBlockEnabled(bool on) override { block_.setBlockEnabled(on); }
     int copyCode() const override { return Settings::kCopyCode; }
     int pasteMode() const override { return Settings::kPasteMode; }
     void addSettingsParts(SettingsParts &parts) const override
     {
-        parts.push_back(std::make_unique<Settings>(*block_, controls_, place_));
+        parts.push_back(std::make_unique<Settings>(block_, controls_, place_));
     }
     void queue(RecordStage stage, RecordQueue &queue) override
     {
-        if (stage == RecordStage::Settings && block_->blockChanged())
-            queueRecords(block_->effective(), queue);
+        if (stage == RecordStage::Settings && block_.blockChanged())
+            queueRecords(block_.effective(), queue);
     }
-    void clearSent() override { block_->clearChanged(); }
+    void clearSent() override { block_.clearChanged(); }
     void adoptReadBack(const ReadBack &readBack) override
     {
-        block_->setAll({recordOf(readBack.channel(1)), recordOf(readBack.channel(2))});
+        block_.setAll({recordOf(readBack.channel(1)), recordOf(readBack.channel(2))});
     }
-    void clearAdopted() override { block_->clearChanged(); }
+    void clearAdopted() override { block_.clearChanged(); }
 
 protected:
-    ChannelBlockPart(std::unique_ptr<B> block, widgets::ChannelControls &controls, ChannelBlockPlace place)
-        : block_(std::move(block)), controls_(controls), place_(place)
+    // The block is built in place from blockArgs, beside its part.
+    template <typename... BlockArgs>
+    ChannelBlockPart(widgets::ChannelControls &controls, ChannelBlockPlace place, BlockArgs &&...blockArgs)
+        : block_(std::forward<BlockArgs>(blockArgs)...), controls_(controls), place_(place)
     {
-        block_->onChannelSwitchedOn = [this](widgets::Block *) {
+        block_.onChannelSwitchedOn = [this](widgets::Block *) {
             if (!controls_.blockOn(place_.blockSwitch))
                 controls_.setBlockSwitch(place_.blockSwitch, true);
         };
@@ -106,7 +113,7 @@ protected:
     virtual void queueRecords(const Channels &effective, RecordQueue &queue) const = 0;
     virtual typename B::Record recordOf(const ReadBackChannel &channel) const = 0;
 
-    std::unique_ptr<B> block_;
+    mutable B block_;
     widgets::ChannelControls &controls_;
 
 private:
@@ -152,18 +159,19 @@ protected:
 class RoutingPart : public DevicePart {
 public:
     explicit RoutingPart(const Skin &skin);
-    widgets::Routing &block() const override { return *routing_; }
+    widgets::Routing &block() const override { return routing_; }
     BlockKind kind() const override { return BlockKind::Routing; }
+    unsigned pollSteps() const override { return pollstep::kSettings; }
     int windowButton() const override { return widgets::ChannelControls::WindowRouting; }
     void addSettingsParts(SettingsParts &parts) const override;
     void queue(RecordStage stage, RecordQueue &queue) override;
-    void clearSent() override { routing_->clearChanged(); }
+    void clearSent() override { routing_.clearChanged(); }
     void takeReply(int requestId, const uint8_t *data, int count) override;
     void adoptReadBack(const ReadBack &readBack) override;
-    void clearAdopted() override { routing_->clearChanged(); }
+    void clearAdopted() override { routing_.clearChanged(); }
 
 private:
-    std::unique_ptr<widgets::Routing> routing_;
+    mutable widgets::Routing routing_;
 };
 
 // The presets: store and recall, and the names learnt one request at a time. A recall brings
@@ -171,8 +179,9 @@ private:
 class PresetsPart : public DevicePart {
 public:
     PresetsPart(const Skin &skin, std::function<void()> askReadBack);
-    widgets::Presets &block() const override { return *presets_; }
+    widgets::Presets &block() const override { return presets_; }
     BlockKind kind() const override { return BlockKind::Presets; }
+    unsigned pollSteps() const override { return pollstep::kBegin | pollstep::kSettings; }
     int windowButton() const override { return widgets::ChannelControls::WindowPresets; }
     void addSettingsParts(SettingsParts &parts) const override;
     void beginPoll(const RequestIds &ids) override;
@@ -182,7 +191,7 @@ public:
     void adoptReadBack(const ReadBack &readBack) override;
 
 private:
-    std::unique_ptr<widgets::Presets> presets_;
+    mutable widgets::Presets presets_;
     std::function<void()> askReadBack_;
     bool queued_ = false;
     // A name request is on its way; its expiry without reply lets the block ask again.
@@ -194,17 +203,18 @@ private:
 class StatusPart : public DevicePart {
 public:
     explicit StatusPart(const Skin &skin);
-    DeviceStatus &block() const override { return *status_; }
+    DeviceStatus &block() const override { return status_; }
     BlockKind kind() const override { return BlockKind::Status; }
+    unsigned pollSteps() const override { return pollstep::kRequests; }
     int windowButton() const override { return widgets::ChannelControls::WindowStatus; }
     void addSettingsParts(SettingsParts &parts) const override;
     void queue(RecordStage stage, RecordQueue &queue) override;
-    void clearSent() override { status_->clearGeneratorChanged(); }
+    void clearSent() override { status_.clearGeneratorChanged(); }
     void takeReply(int requestId, const uint8_t *data, int count) override;
-    void update() override { status_->blinkTick(); }
+    void update() override { status_.blinkTick(); }
 
 private:
-    std::unique_ptr<DeviceStatus> status_;
+    mutable DeviceStatus status_;
 };
 
 // The filter graph draws the effective equaliser and crossover.
@@ -212,14 +222,15 @@ class GraphPart : public DevicePart {
 public:
     GraphPart(const Skin &skin, const widgets::ChannelControls &controls, widgets::Equaliser &equaliser,
               widgets::Crossover &crossover);
-    widgets::FilterGraph &block() const override { return *graph_; }
+    widgets::FilterGraph &block() const override { return graph_; }
     BlockKind kind() const override { return BlockKind::Graph; }
+    unsigned pollSteps() const override { return 0; }
     int windowButton() const override { return widgets::ChannelControls::WindowGraph; }
     void addSettingsParts(SettingsParts &parts) const override;
     void update() override;
 
 private:
-    std::unique_ptr<widgets::FilterGraph> graph_;
+    mutable widgets::FilterGraph graph_;
     const widgets::ChannelControls &controls_;
     widgets::Equaliser &equaliser_;
     widgets::Crossover &crossover_;
