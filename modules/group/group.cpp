@@ -3,15 +3,12 @@
 #include <QCursor>
 
 #include "diagnosticLog.h"
-#include "filterLine.h"
 #include "groupSettings.h"
-#include "settingsNumbers.h"
 #include "trimText.h"
 
 namespace vexa::group {
 
 using widgets::Block;
-using namespace settingsnumbers;
 
 namespace {
 constexpr int kControlsDefaultLeft = 120;
@@ -33,6 +30,9 @@ Group::Group(QWidget *parentWindow, const GroupModel &model, const Skin &skin, c
     for (int n = widgets::Presets::kFirst; n <= widgets::Presets::kLast; ++n)
         presets_->nameReply(n, (kPresetNamePrefix + QString::number(n)).toStdString());
     sendsWindow_ = new RemoteSendsWindow(model_, sends_, parentWindow_);
+    // The order of their sections in the remote-send text.
+    sections_ = {std::make_unique<PresetsSection>(*presets_, view_), std::make_unique<ControlsSection>(*controls_),
+                 std::make_unique<EqualiserSection>(*equaliser_)};
     connectBlocks();
     // The other blocks show the control names from the start.
     equaliser_->setChannelNames(controls_->channelNames());
@@ -139,7 +139,7 @@ void Group::updateDeviceList(const DeviceListEntry *list)
     sendsWindow_->showDeviceList(list);
 }
 
-void Group::sendersTo(int id, std::vector<std::pair<int, int>> &senders) const
+void Group::sendersTo(int id, Senders &senders) const
 {
     senders.clear();
     for (int c = 1; c <= model_.controls; ++c)
@@ -160,12 +160,16 @@ bool Group::poll(int linkState)
 bool Group::writeRemoteSendText()
 {
     writer_.clear();
-    const bool controlsChanged = controls_->controlsChanged();
-    const bool eqPending = equaliser_->blockChanged();
-    const bool recall = presets_->pendingAction() == widgets::Presets::Recall;
-    if (!controlsChanged && !eqPending && !recall)
+    bool pending = false;
+    for (const auto &section : sections_)
+        pending = pending || section->pending();
+    if (!pending)
         return false;
-    const widgets::EqChannels effective = eqPending ? equaliser_->effective() : widgets::EqChannels{};
+    // A section's pending state is taken once for the whole text.
+    std::array<bool, kSections> writes{};
+    for (size_t i = 0; i < kSections; ++i)
+        if ((writes[i] = sections_[i]->pending()))
+            sections_[i]->prepare();
     for (int d = RemoteSends::kFirstId; d <= RemoteSends::kLastId; ++d) {
         // No text for a processor that is not in the workspace.
         if (!sends_.addresses(d) || !deviceKnown(d))
@@ -180,68 +184,9 @@ bool Group::writeRemoteSendText()
                 .endStartSpaced();
             writer_.blankLine();
         }
-        if (recall)
-            for (size_t i = 0; i < senders_.size(); ++i) {
-                writer_.open("presets")
-                    .integer("xpos", view_.x)
-                    .integer("ypos", view_.y)
-                    .flag("visible", false)
-                    .integer("preset", presets_->currentNumber())
-                    .endEmpty();
-                writer_.blankLine();
-            }
-        if (controlsChanged) {
-            bool header = false;
-            for (const auto &[c, k] : senders_) {
-                const GroupControl &control = controls_->control(c);
-                if (!control.changed)
-                    continue;
-                if (!header)
-                    writer_.open("controls").flag("link", controls_->link(1)).endStart();
-                header = true;
-                writer_.open("gain", 1)
-                    .integer("channel", k)
-                    .decimal("gain", control.gain, kGainPrecision, kGainDecimals)
-                    .flag("mute", control.mute)
-                    .endEmpty();
-            }
-            if (header) {
-                writer_.close("controls");
-                writer_.blankLine();
-            }
-        }
-        if (eqPending) {
-            bool header = false;
-            size_t from = 0;
-            // Control by control (senders_ is in control order), band by band, output by output.
-            while (from < senders_.size()) {
-                const int c = senders_[from].first;
-                size_t to = from;
-                while (to < senders_.size() && senders_[to].first == c)
-                    ++to;
-                const widgets::EqChannel &channel = effective[size_t(c - 1)];
-                if (channel.dirty)
-                    for (int b = 1; b <= widgets::eq::kBands; ++b) {
-                        const widgets::EqBand &band = channel.bands[size_t(b - 1)];
-                        if (!band.dirty)
-                            continue;
-                        for (size_t i = from; i < to; ++i) {
-                            if (!header)
-                                writer_.open("equalizer")
-                                    .flag("enabled", equaliser_->blockEnabled())
-                                    .flag("link", equaliser_->link(1))
-                                    .endStart();
-                            header = true;
-                            widgets::writeFilterLine(writer_, senders_[i].second, b, band, channel.on);
-                        }
-                    }
-                from = to;
-            }
-            if (header) {
-                writer_.close("equalizer");
-                writer_.blankLine();
-            }
-        }
+        for (size_t i = 0; i < kSections; ++i)
+            if (writes[i])
+                sections_[i]->write(writer_, senders_);
         for (size_t i = 0; i < senders_.size(); ++i) {
             writer_.close("device");
             writer_.blankLine();
@@ -311,9 +256,8 @@ void Group::replaceSends(const std::vector<std::array<std::array<bool, 2>, Remot
 
 void Group::clearPending()
 {
-    controls_->clearPending();
-    equaliser_->clearChanged();
-    presets_->clearPending();
+    for (const auto &section : sections_)
+        section->clearPending();
 }
 
 void Group::showBlockWindow(Block &block, bool on)

@@ -18,6 +18,7 @@
 #include "moduleInterface.h"
 #include "presets.h"
 #include "readBack.h"
+#include "remoteSections.h"
 #include "remoteSends.h"
 #include "remoteSendsWindow.h"
 #include "requestIds.h"
@@ -109,7 +110,7 @@ private:
     void updateGraph();
     bool writeRemoteSendText();
     // The (control, output) pairs that send to id, in control then output order.
-    void sendersTo(int id, std::vector<std::pair<int, int>> &senders) const;
+    void sendersTo(int id, Senders &senders) const;
 
     QWidget *parentWindow_;
     const GroupModel &model_;
@@ -131,8 +132,10 @@ private:
     QPointer<RemoteSendsWindow> sendsWindow_;
     std::array<bool, 254> deviceInUse_;
 
+    static constexpr size_t kSections = 3;
+    std::array<std::unique_ptr<RemoteSection>, kSections> sections_;
     SettingsWriter writer_;
-    std::vector<std::pair<int, int>> senders_;   // reused by every ID
+    Senders senders_;   // reused by every ID
 
     bool closeAllPending_ = false;
     widgets::Block *closedBlock_ = nullptr;

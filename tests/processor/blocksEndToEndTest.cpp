@@ -65,6 +65,14 @@ protected:
         auto *box = host->workspace()->findChild<QLineEdit *>(boxName);
         return box && box->isVisible() ? box->parentWidget() : nullptr;
     }
+    // The status window in either view.
+    static QWidget *statusWindow()
+    {
+        for (QWidget *w : host->workspace()->findChildren<QWidget *>("statusWindow"))
+            if (w->isVisible())
+                return w;
+        return nullptr;
+    }
     static QWidget *presetsWindow()
     {
         for (QWidget *w : host->workspace()->findChildren<QWidget *>("presetsWindow"))
@@ -129,13 +137,6 @@ TEST_F(BlocksOnTheBus, TheGeneratorOnAndOffReachesTheDevice)
     ASSERT_TRUE(online(kStoring));
     QWidget *controls = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (controls = controlsWindow()) != nullptr; }, 5000));
-    // The status window, found as the one window of the status background's width.
-    const auto statusWindow = [] {
-        for (QWidget *w : host->workspace()->findChildren<QWidget *>("statusWindow"))
-            if (w->isVisible())
-                return w;
-        return static_cast<QWidget *>(nullptr);
-    };
     if (!statusWindow())
         QTest::mouseClick(controls, Qt::LeftButton, {}, kStatusButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return statusWindow() != nullptr; }, 2000));
@@ -188,12 +189,6 @@ TEST_F(BlocksOnTheBus, KnobsMovedAFewPixelsChangeTheDeviceByAFewStepsOnly)
     EXPECT_GT(postGain, 0);
     EXPECT_LE(postGain, 0.1);   // a degree of 24 dB over 265
 
-    const auto statusWindow = [] {
-        for (QWidget *w : host->workspace()->findChildren<QWidget *>("statusWindow"))
-            if (w->isVisible())
-                return w;
-        return static_cast<QWidget *>(nullptr);
-    };
     if (!statusWindow())
         QTest::mouseClick(controls, Qt::LeftButton, {}, kStatusButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return statusWindow() != nullptr; }, 2000));
