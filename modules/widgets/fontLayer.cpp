@@ -36,6 +36,11 @@ void FontLayer::draw()
     changed();
 }
 
+bool FontLayer::hitTest(int x, int y) const
+{
+    return onChange && ControlLayer::hitTest(x, y);
+}
+
 void FontLayer::mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int, int)
 {
     if (button != Qt::LeftButton)

@@ -22,6 +22,8 @@ inline constexpr int kGlyphAdvance = 7;
 // empty. Glyphs are blended over what is in dest.
 void drawBitmapText(QImage &dest, const QImage &glyphs, const QString &text, QPoint origin, int glyphHeight);
 
+// A line of text: passive (clicks reach the window below) until a block gives it onChange,
+// which a left click then raises.
 class FontLayer : public ControlLayer {
 public:
     FontLayer(platform::LayerCollection &collection, const QImage &glyphs);
@@ -30,6 +32,7 @@ public:
     void setText(const QString &text);
     const QString &text() const { return text_; }
 
+    bool hitTest(int x, int y) const override;
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
     void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
 
