@@ -1,5 +1,5 @@
 // Every window of both group models with their real skins, swept layer by layer: clicks that
-// show no box and let passive elements through to their window.
+// show no box and let passive elements through to their window, fader caps inside their slots.
 #include "groupFixture.h"
 #include "windowSweep.h"
 
@@ -42,6 +42,15 @@ TEST_F(GroupWindowSweep, NoClickShowsABoxAndPassiveElementsLeaveTheClickToTheirW
         make(*model);
         for (const SweptWindow &w : everyWindow())
             clickEveryLayer(w);
+    }
+}
+
+TEST_F(GroupWindowSweep, FaderCapsStayInsideTheirSlotsAtBothEnds)
+{
+    for (const group::GroupModel *model : {&group::kOctalink, &group::kDuolink}) {
+        make(*model);
+        for (const SweptWindow &w : everyWindow())
+            expectFaderCapsInsideTheirSlots(w);
     }
 }
 

@@ -1,5 +1,5 @@
 // Every window of a processor with the real skin, swept layer by layer: clicks that show no box
-// and let passive elements through to their window.
+// and let passive elements through to their window, fader caps inside their slots.
 #include "deviceFixture.h"
 #include "windowSweep.h"
 
@@ -83,6 +83,12 @@ TEST_F(ProcessorWindowSweep, NoClickShowsABoxAndPassiveElementsLeaveTheClickToTh
 {
     for (const SweptWindow &w : everyWindow())
         clickEveryLayer(w);
+}
+
+TEST_F(ProcessorWindowSweep, FaderCapsStayInsideTheirSlotsAtBothEnds)
+{
+    for (const SweptWindow &w : everyWindow())
+        expectFaderCapsInsideTheirSlots(w);
 }
 
 } // namespace

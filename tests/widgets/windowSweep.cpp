@@ -8,6 +8,7 @@
 #include <typeinfo>
 
 #include "controlLayer.h"
+#include "faderLayer.h"
 #include "dialogs.h"
 #include "diagnosticLog.h"
 #include "fontLayer.h"
@@ -154,6 +155,49 @@ void clickEveryLayer(const SweptWindow &window)
         click(*w, at);
         window.takeQueued();
         expectNothingShown(shown, boxesSeen, linesSeen, where);
+    }
+}
+
+namespace {
+
+// The rows of the dark slot through `row` in column x of the background, [top, bottom).
+std::pair<int, int> slotAround(const QImage &background, int x, int row)
+{
+    const auto dark = [&](int y) {
+        return y >= 0 && y < background.height() && qGray(background.pixel(x, y)) < 128;
+    };
+    int top = row;
+    int bottom = row;
+    if (!dark(row))
+        return {row, row};
+    while (dark(top - 1))
+        --top;
+    while (dark(bottom))
+        ++bottom;
+    return {top, bottom};
+}
+
+} // namespace
+
+void expectFaderCapsInsideTheirSlots(const SweptWindow &window)
+{
+    widgets::BlockWindow *w = openAfresh(window);
+    for (int i = 0; i < w->layers().count(); ++i) {
+        auto *fader = w->layers().layerAs<widgets::FaderLayer>(i);
+        if (!fader)
+            continue;
+        const QRectF cap = fader->location();
+        const int x = int(cap.left() + cap.width() / 2);
+        // The slot through the middle of the cap's travel.
+        const int middle = (fader->topY() + fader->bottomY()) / 2 + int(cap.height() / 2);
+        const auto [slotTop, slotBottom] = slotAround(w->background(), x, middle);
+        for (const double value : {fader->min(), fader->max()}) {
+            fader->setValue(value);
+            const QRectF at = fader->location();
+            EXPECT_TRUE(at.top() >= slotTop && at.bottom() <= slotBottom)
+                << window.name << ", fader " << i << " at " << value << ": cap rows " << at.top() << " to "
+                << at.bottom() << ", slot rows " << slotTop << " to " << slotBottom;
+        }
     }
 }
 

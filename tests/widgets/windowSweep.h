@@ -1,7 +1,9 @@
 // Checks run over every layer of a block window with the real skin, shared by the processor's
-// and the groups' window tests: no click may show a message box or log that a block left a
-// handler unbound, and a click on an element that only shows something (a text, a lamp, a
-// meter, a caption) goes through to the window and sends nothing.
+// and the groups' window tests:
+// - no click may show a message box or log that a block left a handler unbound, and a click on
+//   an element that only shows something (a text, a lamp, a meter, a caption) goes through to
+//   the window and sends nothing;
+// - a fader's cap stays inside the slot the background draws for it, at both ends.
 #pragma once
 
 #include <QPoint>
@@ -52,5 +54,9 @@ struct SweptWindow {
 // each in a window opened afresh, and reports every fault as a test failure naming the window
 // and the layer.
 void clickEveryLayer(const SweptWindow &window);
+
+// Sets every fader of the window to its minimum and its maximum and checks that its cap lies
+// within the slot drawn in the background under the cap's centre.
+void expectFaderCapsInsideTheirSlots(const SweptWindow &window);
 
 } // namespace vexa::test
