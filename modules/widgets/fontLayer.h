@@ -22,11 +22,14 @@ inline constexpr int kGlyphAdvance = 7;
 // empty. Glyphs are blended over what is in dest.
 void drawBitmapText(QImage &dest, const QImage &glyphs, const QString &text, QPoint origin, int glyphHeight);
 
-// A line of text: passive (clicks reach the window below) until a block gives it onChange,
-// which a left click then raises.
+// A line of text, 65 pixels wide unless given: passive (clicks reach the window below) until a
+// block gives it onChange, which a left click then raises.
 class FontLayer : public ControlLayer {
 public:
-    FontLayer(platform::LayerCollection &collection, const QImage &glyphs);
+    static constexpr int kDefaultWidth = 65;
+    static constexpr int kGlyphHeight = 10;
+
+    FontLayer(platform::LayerCollection &collection, const QImage &glyphs, int width = kDefaultWidth);
 
     // Redraws only when the text changed.
     void setText(const QString &text);
