@@ -50,4 +50,11 @@ inline LoadRules loadRules(int mode, bool valuesGiven, bool positionGiven)
     return rules;
 }
 
+// DEVICE_MAKE_VISIBLE: a block window opens only with its device's controls window, so a text
+// that calls a block window visible beside closed controls (a hidden device) opens neither.
+inline bool blockWindowVisible(bool controlsVisible, bool blockVisible)
+{
+    return controlsVisible && blockVisible;
+}
+
 } // namespace vexa

@@ -4,6 +4,7 @@
 
 #include "diagnosticLog.h"
 #include "groupSettings.h"
+#include "loadRules.h"
 #include "trimText.h"
 
 namespace vexa::group {
@@ -221,7 +222,8 @@ bool Group::makeVisible()
 {
     if (!positionsFromLastLoad_)
         return false;
-    if (!visibleFromFile_[0]) {
+    const bool controlsVisible = visibleFromFile_[0];
+    if (!controlsVisible) {
         controls_->hideWindow();
     } else if (controls_->showWindow()) {
         controls_->refresh();
@@ -229,7 +231,7 @@ bool Group::makeVisible()
     }
     size_t flag = 1;
     for (const WindowButtonBlock &window : blockWindows())
-        controls_->setWindowButton(window.button, visibleFromFile_[flag++]);
+        controls_->setWindowButton(window.button, blockWindowVisible(controlsVisible, visibleFromFile_[flag++]));
     return true;
 }
 

@@ -191,7 +191,7 @@ void ChannelBlockSettings::writeHeader(SettingsWriter &out) const
     out.open(header_.element).flag("enabled", controls_.blockOn(header_.place.blockSwitch));
     if (!block_.positionIsDefault()) {
         out.integer("activechannel", 1);
-        writePlace(out, block_.left(), block_.top(), controls_.windowOn(header_.place.windowButton));
+        writePlace(out, block_.left(), block_.top(), block_.windowOpen());
     }
     out.flag(header_.linkName, block_.link(1)).endStart();
 }
@@ -598,7 +598,7 @@ void GraphSettings::write(SettingsWriter &out) const
     if (graph_.positionIsDefault())
         return;
     out.open("graph");
-    writePlace(out, graph_.left(), graph_.top(), controls_.windowOn(ChannelControls::WindowGraph));
+    writePlace(out, graph_.left(), graph_.top(), graph_.windowOpen());
     out.endEmpty();
     out.blankLine();
 }

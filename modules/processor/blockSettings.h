@@ -48,7 +48,8 @@ private:
 
 // The common header of the equaliser, dynamics, delay and crossover elements: enabled (the
 // block's switch on the channel controls), link, and once placed the active channel (always
-// written as 1), position and visible; its reading, and its applying with the block's values.
+// written as 1), position and visible (the window is open); its reading, and its applying with
+// the block's values.
 class ChannelBlockSettings : public SettingsPart {
 public:
     struct Header {
@@ -196,13 +197,10 @@ private:
     widgets::Crossover &crossover_;
 };
 
-// <graph xpos ypos visible/> once the filter graph's window was placed; its window button
-// stands for its window, so a hidden device keeps it.
+// <graph xpos ypos visible/> once the filter graph's window was placed.
 class GraphSettings : public SettingsPart {
 public:
-    GraphSettings(widgets::Block &graph, const widgets::ChannelControls &controls) : graph_(graph), controls_(controls)
-    {
-    }
+    explicit GraphSettings(widgets::Block &graph) : graph_(graph) {}
     std::string_view section() const override { return "graph"; }
     void write(SettingsWriter &out) const override;
     void read(const SettingsElement &element, LoadedSettings &loaded) const override;
@@ -210,7 +208,6 @@ public:
 
 private:
     widgets::Block &graph_;
-    const widgets::ChannelControls &controls_;
 };
 
 // <routing> with a gain line per output channel: both inputs' gain, on and invert.

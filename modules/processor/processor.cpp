@@ -1,6 +1,7 @@
 #include "processor.h"
 
 #include "diagnosticLog.h"
+#include "loadRules.h"
 #include "moduleClock.h"
 #include "moduleDescription.h"
 #include "trimText.h"
@@ -47,7 +48,7 @@ void Processor::createParts()
     auto controls = std::make_unique<ChannelControlsPart>(skin_);
     auto equaliser = std::make_unique<EqualiserPart>(skin_, controls->block());
     auto crossover = std::make_unique<CrossoverPart>(skin_, controls->block());
-    auto graph = std::make_unique<GraphPart>(skin_, controls->block(), equaliser->block(), crossover->block());
+    auto graph = std::make_unique<GraphPart>(skin_, equaliser->block(), crossover->block());
     auto status = std::make_unique<StatusPart>(skin_);
     controlsPart_ = controls.get();
     controls_ = &controls->block();
@@ -397,14 +398,16 @@ bool Processor::makeVisible()
 {
     if (!positionsFromLastLoad_)
         return false;
-    if (!visibleFromFile_[kindIndex(BlockKind::Controls)]) {
+    const bool controlsVisible = visibleFromFile_[kindIndex(BlockKind::Controls)];
+    if (!controlsVisible) {
         controls_->hideWindow();
     } else if (controls_->showWindow()) {
         signal(SignalShown);
     }
     for (const auto &part : parts_)
         if (const int button = part->windowButton())
-            controls_->setWindowButton(button, visibleFromFile_[kindIndex(part->kind())]);
+            controls_->setWindowButton(button,
+                                       blockWindowVisible(controlsVisible, visibleFromFile_[kindIndex(part->kind())]));
     return true;
 }
 

@@ -418,16 +418,14 @@ void StatusPart::takeReply(int requestId, const uint8_t *data, int count)
 
 // ---- filter graph ----
 
-GraphPart::GraphPart(const Skin &skin, const ChannelControls &controls, widgets::Equaliser &equaliser,
-                     widgets::Crossover &crossover)
-    : graph_(imageAt(skin.backgrounds(), skin::BgGraph)),
-      controls_(controls), equaliser_(equaliser), crossover_(crossover)
+GraphPart::GraphPart(const Skin &skin, widgets::Equaliser &equaliser, widgets::Crossover &crossover)
+    : graph_(imageAt(skin.backgrounds(), skin::BgGraph)), equaliser_(equaliser), crossover_(crossover)
 {
 }
 
 void GraphPart::addSettingsParts(SettingsParts &parts) const
 {
-    parts.push_back(std::make_unique<GraphSettings>(graph_, controls_));
+    parts.push_back(std::make_unique<GraphSettings>(graph_));
 }
 
 void GraphPart::update()

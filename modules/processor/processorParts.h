@@ -220,8 +220,7 @@ private:
 // The filter graph draws the effective equaliser and crossover.
 class GraphPart : public DevicePart {
 public:
-    GraphPart(const Skin &skin, const widgets::ChannelControls &controls, widgets::Equaliser &equaliser,
-              widgets::Crossover &crossover);
+    GraphPart(const Skin &skin, widgets::Equaliser &equaliser, widgets::Crossover &crossover);
     widgets::FilterGraph &block() const override { return graph_; }
     BlockKind kind() const override { return BlockKind::Graph; }
     unsigned pollSteps() const override { return 0; }
@@ -231,7 +230,6 @@ public:
 
 private:
     mutable widgets::FilterGraph graph_;
-    const widgets::ChannelControls &controls_;
     widgets::Equaliser &equaliser_;
     widgets::Crossover &crossover_;
 };

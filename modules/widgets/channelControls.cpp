@@ -279,7 +279,6 @@ void ChannelControls::buildWindow()
     auto *lamp = layers.add<StatusButtonLayer>(image(StatusGreen), image(StatusOrange), image(StatusRed));
     lamp->setPosition(130, 194);
     lamp->setState(statusLamp_);
-    bindMouseLock(lamp);
     windowButton(WindowStatus);
     channelToggle(OnOff, {10, 194}, 1, &ChannelSetting::mute);
     channelToggle(OnOff, {89, 194}, 2, &ChannelSetting::mute);

@@ -1,9 +1,19 @@
 #include "controlLayer.h"
 
-#include "dialogs.h"
+#include <string>
+
+#include "diagnosticLog.h"
 #include "maker.h"
 
 namespace vexa::widgets {
+
+namespace {
+// A block that forgot a handler is the developer's fault, never the user's business.
+void reportUnbound(const char *handler)
+{
+    platform::debugOutput(std::string(kDebugMessagePrefix) + handler + " not defined! ");
+}
+} // namespace
 
 void ControlLayer::raiseChange()
 {
@@ -16,7 +26,7 @@ void ControlLayer::raiseMouseLock(Qt::KeyboardModifiers shift)
     if (onMouseLock)
         onMouseLock(this, shift);
     else
-        platform::showMessage(platform::MessageKind::Error, QString::fromLatin1(kDebugMessagePrefix) + QStringLiteral("MouseLock not defined! "));
+        reportUnbound("MouseLock");
 }
 
 void ControlLayer::raiseMouseRelease()
@@ -24,7 +34,7 @@ void ControlLayer::raiseMouseRelease()
     if (onMouseRelease)
         onMouseRelease(this);
     else
-        platform::showMessage(platform::MessageKind::Error, QString::fromLatin1(kDebugMessagePrefix) + QStringLiteral("MouseRelease not defined! "));
+        reportUnbound("MouseRelease");
 }
 
 } // namespace vexa::widgets

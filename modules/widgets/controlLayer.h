@@ -40,7 +40,8 @@ public:
 
 protected:
     void raiseChange();
-    // Without a handler these show a debug box (a block forgot to bind them) and carry on.
+    // Without a handler these write a debug line to the diagnostic log (a block forgot to bind
+    // them) and carry on; the user never sees it.
     void raiseMouseLock(Qt::KeyboardModifiers shift);
     void raiseMouseRelease();
 };

@@ -13,10 +13,10 @@ void drawBitmapText(QImage &dest, const QImage &glyphs, const QString &text, QPo
     }
 }
 
-FontLayer::FontLayer(platform::LayerCollection &collection, const QImage &glyphs)
+FontLayer::FontLayer(platform::LayerCollection &collection, const QImage &glyphs, int width)
     : ControlLayer(collection), glyphs_(platform::toLayerFormat(glyphs))
 {
-    bitmap() = platform::newBitmap(65, 10);
+    bitmap() = platform::newBitmap(width, kGlyphHeight);
     setPosition(0, 0);
     draw();
 }
@@ -32,8 +32,13 @@ void FontLayer::setText(const QString &text)
 void FontLayer::draw()
 {
     platform::clearBitmap(bitmap());
-    drawBitmapText(bitmap(), glyphs_, text_, QPoint(0, 0), 10);
+    drawBitmapText(bitmap(), glyphs_, text_, QPoint(0, 0), kGlyphHeight);
     changed();
+}
+
+bool FontLayer::hitTest(int x, int y) const
+{
+    return onChange && ControlLayer::hitTest(x, y);
 }
 
 void FontLayer::mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int, int)

@@ -22,14 +22,20 @@ inline constexpr int kGlyphAdvance = 7;
 // empty. Glyphs are blended over what is in dest.
 void drawBitmapText(QImage &dest, const QImage &glyphs, const QString &text, QPoint origin, int glyphHeight);
 
+// A line of text, 65 pixels wide unless given: passive (clicks reach the window below) until a
+// block gives it onChange, which a left click then raises.
 class FontLayer : public ControlLayer {
 public:
-    FontLayer(platform::LayerCollection &collection, const QImage &glyphs);
+    static constexpr int kDefaultWidth = 65;
+    static constexpr int kGlyphHeight = 10;
+
+    FontLayer(platform::LayerCollection &collection, const QImage &glyphs, int width = kDefaultWidth);
 
     // Redraws only when the text changed.
     void setText(const QString &text);
     const QString &text() const { return text_; }
 
+    bool hitTest(int x, int y) const override;
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
     void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
 

@@ -7,6 +7,7 @@ namespace vexa::widgets {
 LedBarLayer::LedBarLayer(platform::LayerCollection &collection, std::vector<QImage> images)
     : BitmapLayer(collection), images_(std::move(images))
 {
+    setTakesMouse(false);
     if (!images_.empty())
         setBitmap(images_.front());
     setPosition(0, 0);

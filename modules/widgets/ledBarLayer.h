@@ -1,4 +1,4 @@
-// The LED bar: one image per number of lit segments.
+// The LED bar: one image per number of lit segments. A meter: clicks reach the window below.
 #pragma once
 
 #include <vector>

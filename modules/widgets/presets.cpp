@@ -38,6 +38,8 @@ PresetWindow::PresetWindow(Kind kind, int first, QWidget *parent)
     list_ = new QComboBox(this);
     list_->setObjectName(QStringLiteral("presets"));
     list_->setMaxVisibleItems(kVisibleRows);
+    // Styles whose lists open over the box (Fusion among them) would otherwise fill the screen.
+    list_->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     for (int n = first; n <= Presets::kLast; ++n)
         list_->addItem(entryText(n, kNoName, false));
     list_->setCurrentIndex(-1);
@@ -259,7 +261,7 @@ void Presets::buildWindow()
     auto &layers = widget()->layers();
     numberText_ = layers.add<FontLayer>(images_.font.plain);
     numberText_->setPosition(kNumberAt.x(), kNumberAt.y());
-    nameText_ = layers.add<FontLayer>(images_.font.plain);
+    nameText_ = layers.add<FontLayer>(images_.font.plain, kNameWidth);
     nameText_->setPosition(kNameAt.x(), kNameAt.y());
     auto button = [this, &layers](int image, QPointF at, void (Presets::*open)()) {
         auto *b = layers.add<ButtonLayer>(images_.control(image), images_.control(image + 1));

@@ -59,6 +59,7 @@ public:
 
     static constexpr QPointF kNumberAt{15, 45};
     static constexpr QPointF kNameAt{15, 60};
+    static constexpr int kNameWidth = 150;   // a whole name of 16 characters
     static constexpr QPointF kSaveAt{133, 70};
     static constexpr QPointF kLoadAt{171, 70};
 

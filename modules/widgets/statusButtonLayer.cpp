@@ -16,6 +16,11 @@ void StatusButtonLayer::setState(int n)
     setBitmap(bitmaps_[size_t(state_)]);
 }
 
+bool StatusButtonLayer::hitTest(int x, int y) const
+{
+    return onClick && ControlLayer::hitTest(x, y);
+}
+
 void StatusButtonLayer::mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int, int)
 {
     if (button != Qt::LeftButton)

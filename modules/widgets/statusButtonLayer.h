@@ -1,4 +1,5 @@
-// The three-state lamp: shows one of three bitmaps; a completed left click raises onClick.
+// The three-state lamp: shows one of three bitmaps; a completed left click raises onClick. A
+// lamp without onClick only shows its state: clicks reach the window below.
 #pragma once
 
 #include <array>
@@ -19,6 +20,7 @@ public:
 
     LayerShiftEvent onClick;
 
+    bool hitTest(int x, int y) const override;
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
     void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTabWidget>
+#include <QTest>
 #include <regex>
 
 #include "groupFixture.h"
@@ -120,6 +121,53 @@ TEST_F(GroupSettingsText, ASavedGroupLoadedIntoAFreshOneSavesTheSameBytes)
     EXPECT_EQ(fresh->sends().count(), 3);
     EXPECT_EQ(fresh->sendsWindow().grid(2)->item(11, 2)->text(), "Ch1 On");
     EXPECT_EQ(fresh->sendsWindow().pages()->tabText(1), "Subs");
+}
+
+// A block window is visible only while it is open, and it is open only with the group's
+// controls: a group hidden by closing its controls window comes back hidden.
+TEST_F(GroupSettingsText, AGroupSavedWithItsControlsClosedComesBackWithNoWindowOpen)
+{
+    const auto openWindows = [](group::Group &g) {
+        std::vector<std::string> open;
+        const std::pair<const char *, const widgets::Block *> blocks[] = {{"controls", &g.controls()},
+                                                                          {"equaliser", &g.equaliser()},
+                                                                          {"graph", &g.filterGraph()},
+                                                                          {"presets", &g.presets()}};
+        for (const auto &[name, block] : blocks)
+            if (block->windowOpen())
+                open.push_back(name);
+        return open;
+    };
+    using Open = std::vector<std::string>;
+    makeGroup();
+    fill();
+    using Button = group::GroupControls::WindowButton;
+    for (const Button button : {Button::WindowEq, Button::WindowPresets})
+        group->controls().setWindowButton(button, true);
+    ASSERT_EQ(openWindows(*group), (Open{"controls", "equaliser", "graph", "presets"}));
+    // The user closes the controls window with its close button: every window of the group goes.
+    widgets::BlockWindow *controls = group->controls().widget();
+    QTest::mouseClick(controls, Qt::LeftButton, {}, QPoint(controls->width() - 15, 10));
+    group->update();
+    ASSERT_EQ(openWindows(*group), Open{});
+
+    const std::string text = save();
+    EXPECT_EQ(text.find("visible = \"1\""), std::string::npos) << text;
+    for (const int mode : {ModeProjectLayoutAndData, ModeProjectLayout}) {
+        auto reloaded = another(group::kOctalink, kId);
+        ASSERT_TRUE(load(text, mode, reloaded.get())) << mode;
+        ASSERT_TRUE(reloaded->makeVisible()) << mode;
+        EXPECT_EQ(openWindows(*reloaded), Open{}) << mode;
+    }
+
+    // A text that calls a block window visible while the controls are not still opens none.
+    auto reloaded = another(group::kOctalink, kId);
+    ASSERT_TRUE(load("<vdevice id = \"250\"><controls visible = \"0\" xpos = \"40\" ypos = \"60\"></controls>"
+                     "<equalizer xpos = \"300\" ypos = \"60\" visible = \"1\"></equalizer>"
+                     "<graph xpos = \"300\" ypos = \"300\" visible = \"1\"/></vdevice>",
+                     ModeProjectLayoutAndData, reloaded.get()));
+    ASSERT_TRUE(reloaded->makeVisible());
+    EXPECT_EQ(openWindows(*reloaded), Open{});
 }
 
 TEST_F(GroupSettingsText, AProjectAppliesOnlyTheInstancesOwnElementAsItsModeAllows)

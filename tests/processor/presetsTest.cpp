@@ -1,5 +1,6 @@
 // The presets block inside a processor instance: names learnt one per reply (a lost reply asked
 // once more), name replies of any shape, the load and save windows and what their OK sends.
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -252,6 +253,50 @@ TEST_F(PresetsInDevice, TheWindowShowsNumberAndNameAndItsButtonsOpenThePopups)
     EXPECT_TRUE(presets.saveWindow());
     buttons[1]->onClick(buttons[1]);
     EXPECT_TRUE(presets.loadWindow());
+    presets.hideWindow();
+}
+
+TEST_F(PresetsInDevice, ALongestNameShowsWholeInsideTheWindowAndTheListsShowTwentyFiveRows)
+{
+    QWidget workspace;
+    workspace.show();
+    Presets &presets = device->presets();
+    presets.setParentWindow(&workspace);
+    presets.setName("WWWWWWWWWWWWWWWM");   // 16 characters, the longest a preset name has
+    presets.showWindow();
+    const auto &layers = presets.widget()->layers();
+    std::vector<const widgets::FontLayer *> texts;
+    std::vector<QRectF> buttons;
+    for (int i = 0; i < layers.count(); ++i) {
+        if (const auto *t = layers.layerAs<widgets::FontLayer>(i))
+            texts.push_back(t);
+        if (const auto *b = layers.layerAs<widgets::ButtonLayer>(i))
+            buttons.push_back(b->location());
+    }
+    ASSERT_EQ(texts.size(), 2u);
+    const widgets::FontLayer &name = *texts[1];
+    EXPECT_EQ(name.location(), QRectF(Presets::kNameAt, QSizeF(150, 10)));
+    EXPECT_TRUE(QRectF(presets.widget()->background().rect()).contains(name.location()));
+    for (const QRectF &button : buttons)
+        EXPECT_FALSE(name.location().intersects(button));
+    // The last character is drawn.
+    bool lastDrawn = false;
+    for (int x = 15 * widgets::kGlyphAdvance; x < 15 * widgets::kGlyphAdvance + 8 && x < name.bitmap().width(); ++x)
+        for (int y = 0; y < name.bitmap().height(); ++y)
+            lastDrawn = lastDrawn || qAlpha(name.bitmap().pixel(x, y)) > 0;
+    EXPECT_TRUE(lastDrawn);
+
+    presets.openLoadWindow();
+    presets.openSaveWindow();
+    for (PresetWindow *window : {presets.loadWindow(), presets.saveWindow()}) {
+        ASSERT_TRUE(window);
+        QComboBox &list = *window->list();
+        list.showPopup();
+        const QAbstractItemView &rows = *list.view();
+        const int shown = rows.viewport()->height() / rows.sizeHintForRow(0);
+        EXPECT_EQ(shown, PresetWindow::kVisibleRows) << window->windowTitle().toStdString();
+        list.hidePopup();
+    }
     presets.hideWindow();
 }
 

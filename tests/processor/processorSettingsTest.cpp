@@ -803,6 +803,58 @@ TEST_F(SettingsText, SavedLoadedIntoAFreshInstanceAndSavedAgainGivesTheSameBytes
     EXPECT_EQ(save(0, fresh.get()), first);
 }
 
+// A block window is visible only while it is open, and it is open only with its device's
+// controls: a device hidden by closing its controls window comes back hidden, with no block
+// window standing alone in the workspace.
+TEST_F(SettingsText, ADeviceSavedWithItsControlsClosedComesBackWithNoWindowOpen)
+{
+    const auto openWindows = [](Processor &d) {
+        std::vector<std::string> open;
+        const std::pair<const char *, const widgets::Block *> blocks[] = {
+            {"controls", &d.controls()}, {"routing", &d.routing()},     {"equaliser", &d.equaliser()},
+            {"dynamics", &d.dynamics()}, {"delay", &d.delay()},         {"crossover", &d.crossover()},
+            {"graph", &d.filterGraph()}, {"status", &d.status()},       {"presets", &d.presets()}};
+        for (const auto &[name, block] : blocks)
+            if (block->windowOpen())
+                open.push_back(name);
+        return open;
+    };
+    using Open = std::vector<std::string>;
+    workspace.show();
+    ASSERT_TRUE(load("<controls visible = \"1\" xpos = \"40\" ypos = \"60\"></controls>", ModeWindowPlacement));
+    ASSERT_TRUE(device->makeVisible());
+    for (int k = 1; k <= ChannelControls::kWindowButtons; ++k)
+        device->controls().setWindowButton(k, true);
+    ASSERT_EQ(openWindows(*device), (Open{"controls", "routing", "equaliser", "dynamics", "delay", "crossover",
+                                          "graph", "status", "presets"}));
+    // The user closes the controls window with its close button: every window of the device goes.
+    widgets::BlockWindow *controls = device->controls().widget();
+    QTest::mouseClick(controls, Qt::LeftButton, {}, QPoint(controls->width() - 15, 10));
+    device->update();
+    ASSERT_EQ(openWindows(*device), Open{});
+
+    const std::string text = save();
+    EXPECT_EQ(text.find("visible = \"1\""), std::string::npos) << text;
+    for (const int mode : {ModeProjectLayoutAndData, ModeProjectLayout}) {
+        auto reloaded = make(kId);
+        ASSERT_TRUE(load(text, mode, reloaded.get())) << mode;
+        ASSERT_TRUE(reloaded->makeVisible()) << mode;
+        EXPECT_EQ(openWindows(*reloaded), Open{}) << mode;
+    }
+
+    // A text that calls a block window visible while its controls are not still opens none.
+    auto reloaded = make(kId);
+    ASSERT_TRUE(load("<device id = \"5\"><controls visible = \"0\" xpos = \"40\" ypos = \"60\"></controls>"
+                     "<equalizer xpos = \"300\" ypos = \"60\" visible = \"1\"></equalizer>"
+                     "<graph xpos = \"300\" ypos = \"300\" visible = \"1\"/></device>",
+                     ModeProjectLayoutAndData, reloaded.get()));
+    ASSERT_TRUE(reloaded->makeVisible());
+    EXPECT_EQ(openWindows(*reloaded), Open{});
+    // Its controls opened later by the user open with their block windows closed.
+    reloaded->showControls();
+    EXPECT_EQ(openWindows(*reloaded), Open{"controls"});
+}
+
 TEST_F(SettingsText, PresetNumbersOutside1To100InGroupTrafficNeitherSetNorRecall)
 {
     const auto traffic = [](const char *number) {

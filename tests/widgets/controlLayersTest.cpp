@@ -1,4 +1,5 @@
-// The drawn controls: knob and fader curves, button rules, bitmap-font placement, debug boxes.
+// The drawn controls: knob and fader curves, button rules, bitmap-font placement, passive
+// layers, unbound handlers.
 #include <gtest/gtest.h>
 
 #include <QStringList>
@@ -12,29 +13,14 @@
 #include "statusButtonLayer.h"
 #include "toggleButtonLayer.h"
 #include "channelButtonLayer.h"
-#include "dialogs.h"
 #include "testImages.h"
+#include "windowSweep.h"
 
 using namespace vexa::widgets;
 using namespace vexa::widgets::test;
 using vexa::platform::LayerCollection;
 
 namespace {
-
-// Collects the message boxes the controls show.
-class Boxes {
-public:
-    Boxes()
-    {
-        vexa::platform::setDialogAnswerer({[this](auto, const QString &text, auto) {
-                                               texts << text;
-                                               return vexa::platform::MessageResult::Ok;
-                                           },
-                                           {}});
-    }
-    ~Boxes() { vexa::platform::setDialogAnswerer({}); }
-    QStringList texts;
-};
 
 template <class Layer>
 void bindLock(Layer *layer, QStringList &log)
@@ -367,21 +353,38 @@ TEST(Overlay, ClicksReachTheKnobBelow)
     EXPECT_EQ(layers.layerAt(30, 60), k);
 }
 
-TEST(DebugBoxes, MissingLockOrReleaseHandlersAreReportedAndTheControlCarriesOn)
+TEST(PassiveLayers, TextsAndLampsTakeClicksOnlyWithAClickActionAndMetersNever)
 {
-    Boxes boxes;
+    LayerCollection layers;
+    auto *text = layers.add<FontLayer>(glyphSheet(1));
+    auto *lamp = layers.add<StatusButtonLayer>(solid(8, 8, Qt::green), solid(8, 8, Qt::yellow), solid(8, 8, Qt::red));
+    lamp->setPosition(0, 20);
+    auto *meter = layers.add<LedBarLayer>(std::vector<QImage>{solid(8, 8, Qt::black)});
+    meter->setPosition(0, 40);
+    for (const int y : {1, 21, 41})
+        EXPECT_EQ(layers.layerAt(1, y), nullptr) << y;
+    text->onChange = [](ControlLayer *) {};
+    lamp->onClick = [](ControlLayer *, Qt::KeyboardModifiers) {};
+    EXPECT_EQ(layers.layerAt(1, 1), text);
+    EXPECT_EQ(layers.layerAt(1, 21), lamp);
+    EXPECT_EQ(layers.layerAt(1, 41), nullptr);
+}
+
+TEST(UnboundHandlers, AreLoggedForSupportNeverShownAndTheControlCarriesOn)
+{
+    vexa::test::ShownMessages shown;
     LayerCollection layers;
     auto *t = layers.add<ToggleButtonLayer>(solid(10, 10, Qt::black), solid(10, 10, Qt::green));
     layers.mouseDown(Qt::LeftButton, {}, 1, 1);
     layers.mouseUp(Qt::LeftButton, {}, 1, 1);
     EXPECT_TRUE(t->state());
-    EXPECT_EQ(boxes.texts, QStringList({"Kalvo debug message: MouseLock not defined! ",
-                                        "Kalvo debug message: MouseRelease not defined! "}));
-    boxes.texts.clear();
     auto *f = layers.add<FaderLayer>(solid(20, 10, Qt::gray), solid(20, 10, Qt::white));
     f->onMouseLock = [](ControlLayer *, Qt::KeyboardModifiers) {};
     layers.mouseDown(Qt::LeftButton, {}, 25, 45);
     EXPECT_TRUE(f->locked());
     layers.mouseUp(Qt::LeftButton, {}, 25, 45);
-    EXPECT_EQ(boxes.texts, QStringList({"Kalvo debug message: MouseRelease not defined! "}));
+    EXPECT_TRUE(shown.boxes.isEmpty()) << shown.boxes.join('|').toStdString();
+    EXPECT_EQ(shown.logLines(), QStringList({"debug: Kalvo debug message: MouseLock not defined! ",
+                                             "debug: Kalvo debug message: MouseRelease not defined! ",
+                                             "debug: Kalvo debug message: MouseRelease not defined! "}));
 }

@@ -179,14 +179,16 @@ void recess(QPainter &p, const QRectF &r, QColor fill = QColor(0xF7, 0xF8, 0xFA)
     p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
 }
 
-// A fader slot along which the cap's centre moves, with ticks every eighth of the travel.
+// A fader slot along which the cap's centre moves, with ticks every eighth of the travel. The
+// slot reaches as far as the cap at either end, so the cap never hangs over its end.
 void faderSlot(QPainter &p, int centreX, int travelTop, int travelBottom)
 {
     const int top = capCentreTop(travelTop);
     const int bottom = capCentreBottom(travelBottom);
+    const double capReach = kFaderSize.height() / 2.0;
     p.setPen(Qt::NoPen);
     p.setBrush(kRecess);
-    p.drawRoundedRect(QRectF(centreX - 2.5, top - 4, 5, bottom - top + 8), 2.5, 2.5);
+    p.drawRoundedRect(QRectF(centreX - 2.5, top - capReach, 5, bottom - top + 2 * capReach), 2.5, 2.5);
     p.setPen(QPen(kEdge, 1));
     for (int i = 0; i <= 8; ++i) {
         const double y = top + (bottom - top) * i / 8.0;
@@ -304,8 +306,8 @@ QImage bgGenerator()
         statusPanel(p);
         p.setPen(QPen(kEdge, 1));
         p.drawLine(QPointF(214.5, 26), QPointF(214.5, 212));
-        faderSlot(p, 258, 52, 140);
-        caption(p, 242, 26, "LEVEL", Qt::AlignHCenter);
+        faderSlot(p, 246, 40, 150);
+        caption(p, 246, 26, "LEVEL", Qt::AlignHCenter);
         knobScale(p, 287, 144);
         caption(p, 303, 112, "FREQ", Qt::AlignHCenter);
         caption(p, 220, 199, "dB");
