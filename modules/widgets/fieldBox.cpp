@@ -91,12 +91,13 @@ void FieldBox::focusOutEvent(QFocusEvent *event)
 
 void FieldBox::mousePressEvent(QMouseEvent *event)
 {
-    if (!focusByClick_ || event->button() != Qt::LeftButton) {
+    const bool selecting = clickSelectsAll() && event->button() == Qt::LeftButton;
+    focusByClick_ = false;
+    if (!selecting) {
         QLineEdit::mousePressEvent(event);
         return;
     }
-    // The click that enters the box selects the whole text; its drag does not make it smaller.
-    focusByClick_ = false;
+    // The click selects the whole text; its drag does not make the selection smaller.
     enteringClick_ = true;
     selectAll();
     event->accept();

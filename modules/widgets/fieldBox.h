@@ -1,6 +1,6 @@
 // What the value and name boxes share: text arrives only through their own keyboard rules; the
-// usual selection of a text field (the click or Tab that enters the box selects the whole text,
-// so typing replaces it; Ctrl+A selects all); a red frame for a moment when the box refused what
+// selection of a text field that holds a value (the click or Tab that enters the box selects the
+// whole text, so typing replaces it; Ctrl+A selects all); a red frame for a moment when the box refused what
 // was typed; and the look of a light recessed field with dark text, legible at the 17 to 21
 // pixel heights of the block windows.
 //
@@ -31,6 +31,9 @@ protected:
     void showRefusal();
     // Cursor keys and Ctrl+A with their usual text-field meaning; false for any other key.
     bool handleEditingKey(QKeyEvent *event);
+    // A left press selects the whole text instead of placing the cursor: the click that
+    // enters the box.
+    virtual bool clickSelectsAll() const { return focusByClick_; }
 
     void paintEvent(QPaintEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;

@@ -56,6 +56,9 @@ public:
     std::function<void(ValueBox *)> onEnter;  // the box got the keyboard focus
 
 protected:
+    // Every click into a box that shows its value selects it; a click into typed text places
+    // the cursor.
+    bool clickSelectsAll() const override { return !edited_ || FieldBox::clickSelectsAll(); }
     void keyPressEvent(QKeyEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;

@@ -396,9 +396,14 @@ TEST(ValueBox, AClickOrTabIntoTheBoxSelectsTheWholeTextSoTypingReplacesIt)
     EXPECT_DOUBLE_EQ(f.box->value(), -4.5);
     EXPECT_EQ(f.changes, 1);
 
-    // A click into the box that has the focus places the cursor, as in any text field.
+    // So does a click into a box that kept the focus after Enter: it shows its value again...
     QTest::mouseClick(f.box, Qt::LeftButton, {}, end);
+    EXPECT_EQ(f.box->selectedText(), f.box->text());
+    // ...while a click into typed text places the cursor, as in any text field.
+    f.type("-3");
+    QTest::mouseClick(f.box, Qt::LeftButton, {}, QPoint(1, f.box->height() / 2));
     EXPECT_FALSE(f.box->hasSelectedText());
+    EXPECT_EQ(f.box->cursorPosition(), 0);
 
     // A drag of the entering click does not shrink the selection.
     f.other->setFocus();
