@@ -29,12 +29,6 @@ QString formatFixed(double v, int precision, int decimals, const QLocale &locale
     return locale.toString(*rounded == 0 ? 0.0 : *rounded, 'f', decimals);
 }
 
-// Every unit but these is shown as a frequency, with "k" above 999.
-bool isFrequencyUnit(const QString &unit)
-{
-    return unit != QLatin1String("Q") && unit != QLatin1String("Gain") && unit != QLatin1String("Time");
-}
-
 } // namespace
 
 QString formatFieldValue(double value, const QString &unit, bool wholeNumbers, const QLocale &locale)
@@ -43,10 +37,10 @@ QString formatFieldValue(double value, const QString &unit, bool wholeNumbers, c
     double v = wholeNumbers ? std::nearbyint(value) : value;
     if (v == 0 || std::isnan(v))
         return QStringLiteral("0");
+    if (unit == QLatin1String("Q") || unit == QLatin1String("Gain"))
+        return formatFixed(v, 4, 1, l);
     if (unit == QLatin1String("Time"))
         return formatFixed(v, 4, 2, l);
-    if (!isFrequencyUnit(unit))
-        return formatFixed(v, 4, 1, l);
     if (v > 999) {
         const double q = v / 1000;
         return formatFixed(q, 5, q <= 9.99 ? 2 : 1, l) + QLatin1Char('k');
@@ -62,15 +56,13 @@ QFont fieldFont(const QString &family, int cellHeight)
     return font;
 }
 
-bool parseFieldText(const QString &text, const QString &unit, const QLocale &locale, double &value)
+bool parseFieldText(const QString &text, const QLocale &locale, double &value)
 {
     const QLocale l = numberLocale(locale);
     QString t = text.trimmed();
     // "1.5k" and "1k5" are 1500: a "k" at the end or in place of the decimal separator.
     const qsizetype k = t.indexOf(QLatin1Char('k'));
     const bool thousands = k >= 0;
-    if (thousands && !isFrequencyUnit(unit))
-        return false;
     if (thousands && k == t.size() - 1)
         t.chop(1);
     else if (thousands)
@@ -105,7 +97,10 @@ bool ValueBox::commitText()
 {
     double v = 0;
     edited_ = false;
-    if (!parseFieldText(text(), unit_, QLocale(), v)) {
+    // Thousands in a box whose range stays below a thousand (a gain, a Q) are a typo, not a
+    // wish for the box's maximum.
+    const bool thousandsOutOfReach = max_ < kThousand && text().contains(QLatin1Char('k'));
+    if (thousandsOutOfReach || !parseFieldText(text(), QLocale(), v)) {
         redraw(false);
         showRefusal();
         return false;
@@ -198,7 +193,7 @@ bool ValueBox::typeCharacters(const QString &typed)
         else if (c == QLatin1Char('-'))
             insert(QStringLiteral("-"));
         else if (c == QLatin1Char('k') || c == QLatin1Char('K'))
-            insert(QStringLiteral("k"));   // read only where the unit shows it, refused elsewhere at the commit
+            insert(QStringLiteral("k"));
         else
             taken = false;
     }

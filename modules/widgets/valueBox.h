@@ -1,7 +1,7 @@
 // The numeric value box: its own range, step rule and unit-dependent display, a typed-text
-// parser in which "k" means thousands in frequency boxes (1k5 is 1500), wheel and Page Up/Down
-// stepping. A typed text that cannot be read is refused: the box shows its value again and
-// raises nothing, so a typo never reaches a device.
+// parser in which "k" means thousands (1k5 is 1500) where the range reaches a thousand, wheel and
+// Page Up/Down stepping. A typed text that cannot be read is refused: the box shows its value
+// again and raises nothing, so a typo never reaches a device.
 #pragma once
 
 #include <QFont>
@@ -17,13 +17,14 @@ QString formatFieldValue(double value, const QString &unit, bool wholeNumbers, c
 // The box font the blocks ask for by family and cell height ("Verdana", 12): the height
 // counts the internal leading, so the glyphs themselves are about five sixths of it.
 QFont fieldFont(const QString &family, int cellHeight);
-// Reads typed text as a box of that unit shows it ("k" for thousands only where the unit shows
-// it: frequencies); false when it is no number.
-bool parseFieldText(const QString &text, const QString &unit, const QLocale &locale, double &value);
+// Reads typed text ("k" for thousands: 1.5k and 1k5 are 1500); false when it is no number.
+bool parseFieldText(const QString &text, const QLocale &locale, double &value);
 
 class ValueBox : public FieldBox {
 public:
     enum StepMode : unsigned char { FactorSteps = 0, IncrementSteps = 1 };
+    // A typed "k" is read only in boxes whose range reaches this.
+    static constexpr double kThousand = 1000;
 
     explicit ValueBox(QWidget *parent = nullptr);
 

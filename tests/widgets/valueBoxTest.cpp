@@ -88,27 +88,22 @@ TEST(ValueBox, DisplayFormatsByUnit)
         EXPECT_EQ(formatFieldValue(c.value, c.unit, c.whole), local(c.shown)) << c.unit << " " << c.value;
 }
 
-TEST(ValueBox, TypedTextIsReadWithThousandsInFrequencyBoxesOnly)
+TEST(ValueBox, TypedTextIsReadWithThousands)
 {
     struct Case {
         const char *text;  // "." stands for the locale's separator
-        const char *unit;
         bool ok;
         double value;
     };
     const Case cases[] = {
-        {"2k", "Freq", true, 2000},    {"1k5", "Freq", true, 1500},  {"1.5k", "Freq", true, 1500},
-        {"12k", "Freq", true, 12000},  {" 1.5 ", "Freq", true, 1.5}, {"-12.5", "Gain", true, -12.5},
-        {"1.00k", "Freq", true, 1000}, {"20.0k", "Freq", true, 20000},
-        {"k", "Freq", false, 0},       {"1k5k", "Freq", false, 0},   {"", "Freq", false, 0},
-        {"abc", "Freq", false, 0},     {"--1", "Gain", false, 0},    {"1e400", "Freq", false, 0},
-        {"1..2", "Q", false, 0},       {"1.5.k", "Freq", false, 0},
-        // Only frequencies are shown with "k", so only frequency boxes read it.
-        {"1k", "Gain", false, 0},      {"1k5", "Q", false, 0},       {"2k", "Time", false, 0},
+        {"2k", true, 2000},      {"1k5", true, 1500},     {"1.5k", true, 1500},  {"12k", true, 12000},
+        {" 1.5 ", true, 1.5},    {"-12.5", true, -12.5},  {"1.00k", true, 1000}, {"20.0k", true, 20000},
+        {"k", false, 0},         {"1k5k", false, 0},      {"", false, 0},        {"abc", false, 0},
+        {"--1", false, 0},       {"1e400", false, 0},     {"1..2", false, 0},    {"1.5.k", false, 0},
     };
     for (const Case &c : cases) {
         double v = -1;
-        EXPECT_EQ(parseFieldText(local(c.text), c.unit, QLocale(), v), c.ok) << c.text << " " << c.unit;
+        EXPECT_EQ(parseFieldText(local(c.text), QLocale(), v), c.ok) << c.text;
         if (c.ok) {
             EXPECT_DOUBLE_EQ(v, c.value) << c.text;
         }
@@ -129,6 +124,33 @@ TEST(ValueBox, EnterCommitsTypedTextClampedIntoTheRange)
         EXPECT_DOUBLE_EQ(f.box->value(), value) << keys;
         EXPECT_EQ(f.changes, 1) << keys;
         EXPECT_FALSE(f.box->edited()) << keys;
+    }
+}
+
+// A gain or a Q never reaches a thousand: "k" there is a typo, not a wish for the maximum.
+TEST(ValueBox, ThousandsAreReadOnlyWhereTheRangeReachesAThousand)
+{
+    struct Case {
+        double min, max;
+        const char *unit, *typed;
+        bool taken;
+        double value;
+    };
+    const Case cases[] = {
+        {10, 20000, "Freq", "12k", true, 12000}, {0.1, 1000, "Gain", "1k", true, 1000},
+        {0.1, 1000, "Gain", "0.5k", true, 500},  {-80, 12, "Gain", "1k", false, 0},
+        {0.1, 100, "Q", "0.01k", false, 0},      {0, 116.5, "Time", "0.1k", false, 0},
+    };
+    for (const Case &c : cases) {
+        Field f(c.min, c.max);
+        f.box->setUnit(c.unit);
+        f.box->setValue(c.min);
+        f.box->selectAll();
+        f.type(c.typed);
+        QTest::keyClick(f.box, Qt::Key_Return);
+        EXPECT_EQ(f.changes, c.taken ? 1 : 0) << c.typed << " " << c.max;
+        EXPECT_DOUBLE_EQ(f.box->value(), c.taken ? c.value : c.min) << c.typed << " " << c.max;
+        EXPECT_EQ(f.box->showsRefusal(), !c.taken) << c.typed << " " << c.max;
     }
 }
 
