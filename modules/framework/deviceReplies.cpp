@@ -1,5 +1,6 @@
 #include "deviceReplies.h"
 
+#include "deviceText.h"
 #include "trimText.h"
 
 namespace vexa {
@@ -77,18 +78,15 @@ std::optional<OperatingTimeReply> decodeOperatingTime(const uint8_t *data, int c
         byteAt(data, count, 3)};
 }
 
-namespace {
-// The 16-character name from byte 2 on; what a short reply did not send reads as blanks.
-std::string nameField(const uint8_t *data, int count)
+std::string decodeNameField(const uint8_t *data, int count)
 {
     constexpr int kFirst = 2;
     constexpr int kLength = 16;
     std::string name;
     for (int i = kFirst; i < std::min(count, kFirst + kLength); ++i)
-        name += data[i] >= 32 && data[i] < 127 ? char(data[i]) : ' ';
+        name += isDeviceCharacter(data[i]) ? char(data[i]) : ' ';
     return std::string(trimBlanks(name));
 }
-} // namespace
 
 std::optional<ChannelNameReply> decodeChannelName(const uint8_t *data, int count)
 {
@@ -96,7 +94,7 @@ std::optional<ChannelNameReply> decodeChannelName(const uint8_t *data, int count
         return std::nullopt;
     ChannelNameReply r;
     r.channel = data[0];
-    r.name = nameField(data, count);
+    r.name = decodeNameField(data, count);
     // An unset name in the device's memory reads back with "}" as its 14th character.
     r.unset = count > 15 && data[15] == '}';
     return r;
@@ -107,7 +105,7 @@ std::optional<PresetNameReply> decodePresetName(const uint8_t *data, int count)
     constexpr int kLastPreset = 100;
     if (!hasData(data, count) || data[0] < 1 || data[0] > kLastPreset)
         return std::nullopt;
-    return PresetNameReply{data[0], nameField(data, count)};
+    return PresetNameReply{data[0], decodeNameField(data, count)};
 }
 
 } // namespace vexa

@@ -49,7 +49,7 @@ struct OperatingTimeReply {
 
 struct ChannelNameReply {
     int channel = 1;
-    // Printable characters only, blanks trimmed.
+    // The device's characters (deviceText.h), blanks trimmed.
     std::string name;
     // The name was never set in the device's memory.
     bool unset = false;
@@ -57,8 +57,8 @@ struct ChannelNameReply {
 
 struct PresetNameReply {
     int preset = 0;
-    // 16 characters: printable ones kept, others and those a short reply did not send as
-    // blanks; trimmed.
+    // 16 characters: the device's characters kept, other bytes and those a short reply did not
+    // send as blanks; trimmed.
     std::string name;
 };
 
@@ -71,5 +71,9 @@ std::optional<OperatingTimeReply> decodeOperatingTime(const uint8_t *data, int c
 std::optional<ChannelNameReply> decodeChannelName(const uint8_t *data, int count);
 // Preset numbers outside 1 to 100 are refused.
 std::optional<PresetNameReply> decodePresetName(const uint8_t *data, int count);
+// The 16-character name field from byte 2 on, as every name reply and read-back block holds it:
+// the device's characters (Latin-1) kept; other bytes, and those a short reply did not send,
+// as blanks; trimmed.
+std::string decodeNameField(const uint8_t *data, int count);
 
 } // namespace vexa

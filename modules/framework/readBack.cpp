@@ -1,16 +1,10 @@
 #include "readBack.h"
 
+#include "deviceReplies.h"
 #include "parameterEncoder.h"
-#include "trimText.h"
 
 namespace vexa {
 namespace {
-
-// 16 characters from byte 2, trimmed.
-std::string blockText(const uint8_t *data)
-{
-    return std::string(trimBlanks(std::string_view(reinterpret_cast<const char *>(data + 2), 16)));
-}
 
 using M = ParameterEncoder;
 
@@ -105,9 +99,9 @@ bool ReadBack::decode(const uint8_t *data, int count, int part)
         return false;
     if (part == 1) {
         presetNumber_ = data[0];
-        presetName_ = blockText(data);
+        presetName_ = decodeNameField(data, kBlockSize);
     } else {
-        deviceName_ = blockText(data);
+        deviceName_ = decodeNameField(data, kBlockSize);
     }
     ReadBackChannel &ch = channels_[size_t(part - 1)];
     decodeEq(data, ch.eq);

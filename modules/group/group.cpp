@@ -2,6 +2,7 @@
 
 #include <QCursor>
 
+#include "deviceText.h"
 #include "diagnosticLog.h"
 #include "groupSettings.h"
 #include "loadRules.h"
@@ -73,7 +74,7 @@ void Group::connectBlocks()
     for (Block *block : blocks()) {
         block->setParentWindow(parentWindow_);
         block->onActivate = [this](Block *) { signal(SignalActivated); };
-        block->onNameChange = [this](Block *b) { rename(b->editedName().toStdString()); };
+        block->onNameChange = [this](Block *b) { rename(toDeviceText(b->editedName())); };
         if (block != controls_.get())
             block->onClose = [this](Block *b) { closedBlock_ = b; };
     }
@@ -111,8 +112,9 @@ void Group::setId(int id)
 void Group::rename(std::string_view text)
 {
     const std::string_view trimmed = trimBlanks(text);
-    name_ = trimmed.empty() ? std::string(model_.description) : std::string(trimmed);
-    const QString caption = QString::fromStdString(name_);
+    // As a device would hold it: a character it cannot (a control character in a text) is '?'.
+    const QString caption = fromDeviceText(trimmed.empty() ? std::string_view(model_.description) : trimmed);
+    name_ = toDeviceText(caption);
     for (Block *block : blocks())
         block->setCaption(caption, id_);
     signal(SignalNameChanged);

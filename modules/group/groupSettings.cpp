@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "deviceText.h"
 #include "diagnosticLog.h"
 #include "group.h"
 #include "moduleInterface.h"
@@ -30,10 +31,6 @@ constexpr const char *kTextVersion = "2.2";
 
 constexpr std::array<std::string_view, 6> kSections = {"controls", "equalizer", "graph", "presets", "channel", "config"};
 
-std::string latin1(const QString &text)
-{
-    return text.toLatin1().toStdString();
-}
 
 std::string linkName(int k)
 {
@@ -69,7 +66,7 @@ void GroupSettings::writeAll(Group &group)
     GroupControls &controls = group.controls();
     widgets::Equaliser &eq = group.equaliser();
     for (int k = 1; k <= n; ++k) {
-        writer_.open("channel").integer("nr", k).text("name", latin1(controls.channelNames()[k].name)).endEmpty();
+        writer_.open("channel").integer("nr", k).text("name", toDeviceText(controls.channelNames()[k].name)).endEmpty();
         writer_.blankLine();
     }
     writer_.open("controls");
@@ -302,7 +299,7 @@ bool GroupSettings::load(Group &group, std::string_view text, int mode)
     if (l.applyValues) {
         widgets::ChannelNames names = controls.channelNames();
         for (int k = 1; k <= n; ++k)
-            names[k] = {QString::fromLatin1(l.names[size_t(k - 1)].first), l.names[size_t(k - 1)].second};
+            names[k] = {fromDeviceText(l.names[size_t(k - 1)].first), l.names[size_t(k - 1)].second};
         controls.setNames(names);
     }
     if (l.controlsGiven) {

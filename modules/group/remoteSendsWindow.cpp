@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "deviceText.h"
 #include "dialogs.h"
 
 namespace vexa::group {
@@ -148,7 +149,7 @@ void RemoteSendsWindow::showDeviceList(const DeviceListEntry *list)
         const DeviceListEntry &entry = list[id - 1];
         // The name field is read up to its zero byte, at most 17 characters.
         const QString name = entry.inUse
-            ? QString::fromLatin1(entry.name, fieldLength(entry.name, 17))
+            ? fromDeviceText(std::string_view(entry.name, size_t(fieldLength(entry.name, 17))))
             : unusedName(id);
         for (SendsGrid *g : grids_)
             if (QTableWidgetItem *item = g->item(id - 1, kColumnName); item && item->text() != name)

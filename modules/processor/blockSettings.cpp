@@ -1,5 +1,6 @@
 #include "blockSettings.h"
 
+#include "deviceText.h"
 #include "filterLine.h"
 #include "settingsNumbers.h"
 #include "trimText.h"
@@ -33,10 +34,6 @@ bool isChannel(int c)
     return c == 1 || c == 2;
 }
 
-std::string latin1(const QString &text)
-{
-    return text.toLatin1().toStdString();
-}
 } // namespace
 
 // ---- the base ----
@@ -70,7 +67,7 @@ void SettingsPart::readWindow(const SettingsAttributes &attributes, WindowHeader
 void ChannelNamesSettings::write(SettingsWriter &out) const
 {
     for (int c = 1; c <= 2; ++c) {
-        out.open("channel").integer("nr", c).text("name", latin1(controls_.channelNames()[c].name)).endEmpty();
+        out.open("channel").integer("nr", c).text("name", toDeviceText(controls_.channelNames()[c].name)).endEmpty();
         out.blankLine();
     }
 }
@@ -97,7 +94,7 @@ void ChannelNamesSettings::apply(const LoadedSettings &loaded, const LoadContext
     widgets::ChannelNames names;
     for (int c = 1; c <= 2; ++c)
         if (in.given[size_t(c - 1)])
-            names[c] = {QString::fromLatin1(in.names[size_t(c - 1)]), true};
+            names[c] = {fromDeviceText(in.names[size_t(c - 1)]), true};
     controls_.setNames(names);
 }
 

@@ -1,5 +1,6 @@
 #include "processor.h"
 
+#include "deviceText.h"
 #include "diagnosticLog.h"
 #include "loadRules.h"
 #include "moduleClock.h"
@@ -83,7 +84,7 @@ void Processor::connectParts()
         Block &block = part->block();
         block.setParentWindow(parentWindow_);
         block.onActivate = [this](Block *) { signal(SignalActivated); };
-        block.onNameChange = [this](Block *b) { rename(b->editedName().toStdString(), true); };
+        block.onNameChange = [this](Block *b) { rename(toDeviceText(b->editedName()), true); };
         if (part->windowButton() != 0)
             block.onClose = [this](Block *b) { blockClosed_ = b; };
         if (const int code = part->copyCode())
@@ -137,10 +138,11 @@ std::string Processor::deviceTypeName() const
 void Processor::rename(std::string_view text, bool sendToDevice)
 {
     const std::string_view trimmed = trimBlanks(text);
-    name_ = trimmed.empty() ? deviceTypeName() : std::string(trimmed);
+    // As the device would hold it: a character it cannot (a control character in a text) is '?'.
+    const QString caption = fromDeviceText(trimmed.empty() ? deviceTypeName() : trimmed);
+    name_ = toDeviceText(caption);
     if (sendToDevice)
         namePending_ = true;
-    const QString caption = QString::fromStdString(name_);
     for (const auto &part : parts_)
         part->block().setCaption(caption, id_);
     signal(SignalNameChanged);

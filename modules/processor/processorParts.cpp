@@ -2,6 +2,7 @@
 
 #include "blockSettings.h"
 #include "deviceReplies.h"
+#include "deviceText.h"
 #include "moduleDescription.h"
 
 namespace vexa::znseries {
@@ -72,7 +73,7 @@ void ChannelControlsPart::queue(RecordStage stage, RecordQueue &queue)
             for (int c = 1; c <= 2; ++c) {
                 const widgets::ChannelName &n = controls_.channelNames()[c];
                 if (n.changed) {
-                    queue.protocol.queueChannelName(c, n.name.toStdString(), queue.requestIds.allocate());
+                    queue.protocol.queueChannelName(c, toDeviceText(n.name), queue.requestIds.allocate());
                     nameWrittenSinceAsked_[slot(c)] = true;
                 }
             }

@@ -89,6 +89,12 @@ void BlockWindow::mousePressEvent(QMouseEvent *event)
     const bool alt = event->modifiers() & Qt::AltModifier;
     const bool left = event->button() == Qt::LeftButton;
 
+    const bool closeButton = !alt && inButtonRow(p.y()) && onCloseButton(p.x(), w);
+    // The window takes the focus before its layers see the press: a box that a layer opens
+    // (a channel name) keeps the focus it is given, so the typing reaches the box and not the
+    // host's window-wide shortcuts.
+    if (!(left && closeButton))
+        setFocus(Qt::MouseFocusReason);
     if (left && !alt && p.y() >= kBodyTop)
         layers().mouseDown(event->button(), event->modifiers(), p.x(), p.y());
     titleClicked_ = false;
@@ -96,7 +102,7 @@ void BlockWindow::mousePressEvent(QMouseEvent *event)
     if (!alt && inButtonRow(p.y()) && onFoldButton(p.x(), w)) {
         if (left)
             toggleFold();
-    } else if (!alt && inButtonRow(p.y()) && onCloseButton(p.x(), w)) {
+    } else if (closeButton) {
         if (left) {
             closed = true;
             if (onClose)
@@ -115,7 +121,6 @@ void BlockWindow::mousePressEvent(QMouseEvent *event)
         return;
     if (!closed) {
         raise();
-        setFocus(Qt::MouseFocusReason);
         if (onActivate)
             onActivate(this);
     }

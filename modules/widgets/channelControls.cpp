@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "deviceText.h"
 #include "parameterEncoder.h"
 #include "faderLayer.h"
 #include "ledBarLayer.h"
@@ -120,7 +121,7 @@ void ChannelControls::setNames(const ChannelNames &names)
 
 void ChannelControls::apply(const ChannelNameReply &reply)
 {
-    const QString text = QString::fromLatin1(reply.name);
+    const QString text = fromDeviceText(reply.name);
     ChannelNames mine = channelNames();
     mine[reply.channel].name = text.isEmpty() || reply.unset ? defaultName(reply.channel) : text;
     Block::setChannelNames(mine);

@@ -1,12 +1,23 @@
 #include "fieldBox.h"
 
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 namespace vexa::widgets {
 
 namespace {
 const QColor kBorder(0x98, 0x9F, 0xA9);
 const QColor kFocusBorder(0xF1, 0x70, 0x00);
+const QColor kRefusalBorder(0xD0, 0x10, 0x10);
+
+bool isCursorKey(int key)
+{
+    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Home || key == Qt::Key_End
+        || key == Qt::Key_Delete;
+}
 } // namespace
 
 FieldBox::FieldBox(QWidget *parent) : QLineEdit(parent)
@@ -26,14 +37,88 @@ FieldBox::FieldBox(QWidget *parent) : QLineEdit(parent)
     setPalette(p);
 }
 
+void FieldBox::showRefusal()
+{
+    if (!refusalTimer_) {
+        refusalTimer_ = new QTimer(this);
+        refusalTimer_->setSingleShot(true);
+        refusalTimer_->setInterval(kRefusalMilliseconds);
+        QObject::connect(refusalTimer_, &QTimer::timeout, this, [this] {
+            refusing_ = false;
+            update();
+        });
+    }
+    refusing_ = true;
+    refusalTimer_->start();   // a refusal while one shows starts the time again
+    update();
+}
+
+bool FieldBox::handleEditingKey(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        return true;
+    }
+    if (!isCursorKey(event->key()))
+        return false;
+    QLineEdit::keyPressEvent(event);
+    return true;
+}
+
 void FieldBox::paintEvent(QPaintEvent *event)
 {
     QLineEdit::paintEvent(event);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(hasFocus() ? kFocusBorder : kBorder, 1));
+    const QColor border = refusing_ ? kRefusalBorder : hasFocus() ? kFocusBorder : kBorder;
+    painter.setPen(QPen(border, refusing_ ? 2 : 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+}
+
+void FieldBox::focusInEvent(QFocusEvent *event)
+{
+    // Tab and Backtab select the whole text in QLineEdit itself; a click does so on its press.
+    QLineEdit::focusInEvent(event);
+    focusByClick_ = event->reason() == Qt::MouseFocusReason;
+}
+
+void FieldBox::focusOutEvent(QFocusEvent *event)
+{
+    focusByClick_ = enteringClick_ = false;
+    QLineEdit::focusOutEvent(event);
+}
+
+void FieldBox::mousePressEvent(QMouseEvent *event)
+{
+    const bool selecting = clickSelectsAll() && event->button() == Qt::LeftButton;
+    focusByClick_ = false;
+    if (!selecting) {
+        QLineEdit::mousePressEvent(event);
+        return;
+    }
+    // The click selects the whole text; its drag does not make the selection smaller.
+    enteringClick_ = true;
+    selectAll();
+    event->accept();
+}
+
+void FieldBox::mouseMoveEvent(QMouseEvent *event)
+{
+    if (enteringClick_)
+        event->accept();
+    else
+        QLineEdit::mouseMoveEvent(event);
+}
+
+void FieldBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (enteringClick_ && event->button() == Qt::LeftButton) {
+        enteringClick_ = false;
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
 }
 
 } // namespace vexa::widgets

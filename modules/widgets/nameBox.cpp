@@ -2,8 +2,6 @@
 
 #include <QKeyEvent>
 
-#include "valueBox.h"
-
 namespace vexa::widgets {
 
 NameBox::NameBox(QWidget *parent) : FieldBox(parent) {}
@@ -24,11 +22,12 @@ bool NameBox::allowed(QChar c)
 
 void NameBox::keyPressEvent(QKeyEvent *event)
 {
-    if (isCursorKey(event->key()) || event->key() == Qt::Key_Backspace) {
+    if (handleEditingKey(event))
+        return;
+    switch (event->key()) {
+    case Qt::Key_Backspace:
         FieldBox::keyPressEvent(event);
         return;
-    }
-    switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (hideOnEnter_)
@@ -46,11 +45,12 @@ void NameBox::keyPressEvent(QKeyEvent *event)
     const QString typed = event->text();
     if (typed.isEmpty())
         return;
-    const bool control = (event->modifiers() & Qt::ControlModifier) && !(event->modifiers() & Qt::AltModifier);
-    if (control || typed.size() != 1 || !allowed(typed.front()))
+    if ((event->modifiers() & Qt::ControlModifier) && !(event->modifiers() & Qt::AltModifier))
+        return;   // a shortcut, not a character (no paste either)
+    if (typed.size() != 1 || !allowed(typed.front()) || (text().size() >= maxLength_ && !hasSelectedText())) {
+        showRefusal();
         return;
-    if (text().size() >= maxLength_ && !hasSelectedText())
-        return;
+    }
     insert(typed);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -55,25 +56,17 @@ QFont fieldFont(const QString &family, int cellHeight)
     return font;
 }
 
-bool isCursorKey(int key)
-{
-    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Home || key == Qt::Key_End
-        || key == Qt::Key_Delete;
-}
-
 bool parseFieldText(const QString &text, const QLocale &locale, double &value)
 {
     const QLocale l = numberLocale(locale);
     QString t = text.trimmed();
-    bool thousands = false;
+    // "1.5k" and "1k5" are 1500: a "k" at the end or in place of the decimal separator.
     const qsizetype k = t.indexOf(QLatin1Char('k'));
-    if (t.isEmpty() || k == t.size() - 1) {
+    const bool thousands = k >= 0;
+    if (thousands && k == t.size() - 1)
         t.chop(1);
-        thousands = true;
-    } else if (k >= 0) {
+    else if (thousands)
         t.replace(k, 1, l.decimalPoint());
-        thousands = true;
-    }
     bool ok = false;
     double v = l.toDouble(t, &ok);
     if (ok && thousands)
@@ -100,14 +93,21 @@ void ValueBox::setValue(double x)
     redraw(false);
 }
 
-void ValueBox::commitText()
+bool ValueBox::commitText()
 {
     double v = 0;
-    if (!parseFieldText(text(), QLocale(), v))
-        v = 0;
+    edited_ = false;
+    // Thousands in a box whose range stays below a thousand (a gain, a Q) are a typo, not a
+    // wish for the box's maximum.
+    const bool thousandsOutOfReach = max_ < kThousand && text().contains(QLatin1Char('k'));
+    if (thousandsOutOfReach || !parseFieldText(text(), QLocale(), v)) {
+        redraw(false);
+        showRefusal();
+        return false;
+    }
     store(v);
     redraw(true);
-    edited_ = false;
+    return true;
 }
 
 void ValueBox::stepUp()
@@ -182,8 +182,9 @@ void ValueBox::setWholeNumbers(bool on)
     redraw(false);
 }
 
-void ValueBox::typeCharacter(const QString &typed)
+bool ValueBox::typeCharacters(const QString &typed)
 {
+    bool taken = true;
     for (const QChar c : typed) {
         if (c.isDigit() && c.unicode() < 128)
             insert(QString(c));
@@ -193,29 +194,35 @@ void ValueBox::typeCharacter(const QString &typed)
             insert(QStringLiteral("-"));
         else if (c == QLatin1Char('k') || c == QLatin1Char('K'))
             insert(QStringLiteral("k"));
+        else
+            taken = false;
     }
+    return taken;
 }
 
 void ValueBox::keyPressEvent(QKeyEvent *event)
 {
-    if (isCursorKey(event->key())) {
-        FieldBox::keyPressEvent(event);
+    const QString before = text();
+    if (handleEditingKey(event)) {
+        edited_ = edited_ || text() != before;   // Delete edits as Backspace does
         return;
     }
     switch (event->key()) {
     case Qt::Key_PageUp:
-        commitText();
-        stepUp();
+        if (commitText())
+            stepUp();
         return;
     case Qt::Key_PageDown:
-        commitText();
-        stepDown();
+        if (commitText())
+            stepDown();
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        // Committed means done: marked edited, the box would commit what it shows (rounded,
-        // "1.23k") once the focus leaves, and undo a switch the user made meanwhile.
-        commitText();
+        // Only typed text is committed: Enter in a box nobody typed into sends nothing again.
+        // Committed means done: the box does not commit what it shows (rounded, "1.23k") once
+        // the focus leaves, and does not undo a switch the user made meanwhile.
+        if (edited_)
+            commitText();
         return;
     case Qt::Key_Escape:
         discardTyping();
@@ -229,21 +236,27 @@ void ValueBox::keyPressEvent(QKeyEvent *event)
     }
     if (event->text().isEmpty())
         return;  // Up, Down, Insert and the other keys without a character are swallowed
-    if (!(event->modifiers() & Qt::ControlModifier) || (event->modifiers() & Qt::AltModifier))
-        typeCharacter(event->text());
-    edited_ = true;
+    if ((event->modifiers() & Qt::ControlModifier) && !(event->modifiers() & Qt::AltModifier))
+        return;  // a shortcut, not a character (no paste either)
+    if (!typeCharacters(event->text()))
+        showRefusal();
+    edited_ = edited_ || text() != before;
+}
+
+void ValueBox::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The whole value with its unit ("20.0k"), not the word under the pointer ("20").
+    selectAll();
+    event->accept();
 }
 
 void ValueBox::wheelEvent(QWheelEvent *event)
 {
     const int rotation = event->angleDelta().y();
-    if (rotation > 0) {
-        commitText();
+    if (rotation > 0 && commitText())
         stepUp();
-    } else if (rotation < 0) {
-        commitText();
+    else if (rotation < 0 && commitText())
         stepDown();
-    }
     event->accept();
 }
 

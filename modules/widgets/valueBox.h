@@ -1,5 +1,7 @@
 // The numeric value box: its own range, step rule and unit-dependent display, a typed-text
-// parser in which "k" means thousands (1k5 is 1500), wheel and Page Up/Down stepping.
+// parser in which "k" means thousands (1k5 is 1500) where the range reaches a thousand, wheel and
+// Page Up/Down stepping. A typed text that cannot be read is refused: the box shows its value
+// again and raises nothing, so a typo never reaches a device.
 #pragma once
 
 #include <QFont>
@@ -15,22 +17,23 @@ QString formatFieldValue(double value, const QString &unit, bool wholeNumbers, c
 // The box font the blocks ask for by family and cell height ("Verdana", 12): the height
 // counts the internal leading, so the glyphs themselves are about five sixths of it.
 QFont fieldFont(const QString &family, int cellHeight);
-// Keys that keep their usual editing function in the value and name boxes.
-bool isCursorKey(int key);
-// Reads typed text; false when it is no number.
+// Reads typed text ("k" for thousands: 1.5k and 1k5 are 1500); false when it is no number.
 bool parseFieldText(const QString &text, const QLocale &locale, double &value);
 
 class ValueBox : public FieldBox {
 public:
     enum StepMode : unsigned char { FactorSteps = 0, IncrementSteps = 1 };
+    // A typed "k" is read only in boxes whose range reaches this.
+    static constexpr double kThousand = 1000;
 
     explicit ValueBox(QWidget *parent = nullptr);
 
     double value() const { return value_; }
     // Clamps into the range, stores and shows x; raises no event.
     void setValue(double x);
-    // Reads the typed text, clamps, stores, shows, raises onChange, clears Edited.
-    void commitText();
+    // Reads the text, clamps, stores, shows, raises onChange, clears Edited. A text that cannot
+    // be read is refused: the value is shown again, nothing is raised, and false is returned.
+    bool commitText();
     void stepUp();
     void stepDown();
     // Commits typed text of a box that no longer has the keyboard focus.
@@ -54,13 +57,18 @@ public:
     std::function<void(ValueBox *)> onEnter;  // the box got the keyboard focus
 
 protected:
+    // Every click into a box that shows its value selects it; a click into typed text places
+    // the cursor.
+    bool clickSelectsAll() const override { return !edited_ || FieldBox::clickSelectsAll(); }
     void keyPressEvent(QKeyEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    void typeCharacter(const QString &text);
+    // Inserts what the box takes of the typed text; false when it refused a character.
+    bool typeCharacters(const QString &text);
     // Shows Value again and forgets the typed text (Esc, focus moved within the window).
     void discardTyping();
     // The keyboard focus is on another control of the box's window, or on the window.

@@ -46,7 +46,9 @@ TEST(DeviceReplies, NoDataDecodesToNothingAndMissingBytesReadAsZero)
     EXPECT_EQ(t->minutes, 59);
 }
 
-TEST(DeviceReplies, ChannelNamesArePrintableTrimmedAndBounded)
+// The device's characters are printable ASCII and Latin-1's upper half ("\xFC" is u-umlaut);
+// other bytes read as blanks.
+TEST(DeviceReplies, ChannelNamesAreTheDevicesCharactersTrimmedAndBounded)
 {
     struct Case {
         Bytes bytes;
@@ -62,7 +64,8 @@ TEST(DeviceReplies, ChannelNamesArePrintableTrimmedAndBounded)
     };
     const Case cases[] = {
         {named(2, "  Sub  "), true, 2, "Sub", false},
-        {named(1, "A\x01\xFF" "B"), true, 1, "A  B", false},
+        {named(1, "A\x01\x85\xFF" "B"), true, 1, "A  \xFF" "B", false},
+        {named(1, "B\xFC" "hne"), true, 1, "B\xFC" "hne", false},
         {named(1, "0123456789ABCDEFGHIJ"), true, 1, "0123456789ABCDEF", false},
         {named(1, "Name         }  "), true, 1, "Name         }", true},
         {named(3, "Out"), false, 0, "", false},

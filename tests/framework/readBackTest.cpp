@@ -151,4 +151,18 @@ TEST(ReadBack, CompletesWhenBothPartsArrivedInAnyOrder)
     EXPECT_FALSE(rb.decode(b.data(), 253, 1));
 }
 
+// The names in the blocks are read as the channel-name replies are: the device's characters
+// kept, other bytes (an unset memory's zeros) as blanks.
+TEST(ReadBack, NamesKeepTheDevicesCharactersAndReadOtherBytesAsBlanks)
+{
+    ReadBack rb;
+    Block first = syntheticBlock("B\xFC" "hne");
+    Block second = syntheticBlock("");
+    std::memcpy(second.data() + 2, "Hall\0\0\x01X\xE9", 9);
+    rb.decode(first.data(), 253, 1);
+    rb.decode(second.data(), 253, 2);
+    EXPECT_EQ(rb.presetName(), "B\xFC" "hne");
+    EXPECT_EQ(rb.deviceName(), "Hall   X\xE9");
+}
+
 } // namespace

@@ -216,6 +216,32 @@ TEST_F(GroupOnTheBus, LinkedGroupFadersMoveBothDevicesAndKeepTheirDifference)
     }
 }
 
+// "-20" typed over a selection that left the box's minus gives "--20": it is refused, and no
+// receiving amplifier gets the 0 dB that text once meant.
+TEST_F(GroupOnTheBus, ATypoInAGroupGainBoxReachesNoReceivingAmplifier)
+{
+    ASSERT_TRUE(ready());
+    QWidget *group = groupWindow();
+    QLineEdit *control1 = group->findChild<QLineEdit *>("editField_ch1");
+    typeInto(control1, "-30");
+    ASSERT_TRUE(waitSim(1, "ch2.gain", "-30.0")) << simGet(1, "ch2.gain").toStdString();
+    ASSERT_TRUE(waitSim(2, "ch1.gain", "-30.0")) << simGet(2, "ch1.gain").toStdString();
+    const int gainRecords1 = simCount(1, "87");
+
+    control1->setFocus();
+    control1->setSelection(1, int(control1->text().size()) - 1);   // "30.0" of "-30.0"
+    QTest::keyClicks(control1, "-20");
+    QTest::keyClick(control1, Qt::Key_Return);
+    EXPECT_EQ(control1->text().replace(',', '.'), "-30.0");
+
+    // Control 2's edit goes out after anything control 1 would have sent.
+    typeInto(group->findChild<QLineEdit *>("editField_ch2"), "-7");
+    ASSERT_TRUE(waitSim(2, "ch2.gain", "-7.0")) << simGet(2, "ch2.gain").toStdString();
+    EXPECT_EQ(simGet(1, "ch2.gain"), "-30.0");
+    EXPECT_EQ(simGet(2, "ch1.gain"), "-30.0");
+    EXPECT_EQ(simCount(1, "87"), gainRecords1);
+}
+
 TEST_F(GroupOnTheBus, MuteMutesBothOutputsAndABandEditReachesBothAsBandRecords)
 {
     ASSERT_TRUE(ready());

@@ -227,6 +227,38 @@ TEST_F(GroupSettingsText, AProjectAppliesOnlyTheInstancesOwnElementAsItsModeAllo
 // Texts from files and the clipboard are untrusted: a number that is no number, a cut or
 // malformed text is refused whole; out-of-range numbers change nothing; thousands of
 // receivers keep the first 64 and the window shows what was kept.
+// Names in a text are the processors' characters (Latin-1): "B\xFChne" shows as the same five
+// letters in every window of the group and is written back as the same bytes.
+TEST_F(GroupSettingsText, NamesFromATextShowInTheDevicesCharacterSetAndAreWrittenBackUnchanged)
+{
+    makeGroup();
+    std::string text = save();
+    const auto replace = [&text](const std::string &from, const std::string &to) {
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    replace("alias = \"8 channel group\"", "alias = \"B\xFC" "hne\"");
+    replace("name = \"Ctrl 3\"", "name = \"S\xFC" "d\"");
+    ASSERT_TRUE(load(text, ModeProjectLayoutAndData));
+    const QString buehne = QString::fromUtf16(u"B\u00fchne");
+    const QString sued = QString::fromUtf16(u"S\u00fcd");
+    EXPECT_EQ(group->name(), "B\xFC" "hne");
+    for (const widgets::Block *block : std::initializer_list<const widgets::Block *>{
+             &group->controls(), &group->equaliser(), &group->filterGraph(), &group->presets()})
+        EXPECT_EQ(block->caption(), buehne + " id:250");
+    EXPECT_EQ(group->controls().channelNames()[3].name, sued);
+    EXPECT_EQ(group->equaliser().channelNames()[3].name, sued);
+    EXPECT_EQ(group->sendsWindow().pages()->tabText(2), sued);
+    EXPECT_EQ(save(), text);
+
+    // The host's device list holds names in the same characters.
+    auto list = deviceList({7});
+    copyText(list[6].name, "B\xFC" "hne", 16);
+    group->updateDeviceList(list.data());
+    EXPECT_EQ(group->sendsWindow().grid(1)->item(6, 0)->text(), buehne);
+}
+
 TEST_F(GroupSettingsText, BadTextsAreRefusedWholeAndTheSendLimitIsKept)
 {
     makeGroup(group::kDuolink);

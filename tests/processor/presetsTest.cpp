@@ -125,7 +125,7 @@ TEST_F(PresetsInDevice, NameRepliesOfAnyShapeShowNoStaleBytes)
     };
     const Case cases[] = {
         {nameReply(12, "Ab"), "Ab"},                        // short: the rest reads as blanks
-        {nameReply(12, "\xE9t\xE9\x01x"), "t  x"},          // 8-bit and control bytes as blanks
+        {nameReply(12, "\xE9t\xE9\x01x"), "\xE9t\xE9 x"},   // Latin-1 kept, control bytes as blanks
         {nameReply(12, std::string(40, 'Z')), std::string(16, 'Z')},   // too long: 16 kept
         {"0C", ""},                                         // the number alone
         {nameReply(0, "Zero"), ""},                         // numbers outside 1 to 100 ignored

@@ -3,8 +3,10 @@
 #include <QAction>
 #include <QMenu>
 #include <QTest>
+#include <map>
 
 #include "deviceFixture.h"
+#include "nameBox.h"
 #include "valueBox.h"
 
 using namespace vexa;
@@ -431,6 +433,50 @@ TEST_F(DeviceModel, ThePopupMenuResetsWindowPositionsAndCopiesThroughTheHost)
     EXPECT_TRUE(device->status().positionIsDefault());
     device->controls().setWindowButton(ChannelControls::WindowStatus, true);
     EXPECT_EQ(device->status().left(), 120 + 225);   // beside the controls again
+    device.reset();
+}
+
+// Names live in the device's own character set, Latin-1: "B\xFChne" is five bytes on the wire
+// and the same five letters in every window, whether read back, loaded or renamed there.
+TEST_F(DeviceModel, NamesAreSentReadBackAndShownInTheDevicesCharacterSet)
+{
+    const QString buehne = QString::fromUtf16(u"B\u00fchne");
+    const std::string latin1 = "B\xFC" "hne";
+    QWidget workspace;
+    device = std::make_unique<Processor>(&workspace, processorSkin(), view, true, nullptr);
+    device->setId(kId);
+    device->showControls();
+    device->controls().setWindowButton(ChannelControls::WindowEq, true);
+    bringOnline();
+    pollCommands();
+    answer(11, readBackBlock(0, "Live", 0, 0));
+    answer(12, readBackBlock(0, latin1, 0, 0));
+    answer(RequestChannelName, channelNameReply(1, latin1));
+    EXPECT_EQ(device->name(), latin1);
+    EXPECT_EQ(device->controls().caption(), buehne + " id:5");
+    EXPECT_EQ(device->equaliser().caption(), buehne + " id:5");
+    EXPECT_EQ(device->controls().channelNames()[1].name, buehne);
+    EXPECT_EQ(device->equaliser().channelNames()[1].name, buehne);
+    pollCommands();
+
+    // Renamed in the title's name box, names given as a load gives them.
+    widgets::NameBox *rename = device->controls().widget()->nameBox();
+    rename->setText(buehne + " 2");
+    QTest::keyClick(rename, Qt::Key_Return);
+    EXPECT_EQ(device->name(), latin1 + " 2");
+    EXPECT_EQ(device->equaliser().caption(), buehne + " 2 id:5");
+    device->controls().setNames(givenNames(buehne, QString::fromUtf16(u"S\u00fcd")));
+    std::map<std::pair<int, int>, std::string> names;
+    device->requestIds() = RequestIds();   // the questions asked meanwhile count as answered
+    device->poll(1);
+    for (int i = 0; i < device->protocol().queuedCount(); ++i) {
+        const ParameterRecord &r = device->protocol().queued(i);
+        if (r.command == 0x8F || r.command == 0x95)
+            names[{r.command, r.adrh}] = r.data;
+    }
+    EXPECT_EQ(names[std::make_pair(0x8F, 2)], XmlProtocol::nameData(latin1 + " 2"));
+    EXPECT_EQ(names[std::make_pair(0x95, 1)], XmlProtocol::nameData(latin1));
+    EXPECT_EQ(names[std::make_pair(0x95, 2)], XmlProtocol::nameData("S\xFC" "d"));
     device.reset();
 }
 

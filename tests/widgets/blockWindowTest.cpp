@@ -156,3 +156,30 @@ TEST(BlockWindow, DoubleClickOnTheTitleRenames)
     EXPECT_EQ(renamed, 1);
     EXPECT_FALSE(w->nameBox()->isVisible());
 }
+
+// A layer that opens a box on its press (a channel name) hands the keyboard focus to it: the
+// window's own press handling must not take it back, or the typing goes to the host's shortcuts.
+TEST(BlockWindow, ABoxALayerOpensOnItsPressKeepsTheKeyboardFocus)
+{
+    Workspace ws;
+    BlockWindow *w = ws.window;
+    auto *box = new NameBox(w);
+    box->setGeometry(40, 40, 80, 21);
+    box->hide();
+    auto *name = w->layers().add<ToggleButtonLayer>(solid(30, 30, Qt::black), solid(30, 30, Qt::green));
+    name->setPosition(40, 80);
+    name->onMouseLock = [](ControlLayer *, Qt::KeyboardModifiers) {};
+    name->onMouseRelease = [](ControlLayer *) {};
+    name->onChange = [box](ControlLayer *) {
+        box->show();
+        box->setFocus();
+    };
+    QTest::mouseClick(w, Qt::LeftButton, {}, {50, 90});
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_TRUE(box->hasFocus());
+    EXPECT_EQ(ws.log, QStringList({"activate", "any"}));
+
+    // A press elsewhere in the body still takes the focus from the box.
+    QTest::mouseClick(w, Qt::LeftButton, {}, {150, 150});
+    EXPECT_TRUE(w->hasFocus());
+}

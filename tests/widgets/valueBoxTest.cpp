@@ -1,9 +1,11 @@
-// Value box and name box: formats, parser, steps, keyboard, wheel and focus rules. These run
-// under the C locale and under a decimal-comma locale.
+// Value box and name box: formats, parser, steps, keyboard, mouse, wheel and focus rules, and the
+// refusal of text that cannot be read. These run under the C locale and under a decimal-comma
+// locale.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLocale>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QTest>
 #include <QKeyEvent>
@@ -11,6 +13,7 @@
 
 #include "valueBox.h"
 #include "nameBox.h"
+#include "testImages.h"
 
 using namespace vexa::widgets;
 
@@ -93,9 +96,10 @@ TEST(ValueBox, TypedTextIsReadWithThousands)
         double value;
     };
     const Case cases[] = {
-        {"2k", true, 2000},  {"1k5", true, 1500}, {" 1.5 ", true, 1.5}, {"-12.5", true, -12.5},
-        {"k", false, 0},     {"1k5k", false, 0},  {"", false, 0},       {"abc", false, 0},
-        {"1.00k", true, 1000}, {"--1", false, 0}, {"1e400", false, 0},
+        {"2k", true, 2000},      {"1k5", true, 1500},     {"1.5k", true, 1500},  {"12k", true, 12000},
+        {" 1.5 ", true, 1.5},    {"-12.5", true, -12.5},  {"1.00k", true, 1000}, {"20.0k", true, 20000},
+        {"k", false, 0},         {"1k5k", false, 0},      {"", false, 0},        {"abc", false, 0},
+        {"--1", false, 0},       {"1e400", false, 0},     {"1..2", false, 0},    {"1.5.k", false, 0},
     };
     for (const Case &c : cases) {
         double v = -1;
@@ -109,7 +113,7 @@ TEST(ValueBox, TypedTextIsReadWithThousands)
 TEST(ValueBox, EnterCommitsTypedTextClampedIntoTheRange)
 {
     const std::pair<const char *, double> cases[] = {
-        {"2k", 2000}, {"1k5", 1500}, {"k", 20}, {"1k5k", 20}, {"50k", 20000}, {"1,5k", 1500}, {"300.7", 300.7},
+        {"2k", 2000}, {"1k5", 1500}, {"50k", 20000}, {"1,5k", 1500}, {"300.7", 300.7}, {"-4", 20},
     };
     for (auto [keys, value] : cases) {
         Field f;
@@ -120,6 +124,33 @@ TEST(ValueBox, EnterCommitsTypedTextClampedIntoTheRange)
         EXPECT_DOUBLE_EQ(f.box->value(), value) << keys;
         EXPECT_EQ(f.changes, 1) << keys;
         EXPECT_FALSE(f.box->edited()) << keys;
+    }
+}
+
+// A gain or a Q never reaches a thousand: "k" there is a typo, not a wish for the maximum.
+TEST(ValueBox, ThousandsAreReadOnlyWhereTheRangeReachesAThousand)
+{
+    struct Case {
+        double min, max;
+        const char *unit, *typed;
+        bool taken;
+        double value;
+    };
+    const Case cases[] = {
+        {10, 20000, "Freq", "12k", true, 12000}, {0.1, 1000, "Gain", "1k", true, 1000},
+        {0.1, 1000, "Gain", "0.5k", true, 500},  {-80, 12, "Gain", "1k", false, 0},
+        {0.1, 100, "Q", "0.01k", false, 0},      {0, 116.5, "Time", "0.1k", false, 0},
+    };
+    for (const Case &c : cases) {
+        Field f(c.min, c.max);
+        f.box->setUnit(c.unit);
+        f.box->setValue(c.min);
+        f.box->selectAll();
+        f.type(c.typed);
+        QTest::keyClick(f.box, Qt::Key_Return);
+        EXPECT_EQ(f.changes, c.taken ? 1 : 0) << c.typed << " " << c.max;
+        EXPECT_DOUBLE_EQ(f.box->value(), c.taken ? c.value : c.min) << c.typed << " " << c.max;
+        EXPECT_EQ(f.box->showsRefusal(), !c.taken) << c.typed << " " << c.max;
     }
 }
 
@@ -292,6 +323,142 @@ TEST(ValueBox, SetValueClampsWithoutEvent)
     EXPECT_EQ(f.changes, 0);
 }
 
+// A text that cannot be read is refused however it would be committed: the box shows its value
+// again, raises nothing (a typo must never send 0 dB) and shows for a moment that it refused.
+TEST(ValueBox, TextThatCannotBeReadIsRefusedAndCommitsNothing)
+{
+    enum Commit { Enter, LeavingTheWindow, Wheel, PageDown };
+    for (const Commit how : {Enter, LeavingTheWindow, Wheel, PageDown})
+        for (const char *text : {"--20", "1..2", "-", "1k", ""}) {
+            Field f(-80, 12);
+            f.box->setUnit("Gain");
+            f.box->setValue(-6);
+            f.box->selectAll();
+            f.type(text);
+            if (!*text)
+                QTest::keyClick(f.box, Qt::Key_Backspace);
+            QWidget elsewhere;
+            switch (how) {
+            case Enter: QTest::keyClick(f.box, Qt::Key_Return); break;
+            case LeavingTheWindow:
+                elsewhere.show();
+                QApplication::setActiveWindow(&elsewhere);
+                elsewhere.setFocus();
+                f.box->commitIfLeft();
+                break;
+            case Wheel: wheel(f.box, -120); break;
+            case PageDown: QTest::keyClick(f.box, Qt::Key_PageDown); break;
+            }
+            EXPECT_DOUBLE_EQ(f.box->value(), -6) << text << " " << how;
+            EXPECT_EQ(f.box->text(), local("-6.0")) << text << " " << how;
+            EXPECT_EQ(f.changes, 0) << text << " " << how;
+            EXPECT_FALSE(f.box->edited()) << text << " " << how;
+            EXPECT_TRUE(f.box->showsRefusal()) << text << " " << how;
+        }
+
+    // Letters never reach the text: the keys show the refusal and Enter has nothing to commit.
+    Field f(-80, 12);
+    f.box->setUnit("Gain");
+    f.box->setValue(-6);
+    f.box->selectAll();
+    f.type("abc");
+    QTest::keyClick(f.box, Qt::Key_Return);
+    EXPECT_EQ(f.box->text(), local("-6.0"));
+    EXPECT_EQ(f.changes, 0);
+    ASSERT_TRUE(f.box->showsRefusal());
+
+    // The mark goes by itself, and a readable text is taken again.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.box->showsRefusal(); }, 60000));
+    f.box->selectAll();
+    f.type("-20");
+    QTest::keyClick(f.box, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(f.box->value(), -20);
+    EXPECT_EQ(f.changes, 1);
+    EXPECT_FALSE(f.box->showsRefusal());
+}
+
+// Enter commits what was typed; a box nobody typed into sends nothing again.
+TEST(ValueBox, EnterWithoutTypingCommitsNothing)
+{
+    Field f;
+    f.box->setValue(440);
+    QTest::keyClick(f.box, Qt::Key_Return);
+    EXPECT_EQ(f.changes, 0);
+    f.box->setCursorPosition(3);
+    QTest::keyClick(f.box, Qt::Key_Backspace);
+    QTest::keyClick(f.box, Qt::Key_Backspace);
+    f.type("5");
+    QTest::keyClick(f.box, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(f.box->value(), 45);
+    EXPECT_EQ(f.changes, 1);
+    // Delete edits as Backspace does.
+    f.box->selectAll();
+    QTest::keyClick(f.box, Qt::Key_Delete);
+    QTest::keyClick(f.box, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(f.box->value(), 45);
+    EXPECT_EQ(f.box->text(), "45");
+    EXPECT_TRUE(f.box->showsRefusal());
+    EXPECT_EQ(f.changes, 1);
+}
+
+// As in any text field that holds a number: the click or Tab that enters the box selects the
+// whole text, so typing replaces it instead of landing inside the old number.
+TEST(ValueBox, AClickOrTabIntoTheBoxSelectsTheWholeTextSoTypingReplacesIt)
+{
+    Field f(-80, 12);
+    f.box->setUnit("Gain");
+    f.box->setValue(0);
+    f.other->setFocus();
+    const QPoint end(f.box->width() - 3, f.box->height() / 2);
+    QTest::mouseClick(f.box, Qt::LeftButton, {}, end);
+    ASSERT_TRUE(f.box->hasFocus());
+    EXPECT_EQ(f.box->selectedText(), "0");
+    f.type("-4.5");
+    QTest::keyClick(f.box, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(f.box->value(), -4.5);
+    EXPECT_EQ(f.changes, 1);
+
+    // So does a click into a box that kept the focus after Enter: it shows its value again...
+    QTest::mouseClick(f.box, Qt::LeftButton, {}, end);
+    EXPECT_EQ(f.box->selectedText(), f.box->text());
+    // ...while a click into typed text places the cursor, as in any text field.
+    f.type("-3");
+    QTest::mouseClick(f.box, Qt::LeftButton, {}, QPoint(1, f.box->height() / 2));
+    EXPECT_FALSE(f.box->hasSelectedText());
+    EXPECT_EQ(f.box->cursorPosition(), 0);
+
+    // A drag of the entering click does not shrink the selection.
+    f.other->setFocus();
+    QTest::mousePress(f.box, Qt::LeftButton, {}, end);
+    QTest::mouseMove(f.box, QPoint(3, f.box->height() / 2));
+    QTest::mouseRelease(f.box, Qt::LeftButton, {}, QPoint(3, f.box->height() / 2));
+    EXPECT_EQ(f.box->selectedText(), f.box->text());
+
+    f.other->setFocus();
+    QTest::keyClick(f.other, Qt::Key_Tab);
+    ASSERT_TRUE(f.box->hasFocus());
+    EXPECT_EQ(f.box->selectedText(), f.box->text());
+}
+
+TEST(ValueBox, CtrlASelectsEverythingAndADoubleClickTheWholeValueWithItsUnit)
+{
+    Field f;
+    f.box->setValue(20000);
+    ASSERT_EQ(f.box->text(), local("20.0k"));
+    f.box->setCursorPosition(1);
+    QTest::keyClick(f.box, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(f.box->selectedText(), local("20.0k"));
+    EXPECT_FALSE(f.box->edited());
+
+    f.box->setCursorPosition(1);
+    vexa::widgets::test::doubleClick(f.box, QPoint(4, f.box->height() / 2));   // on the "20"
+    EXPECT_EQ(f.box->selectedText(), local("20.0k"));
+    f.type("1k5");
+    QTest::keyClick(f.box, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(f.box->value(), 1500);
+    EXPECT_EQ(f.changes, 1);
+}
+
 TEST(NameBox, LettersDigitsBlankAndMinusUpToMaxLength)
 {
     QWidget window;
@@ -314,6 +481,31 @@ TEST(NameBox, LettersDigitsBlankAndMinusUpToMaxLength)
     EXPECT_EQ(box->text(), "abcd e");
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(box->text(), "abcd e");
+}
+
+TEST(NameBox, TheEnteringClickAndCtrlASelectTheWholeNameAndARefusedCharacterShows)
+{
+    QWidget window;
+    window.resize(200, 100);
+    auto *box = new NameBox(&window);
+    auto *other = new QLineEdit(&window);
+    other->move(0, 40);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    box->setText("Stage");
+    other->setFocus();
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 3, box->height() / 2));
+    EXPECT_EQ(box->selectedText(), "Stage");
+    QTest::keyClicks(box, "Hall");
+    EXPECT_EQ(box->text(), "Hall");
+    box->setCursorPosition(1);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(box->selectedText(), "Hall");
+    EXPECT_FALSE(box->showsRefusal());
+    QTest::keyClicks(box, "_");
+    EXPECT_EQ(box->text(), "Hall");
+    EXPECT_TRUE(box->showsRefusal());
 }
 
 TEST(NameBox, EnterAppliesOnlyNamesOfSixteenCharactersAtMost)
