@@ -13,13 +13,7 @@ TEST_F(ControlTravel, EveryKnobAndFaderIsDrawnAtItsValueAndStaysUnderThePointer)
 {
     makeDevice();
     device->status().setGeneratorView(true);
-    const std::pair<const char *, widgets::Block *> windows[] = {
-        {"channel controls", &device->controls()}, {"equaliser", &device->equaliser()},
-        {"dynamics", &device->dynamics()},         {"delay", &device->delay()},
-        {"crossover", &device->crossover()},       {"routing", &device->routing()},
-        {"generator", &device->status()},
-    };
-    for (const auto &[name, block] : windows) {
+    for (const auto &[name, block] : controlWindows()) {
         block->showWindow();
         expectControlsTravelTrue(*block, name);
         block->hideWindow();

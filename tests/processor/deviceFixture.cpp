@@ -124,4 +124,14 @@ std::vector<int> DeviceTest::signalCodes() const
     return codes;
 }
 
+std::vector<std::pair<const char *, widgets::Block *>> DeviceTest::controlWindows() const
+{
+    return {
+        {"channel controls", &device->controls()}, {"equaliser", &device->equaliser()},
+        {"dynamics", &device->dynamics()},         {"delay", &device->delay()},
+        {"crossover", &device->crossover()},       {"routing", &device->routing()},
+        {"generator", &device->status()},
+    };
+}
+
 } // namespace vexa::test

@@ -54,6 +54,8 @@ protected:
     std::string pollText();
     void advance(double seconds) { now += seconds; }
     std::vector<int> signalCodes() const;
+    // The windows with knobs, faders or value boxes, by name (the generator as the status block).
+    std::vector<std::pair<const char *, widgets::Block *>> controlWindows() const;
 };
 
 } // namespace vexa::test

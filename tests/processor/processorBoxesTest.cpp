@@ -61,13 +61,7 @@ protected:
 
 TEST_F(ProcessorBoxes, UnreadableTextSendsNothingAndATypedValueReplacesTheOldText)
 {
-    const std::pair<const char *, widgets::Block *> windows[] = {
-        {"channel controls", &device->controls()}, {"equaliser", &device->equaliser()},
-        {"dynamics", &device->dynamics()},         {"delay", &device->delay()},
-        {"crossover", &device->crossover()},       {"routing", &device->routing()},
-        {"generator", &device->status()},
-    };
-    for (const auto &[name, block] : windows) {
+    for (const auto &[name, block] : controlWindows()) {
         ASSERT_TRUE(block->windowOpen()) << name;
         widgets::test::checkEveryValueBox(block->widget(), name, [this] { return !settingsRecords().empty(); });
     }
