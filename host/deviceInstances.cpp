@@ -10,7 +10,7 @@ DeviceInstances::DeviceInstances(const QString &moduleFolder, const Communicatio
 {
 }
 
-int DeviceInstances::bind(SignalFunction signal, ReceiveFunction receive)
+int DeviceInstances::bind(SignalFunction signal, ReceiveFunction receive, EditFunction edit)
 {
     for (int i = 0; i < modules_->count(); ++i) {
         ModuleEntry &e = modules_->entry(i);
@@ -26,6 +26,8 @@ int DeviceInstances::bind(SignalFunction signal, ReceiveFunction receive)
             continue;
         }
         f.setCallback(signal);
+        if (edit && f.setEditCallback)
+            f.setEditCallback(edit);
         f.bound = true;
         functions_[i] = f;
     }
@@ -53,6 +55,8 @@ int DeviceInstances::createInstance(void *workspace, int id, int dataFlag)
 {
     const DeviceFunctions &f = functionsOf(id);
     const int result = f.create ? f.create(workspace, id, dataFlag) : -1;
+    if (result >= 0 && id >= 0 && id < DeviceTable::kRows)
+        instanceSerials_[size_t(id)] = ++lastInstanceSerial_;
     if (result < 0)
         platform::showMessage(platform::MessageKind::Error,
                               QStringLiteral("Unknown error creating device! - please restart application! "));
@@ -74,6 +78,8 @@ int DeviceInstances::destroyInstance(int id)
     const DeviceFunctions &f = functionsOf(id);
     const int result = f.destroy ? f.destroy(id) : -1;
     if (result > 0) {
+        if (id >= 0 && id < DeviceTable::kRows)
+            instanceSerials_[size_t(id)] = 0;
         ids_.release(id);
         communicationClear(id);
     }
@@ -92,6 +98,11 @@ bool DeviceInstances::communicationSend(const char *text)
         return false;
     comm_.send(text);
     return true;
+}
+
+quint64 DeviceInstances::instanceSerial(int id) const
+{
+    return id >= 0 && id < DeviceTable::kRows ? instanceSerials_[size_t(id)] : 0;
 }
 
 } // namespace vexa

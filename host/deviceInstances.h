@@ -29,7 +29,8 @@ public:
     // Binds every enabled device and group module and the selected communication module.
     // 0 on success, kBindingFailed when there is no communication module with
     // COMMUNICATION_INIT. A device or group module that lacks a required export is disabled.
-    int bind(SignalFunction signal, ReceiveFunction receive);
+    // Modules that report their users' edits get edit (when not null).
+    int bind(SignalFunction signal, ReceiveFunction receive, EditFunction edit = nullptr);
 
     ModuleRegistry &modules() { return *modules_; }
     const ModuleRegistry &modules() const { return *modules_; }
@@ -50,6 +51,8 @@ public:
     int addDevice(void *workspace, int id, int moduleIndex, int dataFlag);
     // DEVICE_DESTROY; above 0 releases the ID and clears it in the communication module.
     int destroyInstance(int id);
+    // Which instance holds the ID: a number no other instance of this run had, 0 for none.
+    quint64 instanceSerial(int id) const;
     void communicationClear(int id);
     bool communicationSend(const char *text);
 
@@ -58,6 +61,8 @@ private:
     DeviceTable ids_;
     std::array<DeviceFunctions, ModuleRegistry::kEntries> functions_{};
     CommunicationExports comm_;
+    std::array<quint64, DeviceTable::kRows> instanceSerials_{};
+    quint64 lastInstanceSerial_ = 0;
 };
 
 } // namespace vexa

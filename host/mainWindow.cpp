@@ -77,7 +77,8 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
 
     devices_ = std::make_unique<DeviceInstances>(folders_->moduleFolder(),
                                           config_.communication);
-    if (devices_->bind(signalFunction, receiveFunction) < 0)
+    edits_ = std::make_unique<EditHistory>(*devices_);
+    if (devices_->bind(signalFunction, receiveFunction, editFunction) < 0)
         started = false;
 
     setWindowTitle(baseTitle());
@@ -91,6 +92,7 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
         loop_->stop();
     files_ = std::make_unique<WorkspaceFiles>(*devices_, workspace());
     files_->onDeviceListChanged = [this] { refreshDeviceList(); };
+    files_->onProjectLoaded = [this] { edits_->clear(); };
 
     applyGeometry();
 
@@ -117,6 +119,8 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
     connectTrafficLoop();
     // Calls from modules reach the host only once everything they touch exists.
     setCallTarget(loop_.get());
+    edits_->onMessage = [this](const QString &text) { statusBar()->showMessage(text, kStepMessageMilliseconds); };
+    setEditTarget(edits_.get());
 
     connect(&pollTimer_, &QTimer::timeout, this, &MainWindow::pollTick);
     connect(&updateTimer_, &QTimer::timeout, this, &MainWindow::updateTick);
@@ -132,6 +136,7 @@ MainWindow::~MainWindow()
 {
     if (callTarget() == loop_.get())
         setCallTarget(nullptr);
+    setEditTarget(nullptr);
     // The program ends without this (see main.cpp), but a host that is deleted takes the
     // workspace and the module windows in it along: the instances that own those windows go
     // first, so no module keeps a window that is gone.
@@ -238,6 +243,18 @@ void MainWindow::buildMenus()
           [files] { files->saveDevicePresetAs(); });
     file->addSeparator();
     entry(file, "Exit", "Ctrl+Q", "Closes the program", [this] { close(); });
+
+    QMenu *edit = menuBar()->addMenu(QStringLiteral("Edit"));
+    QAction *undo = edits_->stack().createUndoAction(edit, QStringLiteral("Undo"));
+    undo->setObjectName(QStringLiteral("undoAction"));
+    undo->setShortcut(QKeySequence::Undo);
+    undo->setStatusTip(QStringLiteral("Takes back the last change of a value and sends the old value to its device"));
+    edit->addAction(undo);
+    QAction *redo = edits_->stack().createRedoAction(edit, QStringLiteral("Redo"));
+    redo->setObjectName(QStringLiteral("redoAction"));
+    redo->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
+    redo->setStatusTip(QStringLiteral("Makes the change taken back again and sends it to its device"));
+    edit->addAction(redo);
 
     QMenu *devicesMenu = menuBar()->addMenu(QStringLiteral("Devices"));
     entry(devicesMenu, "Show device list", "Ctrl+D", "Shows or hides the list of the devices in the workspace", [this] {

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "deviceInstances.h"
+#include "editHistory.h"
 #include "fileCommands.h"
 #include "scanDialog.h"
 #include "trafficLoop.h"
@@ -47,6 +48,8 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     static constexpr int kPollInterval = 75;
+    // How long the status bar says that a step could not be undone or redone.
+    static constexpr int kStepMessageMilliseconds = 6000;
     static constexpr int kUpdateInterval = 24;
     static constexpr int kScanInterval = 2000;
     static constexpr int kScrollWidth = 3200;
@@ -78,6 +81,7 @@ public:
     // The menu entry with that text, for tests and the manual's pictures.
     QAction *menuAction(const QString &text) const;
     DeviceInstances &devices() { return *devices_; }
+    EditHistory &editHistory() { return *edits_; }
     const UserFolders &folders() const { return *folders_; }
     CommunicationModuleChoice &communicationChoice() { return config_.communication; }
     QString configPath() const;
@@ -131,6 +135,7 @@ private:
     std::unique_ptr<DeviceInstances> devices_;
 
     // After the devices they work on.
+    std::unique_ptr<EditHistory> edits_;
     std::unique_ptr<TrafficLoop> loop_;
     std::unique_ptr<WorkspaceFiles> files_;
     std::unique_ptr<FileCommands> fileCommands_;

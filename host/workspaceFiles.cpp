@@ -186,6 +186,7 @@ bool WorkspaceFiles::loadProject(const QString &path, const QByteArray &text, co
                 if (const auto makeVisible = devices_.functionsOf(id).makeVisible)
                     makeVisible(id);
 
+    notify(onProjectLoaded);
     if (!failed.empty())
         problems << QStringLiteral("the devices with id %1 could not take their settings").arg(idList(failed));
     if (!problems.isEmpty())

@@ -35,6 +35,9 @@ public:
 
     // Devices came or went.
     std::function<void()> onDeviceListChanged;
+    // A project's devices replaced or filled the workspace (every mode): steps made before no
+    // longer apply.
+    std::function<void()> onProjectLoaded;
 
 private:
     bool collect(int id, QByteArray &body);

@@ -31,6 +31,13 @@ inline bool takesValuesOverDevice(int mode)
     return mode == ModeSettingsFile || mode == ModeProjectData;
 }
 
+// A load that is no edit of the user's (a project's or a group's text, the host's undo and
+// redo, window places); a settings file, a paste or a clear is one.
+inline bool loadsFromOutside(int mode)
+{
+    return isMultiDeviceMode(mode) || mode == ModeWindowPlacement;
+}
+
 struct LoadRules {
     bool applyValues = false;   // values and names
     bool positions = false;     // window positions and visibility

@@ -30,6 +30,7 @@ struct DeviceExports {
     DEVICE_GET_DEVICE_fn getDevice = nullptr;
     DEVICE_GET_PRESETNAME_fn getPresetName = nullptr;
     DEVICE_MAKE_VISIBLE_fn makeVisible = nullptr;
+    DEVICE_SET_EDIT_CALLBACK_fn setEditCallback = nullptr;
 
     // The exports the host calls without testing them: a module without one is unusable.
     bool hasRequired() const
@@ -74,6 +75,7 @@ inline DeviceExports bindDeviceExports(const platform::Library &lib)
     f.getDevice = lib.function<DEVICE_GET_DEVICE_fn>("DEVICE_GET_DEVICE");
     f.getPresetName = lib.function<DEVICE_GET_PRESETNAME_fn>("DEVICE_GET_PRESETNAME");
     f.makeVisible = lib.function<DEVICE_MAKE_VISIBLE_fn>("DEVICE_MAKE_VISIBLE");
+    f.setEditCallback = lib.function<DEVICE_SET_EDIT_CALLBACK_fn>("DEVICE_SET_EDIT_CALLBACK");
     return f;
 }
 

@@ -141,6 +141,13 @@ using DEVICE_GET_DEVICE_fn = int32_t(VEXA_CALL *)(char *buffer, int32_t id);
 using DEVICE_GET_PRESETNAME_fn = int32_t(VEXA_CALL *)(char *buffer, int32_t id);
 using DEVICE_MAKE_VISIBLE_fn = int32_t(VEXA_CALL *)(int32_t id);
 
+// Optional: the host's undo. A module with this export hands each finished edit the user made
+// of an instance to the function: what changed ("gain Out 1"), and the two texts that
+// DEVICE_LOAD takes in ModeGroupTraffic to undo and to redo it. A null function switches it off.
+using EditFunction = void(VEXA_CALL *)(int32_t id, const char *description, const char *undoText,
+                                       const char *redoText);
+using DEVICE_SET_EDIT_CALLBACK_fn = int32_t(VEXA_CALL *)(EditFunction edit);
+
 // Communication module exports.
 using COMMUNICATION_INIT_fn = int32_t(VEXA_CALL *)(ReceiveFunction receive);
 using COMMUNICATION_SEND_fn = int32_t(VEXA_CALL *)(const char *message);

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "userEdits.h"
 #include "equaliser.h"
 #include "filterGraph.h"
 #include "groupControls.h"
@@ -92,6 +93,9 @@ public:
     RemoteSends &sends() { return sends_; }
     RemoteSendsWindow &sendsWindow() { return *sendsWindow_; }
 
+    // The settings text after the user's last edit step.
+    EditBase &editBase() { return editBase_; }
+
 private:
     void signal(int code) const;
     std::vector<widgets::Block *> blocks() const;
@@ -142,6 +146,7 @@ private:
     bool sendsWindowClosed_ = false;
     bool positionsFromLastLoad_ = false;
     std::array<bool, 4> visibleFromFile_{};
+    EditBase editBase_;
 };
 
 } // namespace vexa::group

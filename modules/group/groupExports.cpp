@@ -11,6 +11,8 @@
 #include "moduleInterface.h"
 #include "skin.h"
 #include "viewPosition.h"
+#include "loadRules.h"
+#include "userEdits.h"
 
 using namespace vexa;
 using vexa::exportframe::guarded;
@@ -29,6 +31,9 @@ struct ModuleState {
     Skin skin{skin::kGroupLayout};
     // The settings text's writer and reader, shared by all instances.
     group::GroupSettings settings;
+    UserEdits<Group> edits{[](Group &g) { return valuesText(g); }, group::groupEditVocabulary()};
+
+    static std::string valuesText(Group &g);
 };
 
 // Created on first use and kept for the life of the process, as the host keeps the module.
@@ -36,6 +41,12 @@ ModuleState &module()
 {
     static ModuleState *state = new ModuleState;
     return *state;
+}
+
+std::string ModuleState::valuesText(Group &g)
+{
+    static std::vector<char> buffer(kSaveFileBufferSize);
+    return module().settings.save(g, ModeWholeSettings, buffer.data()) ? module().settings.lastText() : std::string();
 }
 
 template <class Fn> int32_t withDevice(const char *exportName, int32_t id, Fn fn)
@@ -71,6 +82,14 @@ VEXA_EXPORT int32_t VEXA_CALL DEVICE_SET_CALLBACK(SignalFunction signal)
 {
     module().signal = signal;
     return 1;
+}
+
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_SET_EDIT_CALLBACK(EditFunction edit)
+{
+    return guarded("DEVICE_SET_EDIT_CALLBACK", [&] {
+        module().edits.setEditFunction(edit);
+        return 1;
+    });
 }
 
 VEXA_EXPORT int32_t VEXA_CALL PLUGIN_SET_VIEW(int32_t x, int32_t y)
@@ -112,7 +131,11 @@ VEXA_EXPORT int32_t VEXA_CALL DEVICE_CHANGE_ID(int32_t oldId, int32_t newId)
 
 VEXA_EXPORT int32_t VEXA_CALL DEVICE_POLL(int32_t linkState, int32_t id)
 {
-    return withDevice("DEVICE_POLL", id, [&](Group &g) { return g.poll(linkState) ? 1 : 0; });
+    return withDevice("DEVICE_POLL", id, [&](Group &g) {
+        const bool sent = g.poll(linkState);
+        module().edits.poll(g);
+        return sent ? 1 : 0;
+    });
 }
 
 VEXA_EXPORT int32_t VEXA_CALL DEVICE_BUFFER(char *buffer, int32_t id)
@@ -126,8 +149,10 @@ VEXA_EXPORT int32_t VEXA_CALL DEVICE_BUFFER(char *buffer, int32_t id)
 VEXA_EXPORT int32_t VEXA_CALL DEVICE_PUTXML(const char *text, int32_t id)
 {
     return withDevice("DEVICE_PUTXML", id, [&](Group &g) {
-        g.receive(text ? std::string_view(text) : std::string_view());
-        return 1;
+        return module().edits.fromOutside(g, [&] {
+            g.receive(text ? std::string_view(text) : std::string_view());
+            return 1;
+        });
     });
 }
 
@@ -141,7 +166,10 @@ VEXA_EXPORT int32_t VEXA_CALL DEVICE_SAVE(char *buffer, int32_t id, int32_t code
 VEXA_EXPORT int32_t VEXA_CALL DEVICE_LOAD(const char *text, int32_t id, int32_t mode)
 {
     return withDevice("DEVICE_LOAD", id, [&](Group &g) {
-        return module().settings.load(g, text ? std::string_view(text) : std::string_view(), mode) ? 1 : 0;
+        const auto load = [&] {
+            return module().settings.load(g, text ? std::string_view(text) : std::string_view(), mode) ? 1 : 0;
+        };
+        return loadsFromOutside(mode) ? module().edits.fromOutside(g, load) : load();
     });
 }
 

@@ -47,6 +47,34 @@ void readWindow(const SettingsAttributes &a, LoadedWindow &window)
 
 } // namespace
 
+const EditVocabulary &groupEditVocabulary()
+{
+    static const EditVocabulary vocabulary = [] {
+        EditVocabulary v;
+        v.placementAttributes = {"visible", "xpos", "ypos", "activechannel", "link"};
+        static const std::vector<std::string> links = [] {
+            std::vector<std::string> names;
+            for (int k = 1; k < kMaxControls; ++k)
+                names.push_back(linkName(k));
+            return names;
+        }();
+        for (const std::string &name : links)
+            v.placementAttributes.push_back(name);
+        v.ignoredSections = {"presets", "graph"};
+        // A text that names some controls or sends replaces them all.
+        v.wholeSections = {"controls", "config"};
+        v.words = {
+            {"controls", "gain", "gain", "gain"},
+            {"controls", "gain", "mute", "mute"},
+            {"channel", "channel", "name", "name of channel %n"},
+        };
+        v.sectionWords = {{"controls", "controls"}, {"config", "sends"}, {"channel", "channel names"}};
+        widgets::addFilterLineWords(v, "equalizer");
+        return v;
+    }();
+    return vocabulary;
+}
+
 LoadedGroupSettings::LoadedGroupSettings(int count)
     : controls(size_t(count)), equaliser(size_t(count)), names(size_t(count)), sends(size_t(count))
 {
@@ -339,7 +367,10 @@ bool GroupSettings::load(Group &group, std::string_view text, int mode)
         group.rename(alias.substr(0, kLongestAlias));
     if (l.applyValues && l.receiverRead)
         group.replaceSends(l.sends);
-    group.clearPending();
+    // What a file or project gave is the group's own; an edit's text (the host's undo and
+    // redo) goes on to the receiving processors like any edit.
+    if (mode != ModeGroupTraffic)
+        group.clearPending();
     group.setPositionsFromLastLoad(l.positions);
     return true;
 }

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editStep.h"
 #include "eqBand.h"
 #include "groupControls.h"
 #include "groupModel.h"
@@ -73,6 +74,9 @@ struct LoadedGroupSettings {
     bool ch1 = false;
     bool ch2 = false;
 };
+
+// How a group's settings text reads as the user's edits.
+const EditVocabulary &groupEditVocabulary();
 
 class GroupSettings {
 public:

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "moduleInterface.h"
+#include "userEdits.h"
 #include "processorParts.h"
 #include "readBack.h"
 #include "requestIds.h"
@@ -137,6 +138,9 @@ public:
     // The blocks' parts of the settings text, in the order of their elements.
     const SettingsParts &settingsParts() const { return settingsParts_; }
 
+    // The settings text after the user's last edit step.
+    EditBase &editBase() { return editBase_; }
+
 private:
     void signal(int code) const;
     void createParts();
@@ -199,6 +203,7 @@ private:
     bool nameEditedSinceReadBack_ = false;
     bool namePendingAtReadBack_ = false;
 
+    EditBase editBase_;
 };
 
 } // namespace vexa::znseries

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "diagnosticLog.h"
+#include "filterLine.h"
 #include "loadRules.h"
 #include "moduleDescription.h"
 #include "moduleInterface.h"
@@ -27,6 +28,52 @@ const std::string &moduleVersion()
 }
 
 } // namespace
+
+const EditVocabulary &processorEditVocabulary()
+{
+    static const EditVocabulary vocabulary = [] {
+        EditVocabulary v;
+        v.placementAttributes = {"visible", "xpos", "ypos", "activechannel", "link", "link1"};
+        // A preset number recalls the preset; the graph holds no values.
+        v.ignoredSections = {"presets", "graph"};
+        // Blocks that take a text's records whole: a line left out would be reset.
+        v.wholeSections = {"routing", "dynamic", "delay", "xover"};
+        v.words = {
+            {"controls", "gain", "gain", "gain"},
+            {"controls", "gain", "mute", "mute"},
+            {"controls", "gain", "inv", "polarity"},
+            {"routing", "gain", "ingain1", "input 1 gain"},
+            {"routing", "gain", "on1", "input 1"},
+            {"routing", "gain", "inv1", "input 1 polarity"},
+            {"routing", "gain", "ingain2", "input 2 gain"},
+            {"routing", "gain", "on2", "input 2"},
+            {"routing", "gain", "inv2", "input 2 polarity"},
+            {"dynamic", "dynamic", "enabled", "dynamics switch"},
+            {"dynamic", "levels", "limit", "limiter threshold"},
+            {"dynamic", "levels", "compress", "compressor threshold"},
+            {"dynamic", "levels", "ratio", "compressor ratio"},
+            {"dynamic", "time", "attack", "attack"},
+            {"dynamic", "time", "release", "release"},
+            {"dynamic", "gain", "postgain", "post gain"},
+            {"dynamic", "gate", "value", "gate threshold"},
+            {"dynamic", "gate", "time", "gate time"},
+            {"delay", "delay", "enabled", "delay switch"},
+            {"delay", "time", "delaytime", "delay"},
+            {"xover", "xover", "enabled", "crossover switch"},
+            {"xover", "highpass", "freq", "high-pass frequency"},
+            {"xover", "highpass", "enabled", "high-pass"},
+            {"xover", "lowpass", "freq", "low-pass frequency"},
+            {"xover", "lowpass", "enabled", "low-pass"},
+            {"status", "status", "standby", "standby"},
+            {"channel", "channel", "name", "name of channel %n"},
+        };
+        v.sectionWords = {{"controls", "controls"}, {"routing", "routing"}, {"dynamic", "dynamics"},
+                          {"delay", "delay"},       {"xover", "crossover"}, {"channel", "channel names"}};
+        widgets::addFilterLineWords(v, "equalizer");
+        return v;
+    }();
+    return vocabulary;
+}
 
 bool ProcessorSettings::save(const Processor &device, int code, char *buffer)
 {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "editStep.h"
 #include "settingsPart.h"
 #include "settingsReader.h"
 #include "settingsWriter.h"
@@ -15,6 +16,9 @@
 namespace vexa::znseries {
 
 class Processor;
+
+// How the processor's settings text reads as the user's edits.
+const EditVocabulary &processorEditVocabulary();
 
 class ProcessorSettings {
 public:

@@ -11,6 +11,8 @@
 #include "moduleDescription.h"
 #include "skin.h"
 #include "viewPosition.h"
+#include "userEdits.h"
+#include "loadRules.h"
 
 using namespace vexa;
 using vexa::znseries::Processor;
@@ -27,6 +29,9 @@ struct ModuleState {
     Skin skin{skin::kProcessorLayout};
     // The settings text's writer and reader, shared by all instances.
     znseries::ProcessorSettings settings;
+    UserEdits<Processor> edits{[](Processor &d) { return valuesText(d); }, znseries::processorEditVocabulary()};
+
+    static std::string valuesText(Processor &d);
 };
 
 // Created on first use and kept for the life of the process: the host never unloads modules,
@@ -35,6 +40,12 @@ ModuleState &module()
 {
     static ModuleState *state = new ModuleState;
     return *state;
+}
+
+std::string ModuleState::valuesText(Processor &d)
+{
+    static std::vector<char> buffer(kSaveFileBufferSize);
+    return module().settings.save(d, ModeWholeSettings, buffer.data()) ? module().settings.lastText() : std::string();
 }
 
 template <class Fn> int32_t withDevice(const char *exportName, int32_t id, Fn fn)
@@ -80,6 +91,14 @@ VEXA_EXPORT int32_t VEXA_CALL DEVICE_SET_CALLBACK(SignalFunction signal)
     return 1;
 }
 
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_SET_EDIT_CALLBACK(EditFunction edit)
+{
+    return guarded("DEVICE_SET_EDIT_CALLBACK", [&] {
+        module().edits.setEditFunction(edit);
+        return 1;
+    });
+}
+
 VEXA_EXPORT int32_t VEXA_CALL PLUGIN_SET_VIEW(int32_t x, int32_t y)
 {
     return guarded("PLUGIN_SET_VIEW", [&] {
@@ -123,7 +142,11 @@ VEXA_EXPORT int32_t VEXA_CALL DEVICE_CHANGE_ID(int32_t oldId, int32_t newId)
 
 VEXA_EXPORT int32_t VEXA_CALL DEVICE_POLL(int32_t linkState, int32_t id)
 {
-    return withDevice("DEVICE_POLL", id, [&](Processor &d) { return d.poll(linkState) ? 1 : 0; });
+    return withDevice("DEVICE_POLL", id, [&](Processor &d) {
+        const bool sent = d.poll(linkState);
+        module().edits.poll(d);
+        return sent ? 1 : 0;
+    });
 }
 
 VEXA_EXPORT int32_t VEXA_CALL DEVICE_BUFFER(char *buffer, int32_t id)
@@ -137,8 +160,10 @@ VEXA_EXPORT int32_t VEXA_CALL DEVICE_BUFFER(char *buffer, int32_t id)
 VEXA_EXPORT int32_t VEXA_CALL DEVICE_PUTXML(const char *text, int32_t id)
 {
     return withDevice("DEVICE_PUTXML", id, [&](Processor &d) {
-        d.receive(text ? std::string_view(text) : std::string_view());
-        return 1;
+        return module().edits.fromOutside(d, [&] {
+            d.receive(text ? std::string_view(text) : std::string_view());
+            return 1;
+        });
     });
 }
 
@@ -152,7 +177,10 @@ VEXA_EXPORT int32_t VEXA_CALL DEVICE_SAVE(char *buffer, int32_t id, int32_t code
 VEXA_EXPORT int32_t VEXA_CALL DEVICE_LOAD(const char *text, int32_t id, int32_t mode)
 {
     return withDevice("DEVICE_LOAD", id, [&](Processor &d) {
-        return module().settings.load(d, text ? std::string_view(text) : std::string_view(), mode) ? 1 : 0;
+        const auto load = [&] {
+            return module().settings.load(d, text ? std::string_view(text) : std::string_view(), mode) ? 1 : 0;
+        };
+        return loadsFromOutside(mode) ? module().edits.fromOutside(d, load) : load();
     });
 }
 

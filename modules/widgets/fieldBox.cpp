@@ -53,8 +53,25 @@ void FieldBox::showRefusal()
     update();
 }
 
+bool FieldBox::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) {
+            key->setAccepted(holdsTyping());
+            return true;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
 bool FieldBox::handleEditingKey(QKeyEvent *event)
 {
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        if (holdsTyping())
+            undoTyping();
+        return true;
+    }
     if (event->matches(QKeySequence::SelectAll)) {
         selectAll();
         return true;

@@ -5,8 +5,10 @@
 // pixel heights of the block windows.
 //
 // Window-wide shortcuts of the host never see the editing keys of a box that has the focus:
-// QLineEdit accepts their ShortcutOverride (Ctrl+A, Ctrl+C/V/X/Z, Home, End, Delete, the
+// QLineEdit accepts their ShortcutOverride (Ctrl+A, Ctrl+C/V/X, Home, End, Delete, the
 // characters), and a block window leaves the focus with a box that one of its layers opened.
+// Undo and redo are the workspace's (the value sent last), except while the box holds typing:
+// then undo takes the typing back, as Escape does, and nothing reaches a device.
 #pragma once
 
 #include <QLineEdit>
@@ -29,12 +31,18 @@ protected:
     // Shows for a moment that the box refused what was typed. No beep: a laptop's sound may be
     // patched into the desk.
     void showRefusal();
-    // Cursor keys and Ctrl+A with their usual text-field meaning; false for any other key.
+    // Cursor keys and Ctrl+A with their usual text-field meaning, undo while typing; false for
+    // any other key.
     bool handleEditingKey(QKeyEvent *event);
+    // Typed text not yet taken.
+    virtual bool holdsTyping() const { return isModified(); }
+    // Undo while typing: the box as it was before.
+    virtual void undoTyping() = 0;
     // A left press selects the whole text instead of placing the cursor: the click that
     // enters the box.
     virtual bool clickSelectsAll() const { return focusByClick_; }
 
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;

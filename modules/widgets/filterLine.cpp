@@ -40,4 +40,17 @@ void takeFilterLine(EqChannel &record, const FilterLineSlots &line)
     record.dirty = true;
 }
 
+void addFilterLineWords(EditVocabulary &vocabulary, std::string_view section)
+{
+    for (const EditVocabulary::Word &word : {
+             EditVocabulary::Word{section, "filter", "gain", "EQ band %n gain"},
+             EditVocabulary::Word{section, "filter", "freq", "EQ band %n frequency"},
+             EditVocabulary::Word{section, "filter", "q", "EQ band %n Q"},
+             EditVocabulary::Word{section, "filter", "on", "EQ on"},
+             EditVocabulary::Word{section, section, "enabled", "EQ switch"},
+         })
+        vocabulary.words.push_back(word);
+    vocabulary.sectionWords.push_back({section, "EQ"});
+}
+
 } // namespace vexa::widgets

@@ -3,6 +3,7 @@
 //   <filter channel = "C" nr = "B" gain = "G" freq = "F" q = "Q" on = "O"/>
 #pragma once
 
+#include "editStep.h"
 #include "eqBand.h"
 #include "settingsReader.h"
 #include "settingsWriter.h"
@@ -27,5 +28,8 @@ bool readFilterLine(const SettingsElement &element, const FilterLineSlots &line)
 // The band the slots hold into band nr of the record, which then holds data (the equaliser
 // limits the values when it takes them).
 void takeFilterLine(EqChannel &record, const FilterLineSlots &line);
+
+// How a filter line of `section` reads as an edit ("EQ band 3 gain").
+void addFilterLineWords(EditVocabulary &vocabulary, std::string_view section);
 
 } // namespace vexa::widgets

@@ -29,6 +29,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    // As Escape: the name stays as it was.
+    void undoTyping() override { hide(); }
 
 private:
     static bool allowed(QChar c);

@@ -60,6 +60,8 @@ protected:
     // Every click into a box that shows its value selects it; a click into typed text places
     // the cursor.
     bool clickSelectsAll() const override { return !edited_ || FieldBox::clickSelectsAll(); }
+    bool holdsTyping() const override { return edited_; }
+    void undoTyping() override { discardTyping(); }
     void keyPressEvent(QKeyEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
