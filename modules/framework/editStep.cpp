@@ -379,4 +379,31 @@ std::optional<EditStep> editStepBetween(std::string_view before, std::string_vie
     return step;
 }
 
+std::string carriedOver(std::string_view base, std::string_view before, std::string_view after)
+{
+    const auto lines = [](std::string_view text) {
+        std::vector<std::string_view> out;
+        size_t at = 0;
+        while (at <= text.size()) {
+            const size_t end = std::min(text.find('\n', at), text.size());
+            out.push_back(text.substr(at, end - at));
+            at = end + 1;
+        }
+        return out;
+    };
+    const std::vector<std::string_view> b = lines(base);
+    const std::vector<std::string_view> x = lines(before);
+    const std::vector<std::string_view> y = lines(after);
+    if (b.size() != x.size() || x.size() != y.size())
+        return std::string(after);
+    std::string out;
+    out.reserve(base.size());
+    for (size_t i = 0; i < b.size(); ++i) {
+        if (i > 0)
+            out += '\n';
+        out.append(x[i] != y[i] ? y[i] : b[i]);
+    }
+    return out;
+}
+
 } // namespace vexa

@@ -44,4 +44,9 @@ struct EditVocabulary {
 std::optional<EditStep> editStepBetween(std::string_view before, std::string_view after,
                                         const EditVocabulary &vocabulary);
 
+// base with the lines that changed from before to after taken from after: what came from
+// outside during an edit moves the edit's start along, the edit itself stays a step. Texts of
+// different shape give after.
+std::string carriedOver(std::string_view base, std::string_view before, std::string_view after);
+
 } // namespace vexa

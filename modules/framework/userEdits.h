@@ -92,14 +92,11 @@ public:
                 if (!watch.buttonHeld()) {
                     closeStep(device, now);
                 } else {
+                    // Values that come in during a drag move the drag's start along.
                     auto result = fn();
                     const std::string changed = textOf_(device);
-                    if (changed != now) {
-                        // Values came in during a drag: the drag so far is one step, the rest another.
-                        closeStep(device, now);
-                        base.text = changed;
-                        base.checkedInput = 0;
-                    }
+                    if (changed != now)
+                        base.text = carriedOver(base.text, now, changed);
                     return result;
                 }
             }

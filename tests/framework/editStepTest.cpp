@@ -148,5 +148,23 @@ TEST(EditStep, TextsThatCannotBeReadAreNoStep)
     EXPECT_FALSE(editStepBetween(whole, "<vdevice id = \"3\">\r\n</vdevice>", vocabulary()));
 }
 
+// What came from outside during a drag (a name read back) joins the drag's start; the drag's
+// own change stays to be a step.
+TEST(EditStep, ChangesFromOutsideDuringADragMoveItsStartAlong)
+{
+    Values dragged;
+    dragged.gain1 = "-6.0";
+    Values named = dragged;
+    named.name1 = "Kick";
+    Values start;
+    start.name1 = "Kick";
+    EXPECT_EQ(carriedOver(textOf({}), textOf(dragged), textOf(named)), textOf(start));
+    const std::optional<EditStep> step = editStepBetween(textOf(start), textOf(named), vocabulary());
+    ASSERT_TRUE(step);
+    EXPECT_EQ(step->description, "gain Kick");
+    // Texts of another shape: the start is what came in.
+    EXPECT_EQ(carriedOver(textOf({}), textOf(dragged), "<device>\r\n</device>"), "<device>\r\n</device>");
+}
+
 } // namespace
 } // namespace vexa

@@ -18,6 +18,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUndoStack>
 
 #include "addDeviceWizard.h"
 #include "controlLayer.h"
@@ -240,6 +241,35 @@ TEST_F(GroupOnTheBus, ATypoInAGroupGainBoxReachesNoReceivingAmplifier)
     EXPECT_EQ(simGet(1, "ch2.gain"), "-30.0");
     EXPECT_EQ(simGet(2, "ch1.gain"), "-30.0");
     EXPECT_EQ(simCount(1, "87"), gainRecords1);
+}
+
+// A group's step is undone on the group: its windows show the old gain and the receiving
+// devices get it through the group's traffic, as from any edit; redo sends the new one again.
+TEST_F(GroupOnTheBus, UndoOfAGroupEditPutsTheReceivingDevicesBack)
+{
+    ASSERT_TRUE(ready());
+    QLineEdit *control1 = groupWindow()->findChild<QLineEdit *>("editField_ch1");
+    QUndoStack &steps = host->editHistory().stack();
+    typeInto(control1, "-22");
+    ASSERT_TRUE(waitSim(1, "ch2.gain", "-22.0")) << simGet(1, "ch2.gain").toStdString();
+    ASSERT_TRUE(waitSim(2, "ch1.gain", "-22.0")) << simGet(2, "ch1.gain").toStdString();
+    const int before = steps.index();
+    typeInto(control1, "-5");
+    ASSERT_TRUE(waitSim(1, "ch2.gain", "-5.0")) << simGet(1, "ch2.gain").toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps.index() == before + 1; }, 5000)) << steps.index() - before;
+    const QString undoText = steps.undoText();
+    EXPECT_TRUE(undoText.startsWith("gain ") && undoText.endsWith(QStringLiteral(" on ID %1").arg(kGroupId)))
+        << undoText.toStdString();
+
+    steps.undo();
+    EXPECT_EQ(control1->text().replace(',', '.'), "-22.0");
+    EXPECT_TRUE(waitSim(1, "ch2.gain", "-22.0")) << simGet(1, "ch2.gain").toStdString();
+    EXPECT_TRUE(waitSim(2, "ch1.gain", "-22.0")) << simGet(2, "ch1.gain").toStdString();
+    steps.redo();
+    EXPECT_TRUE(waitSim(1, "ch2.gain", "-5.0")) << simGet(1, "ch2.gain").toStdString();
+    EXPECT_TRUE(waitSim(2, "ch1.gain", "-5.0")) << simGet(2, "ch1.gain").toStdString();
+    // What the group sent the processors is no step of theirs.
+    EXPECT_EQ(steps.index(), before + 1);
 }
 
 TEST_F(GroupOnTheBus, MuteMutesBothOutputsAndABandEditReachesBothAsBandRecords)
