@@ -30,6 +30,7 @@ struct DeviceExports {
     DEVICE_GET_DEVICE_fn getDevice = nullptr;
     DEVICE_GET_PRESETNAME_fn getPresetName = nullptr;
     DEVICE_MAKE_VISIBLE_fn makeVisible = nullptr;
+    DEVICE_GET_LOAD_LEFT_OUT_fn getLoadLeftOut = nullptr;
 
     // The exports the host calls without testing them: a module without one is unusable.
     bool hasRequired() const
@@ -74,6 +75,7 @@ inline DeviceExports bindDeviceExports(const platform::Library &lib)
     f.getDevice = lib.function<DEVICE_GET_DEVICE_fn>("DEVICE_GET_DEVICE");
     f.getPresetName = lib.function<DEVICE_GET_PRESETNAME_fn>("DEVICE_GET_PRESETNAME");
     f.makeVisible = lib.function<DEVICE_MAKE_VISIBLE_fn>("DEVICE_MAKE_VISIBLE");
+    f.getLoadLeftOut = lib.function<DEVICE_GET_LOAD_LEFT_OUT_fn>("DEVICE_GET_LOAD_LEFT_OUT");
     return f;
 }
 
