@@ -240,6 +240,13 @@ TEST_F(FlashtoolTest, APackageForAnotherModelIsWrittenOnlyThroughAConfirmedOverr
         EXPECT_TRUE(window->isVisible());
         EXPECT_FALSE(window->progressWindow().isVisible());
     }
+
+    // The override was for the package the user had then: a package loaded after it clears it.
+    auto window = openWindow();
+    QCheckBox *otherModel = child<QCheckBox>(*window, "otherModel");
+    otherModel->setChecked(true);
+    ASSERT_TRUE(window->loadPackage(writePackage(test::packageRecords(1))));
+    EXPECT_FALSE(otherModel->isChecked());
 }
 
 TEST_F(FlashtoolTest, TheTitleCarriesTheProgramsOwnVersion)
