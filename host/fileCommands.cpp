@@ -80,8 +80,9 @@ void FileCommands::loadStartupProject(const QString &path)
 
 void FileCommands::loadProjectFile(const QString &path, int mode)
 {
-    if (files_.load(path, mode, activeDevice_()))
-        projectAdopted(path);
+    // A workspace that lacks part of the file is no longer that file: saving asks for a name.
+    if (const LoadResult result = files_.load(path, mode, activeDevice_()))
+        projectAdopted(result.whole() ? path : QString());
 }
 
 void FileCommands::projectAdopted(const QString &path)
@@ -131,7 +132,7 @@ void FileCommands::loadDevicePreset()
 {
     const QString path =
         askForFile(false, "Load DSP settings", kSettingsFilter, kDeviceSettingsSuffix, folders_.documents);
-    if (!path.isEmpty() && files_.load(path, ModeSettingsFile, activeDevice_()))
+    if (!path.isEmpty() && files_.load(path, ModeSettingsFile, activeDevice_()).whole())
         settingsFilePath_ = path;
 }
 

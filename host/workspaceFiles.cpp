@@ -16,6 +16,13 @@ void warnNotLoaded(const QString &path)
     platform::showMessage(MessageKind::Warning, QStringLiteral("File ") + path + QStringLiteral(" not found or loading error."));
 }
 
+// The load's one warning: everything of the file that was refused or left out.
+void warnNotEverything(const QString &path, const QStringList &problems)
+{
+    platform::showMessage(MessageKind::Warning, QStringLiteral("Not everything of ") + path
+                                                    + QStringLiteral(" could be loaded:\n") + problems.join('\n'));
+}
+
 QString idList(const std::vector<int> &ids)
 {
     QStringList texts;
@@ -101,29 +108,46 @@ bool WorkspaceFiles::write(const QString &path, const QByteArray &body, const st
     return true;
 }
 
-bool WorkspaceFiles::load(const QString &path, int mode, int activeDevice)
+LoadResult WorkspaceFiles::load(const QString &path, int mode, int activeDevice)
 {
     const std::optional<QByteArray> text = readSettingsFile(path);
     const SettingsFileContent content = text ? parseSettingsFile(*text) : SettingsFileContent{};
     if (!content.complete) {
         warnNotLoaded(path);
-        return false;
+        return {};
     }
     if (isProjectMode(mode))
         return loadProject(path, *text, content, mode);
     if (activeDevice == -1) {
         platform::showMessage(MessageKind::Error, QStringLiteral("Please select a device to load."));
-        return false;
+        return {};
     }
     const DeviceFunctions &f = devices_.functionsOf(activeDevice);
     if (f.bound && f.load(text->constData(), activeDevice, mode) < 1) {
         warnNotLoaded(path);
-        return false;
+        return {};
     }
-    return true;
+    const QString leftOut = leftOutBy(activeDevice);
+    if (!leftOut.isEmpty())
+        warnNotEverything(path, {leftOut});
+    return {true, !leftOut.isEmpty()};
 }
 
-bool WorkspaceFiles::loadProject(const QString &path, const QByteArray &text, const SettingsFileContent &content,
+QString WorkspaceFiles::leftOutBy(int id) const
+{
+    const DeviceFunctions &f = devices_.functionsOf(id);
+    char text[kLoadLeftOutBufferSize] = {};
+    if (!f.getLoadLeftOut || f.getLoadLeftOut(text, id) != 1)
+        return {};
+    text[kLoadLeftOutBufferSize - 1] = '\0';
+    char name[kNameBufferSize] = {};
+    if (f.getName(name, id) != 1)
+        name[0] = '\0';
+    name[kNameBufferSize - 1] = '\0';
+    return QStringLiteral("id %1 \"%2\": %3").arg(id).arg(QString::fromLatin1(name), QString::fromLatin1(text));
+}
+
+LoadResult WorkspaceFiles::loadProject(const QString &path, const QByteArray &text, const SettingsFileContent &content,
                                  int mode)
 {
     DeviceTable &ids = devices_.ids();
@@ -160,7 +184,7 @@ bool WorkspaceFiles::loadProject(const QString &path, const QByteArray &text, co
             platform::showMessage(MessageKind::Warning,
                                   QStringLiteral("Nothing of ") + path + QStringLiteral(" could be loaded:\n")
                                       + problems.join('\n'));
-            return false;
+            return {};
         }
 
         emptyWorkspace();
@@ -173,13 +197,27 @@ bool WorkspaceFiles::loadProject(const QString &path, const QByteArray &text, co
     }
 
     std::vector<int> failed;
+    QStringList leftOut;
     for (int id = 1; id <= 254; ++id) {
         if (!ids.inUse(id))
             continue;
         const DeviceFunctions &f = devices_.functionsOf(id);
         if (f.bound && f.load(projectTextFor(id, text, content).constData(), id, mode) < 1)
             failed.push_back(id);
+        else if (const QString line = leftOutBy(id); !line.isEmpty())
+            leftOut << line;
     }
+    if (!failed.empty() && mode == ModeProjectData) {
+        problems << QStringLiteral("the devices with id %1 could not take their settings").arg(idList(failed));
+    } else if (!failed.empty()) {
+        // Created for the file but blank: a save would write them over what the file holds.
+        for (int id : failed)
+            devices_.destroyInstance(id);
+        notify(onDeviceListChanged);
+        problems << QStringLiteral("the devices with id %1 could not take their settings and were left out")
+                        .arg(idList(failed));
+    }
+    problems << leftOut;
     if (mode != ModeProjectData)
         for (int id = 1; id <= 254; ++id)
             if (ids.inUse(id))
@@ -187,12 +225,9 @@ bool WorkspaceFiles::loadProject(const QString &path, const QByteArray &text, co
                     makeVisible(id);
 
     notify(onProjectLoaded);
-    if (!failed.empty())
-        problems << QStringLiteral("the devices with id %1 could not take their settings").arg(idList(failed));
     if (!problems.isEmpty())
-        platform::showMessage(MessageKind::Warning, QStringLiteral("Not everything of ") + path
-                                                        + QStringLiteral(" could be loaded:\n") + problems.join('\n'));
-    return !ids.workspaceIsEmpty();
+        warnNotEverything(path, problems);
+    return {true, !problems.isEmpty()};
 }
 
 void WorkspaceFiles::emptyWorkspace()
@@ -201,12 +236,10 @@ void WorkspaceFiles::emptyWorkspace()
     for (int id = 1; id <= 254; ++id) {
         if (!ids.inUse(id))
             continue;
-        const DeviceFunctions &f = devices_.functionsOf(id);
-        if (f.bound && f.destroy(id) >= 1)
-            ids.release(id);
-        else
+        if (devices_.destroyInstance(id) < 1) {
             platform::showMessage(MessageKind::Error, QStringLiteral("unknown device (cannot remove)"));
-        devices_.communicationClear(id);
+            devices_.communicationClear(id);
+        }
     }
     notify(onDeviceListChanged);
 }

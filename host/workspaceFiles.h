@@ -14,6 +14,16 @@
 
 namespace vexa {
 
+// What a load did: whether the workspace took the file, and whether something of the file was
+// refused or left out (named in the load's one warning). A workspace that lacks part of its file
+// must not be saved over it.
+struct LoadResult {
+    bool loaded = false;
+    bool somethingRefused = false;
+    bool whole() const { return loaded && !somethingRefused; }
+    explicit operator bool() const { return loaded; }
+};
+
 class WorkspaceFiles {
 public:
     // workspace is the window handle DEVICE_CREATE gets for the devices of a project.
@@ -26,8 +36,10 @@ public:
     // The active device only; below 1 there is none.
     bool saveDevice(const QString &path, int activeDevice);
     // Mode 1: the settings into the active device (-1: none). Modes 10 (layout and data),
-    // 11 (data into the devices there are) and 12 (layout only): a project.
-    bool load(const QString &path, int mode, int activeDevice);
+    // 11 (data into the devices there are) and 12 (layout only): a project. A project load
+    // counts as loaded once the workspace changed for it; a device created for it that cannot
+    // take its settings is removed again.
+    LoadResult load(const QString &path, int mode, int activeDevice);
 
     // The body of a project: every device's element; the IDs whose module gave none go to
     // failedIds.
@@ -42,8 +54,10 @@ public:
 private:
     bool collect(int id, QByteArray &body);
     bool write(const QString &path, const QByteArray &body, const std::vector<int> &failedIds);
-    bool loadProject(const QString &path, const QByteArray &text, const SettingsFileContent &content, int mode);
+    LoadResult loadProject(const QString &path, const QByteArray &text, const SettingsFileContent &content, int mode);
     void emptyWorkspace();
+    // "id 3 "Main": ..." when the instance's last DEVICE_LOAD left something out, else empty.
+    QString leftOutBy(int id) const;
 
     DeviceInstances &devices_;
     void *workspace_;

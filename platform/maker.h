@@ -15,8 +15,8 @@ inline constexpr const char *kBrandName = "Harwick Audio";
 inline constexpr const char *kHostCaption = "Harwick Audio Soft ";
 // Shown where users are told where to get updates.
 inline constexpr const char *kMakerWebAddress = "www.kalvo-audio.com";
-// The firmware updater's window title.
-inline constexpr const char *kFirmwareUpdaterTitle = "Orbita DSP firmware update tool - Version 1.8.0";
+// The firmware updater's window title, followed by its version.
+inline constexpr const char *kFirmwareUpdaterCaption = "Orbita DSP firmware update tool - Version ";
 // Starts the boxes that tell a developer a control is wired wrongly.
 inline constexpr const char *kDebugMessagePrefix = "Kalvo debug message: ";
 

@@ -108,6 +108,7 @@ inline constexpr int kVersionBufferSize = 17;
 inline constexpr int kDeviceTypeBufferSize = 17;
 inline constexpr int kPresetNameBufferSize = 49;
 inline constexpr int kReceiveLimit = 1024;
+inline constexpr int kLoadLeftOutBufferSize = 256;
 
 // Callbacks handed out by the host.
 using SignalFunction = void(VEXA_CALL *)(int32_t id, int32_t code);
@@ -140,6 +141,10 @@ using DEVICE_READBACK_fn = int32_t(VEXA_CALL *)(int32_t id);
 using DEVICE_GET_DEVICE_fn = int32_t(VEXA_CALL *)(char *buffer, int32_t id);
 using DEVICE_GET_PRESETNAME_fn = int32_t(VEXA_CALL *)(char *buffer, int32_t id);
 using DEVICE_MAKE_VISIBLE_fn = int32_t(VEXA_CALL *)(int32_t id);
+// Optional: what the instance's last DEVICE_LOAD read but left out, one line of text into the
+// host's kLoadLeftOutBufferSize bytes; 1 when something was left out, 0 when nothing, -1 when no
+// slot holds the ID.
+using DEVICE_GET_LOAD_LEFT_OUT_fn = int32_t(VEXA_CALL *)(char *buffer, int32_t id);
 
 // Optional: the host's undo. A module with this export hands each finished edit the user made
 // of an instance to the function: what changed ("gain Out 1"), and the two texts that

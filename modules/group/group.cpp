@@ -246,15 +246,21 @@ void Group::setEqSwitch(bool on)
 void Group::replaceSends(const std::vector<std::array<std::array<bool, 2>, RemoteSends::kLastId>> &sends)
 {
     sends_.clear();
+    int listed = 0;
     int left = 0;
     for (int c = 1; c <= std::min(model_.controls, int(sends.size())); ++c)
         for (int d = RemoteSends::kFirstId; d <= RemoteSends::kLastId; ++d)
             for (int k = 1; k <= RemoteSends::kOutputs; ++k)
-                if (sends[size_t(c - 1)][size_t(d - 1)][size_t(k - 1)] && !sends_.set(c, d, k, true))
-                    ++left;
-    if (left > 0)
-        platform::debugOutput("group " + std::to_string(id_) + ": " + std::to_string(left)
-                              + " sends beyond the 64 allowed were left out");
+                if (sends[size_t(c - 1)][size_t(d - 1)][size_t(k - 1)]) {
+                    ++listed;
+                    if (!sends_.set(c, d, k, true))
+                        ++left;
+                }
+    if (left > 0) {
+        loadLeftOut_ = std::to_string(left) + " of its " + std::to_string(listed) + " remote sends were left out ("
+                       + std::to_string(RemoteSends::kMaxSends) + " at most)";
+        platform::debugOutput("group " + std::to_string(id_) + ": " + loadLeftOut_);
+    }
     sendsWindow_->showSends();
 }
 

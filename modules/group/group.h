@@ -76,8 +76,11 @@ public:
     // The controls' EQ switch and the equaliser's block switch together.
     void setEqSwitch(bool on);
     // A text's sends replace the table: the first 64 in control, ID and output order; the
-    // rest are left out and logged. The sends window shows the result.
+    // rest are left out and told as the load's left-out text. The sends window shows the result.
     void replaceSends(const std::vector<std::array<std::array<bool, 2>, RemoteSends::kLastId>> &sends);
+    // What the last DEVICE_LOAD read but left out (DEVICE_GET_LOAD_LEFT_OUT); empty: nothing.
+    const std::string &loadLeftOut() const { return loadLeftOut_; }
+    void clearLoadLeftOut() { loadLeftOut_.clear(); }
     // After a load nothing is pending for the receiving processors.
     void clearPending();
     // DEVICE_UPDATE: graph, close-all and a closed window's switch.
@@ -145,6 +148,7 @@ private:
     widgets::Block *closedBlock_ = nullptr;
     bool sendsWindowClosed_ = false;
     bool positionsFromLastLoad_ = false;
+    std::string loadLeftOut_;
     std::array<bool, 4> visibleFromFile_{};
     EditBase editBase_;
 };

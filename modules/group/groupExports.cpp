@@ -185,6 +185,14 @@ VEXA_EXPORT int32_t VEXA_CALL DEVICE_MAKE_VISIBLE(int32_t id)
     return withDevice("DEVICE_MAKE_VISIBLE", id, [&](Group &g) { return g.makeVisible() ? 0 : 1; });
 }
 
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_GET_LOAD_LEFT_OUT(char *buffer, int32_t id)
+{
+    return withDeviceBuffer("DEVICE_GET_LOAD_LEFT_OUT", buffer, id, [&](Group &g) {
+        copyText(buffer, g.loadLeftOut().c_str(), kLoadLeftOutBufferSize - 1);
+        return g.loadLeftOut().empty() ? 0 : 1;
+    });
+}
+
 VEXA_EXPORT int32_t VEXA_CALL DEVICE_SIGNAL(int32_t id, int32_t code)
 {
     return withDevice("DEVICE_SIGNAL", id, [&](Group &g) {

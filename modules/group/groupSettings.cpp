@@ -297,6 +297,7 @@ bool GroupSettings::load(Group &group, std::string_view text, int mode)
     loaded_ = LoadedGroupSettings(n);
     section_.clear();
     group.setPositionsFromLastLoad(false);
+    group.clearLoadLeftOut();
     DeviceSelection selection;
     selection.element = "vdevice";
     selection.multiDevice = isMultiDeviceMode(mode);

@@ -14,6 +14,7 @@
 #include "dialogs.h"
 #include "loaderExpectations.h"
 #include "packageFixture.h"
+#include "programInfo.h"
 #include "progressWindow.h"
 #include "ptyPeer.h"
 #include "updaterWindow.h"
@@ -41,10 +42,10 @@ protected:
     {
         ASSERT_TRUE(peer.isOpen());
         vexa::platform::setDialogAnswerer(DialogAnswerer{
-            [this](MessageKind kind, const QString &text, MessageButtons) {
+            [this](MessageKind kind, const QString &text, MessageButtons buttons) {
                 messages << text;
                 kinds.push_back(kind);
-                return MessageResult::Ok;
+                return buttons == MessageButtons::Ok ? MessageResult::Ok : questionAnswer;
             },
             [this](const FileDialogRequest &request) {
                 fileRequests.push_back(request);
@@ -102,6 +103,7 @@ protected:
     QTemporaryDir dir;
     QStringList messages;
     std::vector<MessageKind> kinds;
+    MessageResult questionAnswer = MessageResult::No;
     std::vector<FileDialogRequest> fileRequests;
     QString fileAnswer;
 };
@@ -187,6 +189,71 @@ TEST_F(FlashtoolTest, WritesThePackageIntoTheDevice)
     EXPECT_EQ(child<QLabel>(window->progressWindow(), "status")->text(), "Status: 100.0%");
     EXPECT_EQ(child<QLabel>(window->progressWindow(), "estimate")->text(), "Estimated time: 0:00");
     EXPECT_TRUE(child<QPushButton>(*window, "startUpdate")->isEnabled());
+}
+
+// A package for another model can make the device unusable: it is written only after the user
+// said so and confirmed it; another member of the same family takes it at once.
+TEST_F(FlashtoolTest, APackageForAnotherModelIsWrittenOnlyThroughAConfirmedOverride)
+{
+    const QString refused = "This package is for device 0x1010, but the connected device is 0x1230: it was not "
+                            "written. Only a package for the connected device's model may be written.";
+    const QString question = "Write the package for device 0x1010 into the connected device 0x1230? A package "
+                             "for another model can leave the device unusable.";
+    const struct {
+        const char *what;
+        quint16 packageFor;
+        quint16 deviceClass;
+        bool overrideChecked;
+        MessageResult answer;
+        QStringList messages;
+    } cases[] = {
+        {"another model", 0x1010, 0x1230, false, MessageResult::Yes, {refused}},
+        {"override, not confirmed", 0x1010, 0x1230, true, MessageResult::No, {question}},
+        {"override, confirmed", 0x1010, 0x1230, true, MessageResult::Yes, {question, kSuccess}},
+        {"same family", 0x1230, 0x1235, false, MessageResult::No, {kSuccess}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto records = test::packageRecords(4);
+        records[0] = test::headerRecord(c.packageFor);
+        peer.loader().setIdentity(c.deviceClass, 1, 8);
+        peer.loader().clearMemory();
+        messages.clear();
+        questionAnswer = c.answer;
+        auto window = openWindow();
+        ASSERT_TRUE(window->connectionOk());
+        ASSERT_TRUE(window->loadPackage(writePackage(records)));
+        if (c.overrideChecked) {
+            QCheckBox *otherModel = child<QCheckBox>(*window, "otherModel");
+            ASSERT_NE(otherModel, nullptr);
+            otherModel->setChecked(true);
+        }
+        const int seen = peer.loader().requestsSeen();
+        startUpdate(*window);
+        EXPECT_EQ(messages, c.messages);
+        if (c.messages.endsWith(kSuccess)) {
+            expectDeviceHolds(records);
+        } else {
+            EXPECT_EQ(peer.loader().requestsSeen(), seen) << "not one record reached the device";
+            EXPECT_TRUE(peer.loader().writes().empty());
+        }
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_FALSE(window->progressWindow().isVisible());
+    }
+
+    // The override was for the package the user had then: a package loaded after it clears it.
+    auto window = openWindow();
+    QCheckBox *otherModel = child<QCheckBox>(*window, "otherModel");
+    otherModel->setChecked(true);
+    ASSERT_TRUE(window->loadPackage(writePackage(test::packageRecords(1))));
+    EXPECT_FALSE(otherModel->isChecked());
+}
+
+TEST_F(FlashtoolTest, TheTitleCarriesTheProgramsOwnVersion)
+{
+    auto window = openWindow();
+    EXPECT_EQ(window->windowTitle(),
+              QStringLiteral("Orbita DSP firmware update tool - Version ") + vexa::platform::packageVersion());
 }
 
 TEST_F(FlashtoolTest, RetriesEndAfterThreeFailuresInARow)
@@ -336,9 +403,25 @@ TEST_F(FlashtoolTest, WithoutAdaptersTheListSaysSoAndManualSelectionOffersThePor
     EXPECT_TRUE(window.connectionOk());
     EXPECT_EQ(window.portName(), path);
 
+    // Back to the adapter list: it names the port still in use, not a missing adapter.
     child<QCheckBox>(window, "manualPorts")->setChecked(false);
     EXPECT_FALSE(ports->isVisible());
     EXPECT_TRUE(child<QComboBox>(window, "adapterList")->isVisible());
+    EXPECT_TRUE(window.connectionOk());
+    EXPECT_EQ(child<QComboBox>(window, "adapterList")->currentText(), path);
+    QTest::mouseClick(child<QPushButton>(window, "statusShape"), Qt::LeftButton);
+    EXPECT_TRUE(window.connectionOk());
+}
+
+TEST_F(FlashtoolTest, APortFixedOnTheCommandLineIsWhatTheListShows)
+{
+    const QString path = peer.slavePath();
+    UpdaterWindow window(dir.path(), [path] { return SystemPorts{{path}, {}}; });
+    window.setTiming({kReplyTimeoutMs, 20});
+    window.show();
+    window.startUp(parseCommandLine({"flashtool", "-port", writePackage(test::packageRecords(1)), path}));
+    EXPECT_TRUE(window.connectionOk());
+    EXPECT_EQ(child<QComboBox>(window, "adapterList")->currentText(), path);
 }
 
 TEST_F(FlashtoolTest, RefreshShowsAnAdapterPluggedInWhileTheWindowIsOpen)

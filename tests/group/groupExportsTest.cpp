@@ -47,7 +47,8 @@ TEST(GroupModules, DescribeThemselvesAndServeInstancesThroughTheirExports)
         SCOPED_TRACE(c.module);
         GroupModule m(c.module);
         ASSERT_TRUE(m.lib.isLoaded()) << m.lib.error();
-        ASSERT_TRUE(m.info && m.init && m.hasRequired() && m.listUpdate && m.makeVisible && m.update && m.setView);
+        ASSERT_TRUE(m.info && m.init && m.hasRequired() && m.listUpdate && m.makeVisible && m.update && m.setView
+                    && m.getLoadLeftOut);
         for (const char *absent : {"GET_DEVICE_SUPPORT", "DEVICE_GET_DEVICE", "DEVICE_GET_PRESETNAME",
                                    "DEVICE_GET_VERSION", "DEVICE_READBACK"})
             EXPECT_FALSE(m.lib.function<void (*)()>(absent)) << absent;
@@ -76,6 +77,10 @@ TEST(GroupModules, DescribeThemselvesAndServeInstancesThroughTheirExports)
             EXPECT_EQ(m.poll(1, id), -1);
             EXPECT_EQ(m.show(id), -1);
         }
+        char leftOut[kLoadLeftOutBufferSize] = "x";
+        EXPECT_EQ(m.getLoadLeftOut(leftOut, 7), -1);
+        EXPECT_EQ(m.getLoadLeftOut(leftOut, 200), 0);
+        EXPECT_STREQ(leftOut, "");
         std::vector<DeviceListEntry> list(kDeviceListEntries);
         std::memset(list.data(), 'x', list.size() * sizeof(DeviceListEntry));
         EXPECT_EQ(m.listUpdate(list.data(), 200), 0);

@@ -301,8 +301,12 @@ TEST_F(GroupSettingsText, BadTextsAreRefusedWholeAndTheSendLimitIsKept)
     EXPECT_FALSE(group->sends().get(2, 1, 1));
     EXPECT_EQ(group->sendsWindow().grid(1)->item(31, 3)->text(), "Ch2 On");
     EXPECT_EQ(group->sendsWindow().grid(1)->item(253, 3)->text(), "Ch2 Off");
+    EXPECT_EQ(group->loadLeftOut(), "952 of its 1016 remote sends were left out (64 at most)");
     std::string buffer(kSaveFileBufferSize, 'x');
     EXPECT_TRUE(settings.save(*group, 0, buffer.data()));
+    // Each load tells of itself only, a refused one too.
+    EXPECT_FALSE(load("<vdevice><config><sender channel = \"x\"/></config></vdevice>", ModeSettingsFile));
+    EXPECT_EQ(group->loadLeftOut(), "");
 }
 
 TEST_F(GroupSettingsText, CopiesAndPastesCarryControlsAndTheActiveEqualiserChannel)

@@ -150,6 +150,41 @@ TEST_F(FileMenu, LoadingAProjectAsksBeforeTheWorkspaceGoesThenForFileAndMode)
     EXPECT_EQ(main->deviceList()->grid()->rowCount(), 2) << "the list shows the project's devices";
 }
 
+// Saving writes over the current project without asking, so the current project is only ever
+// a file the workspace holds whole: not one that lost something on loading, and not the one
+// before an empty project replaced the workspace.
+TEST_F(FileMenu, TheCurrentProjectIsAFileTheWorkspaceHoldsWhole)
+{
+    add(3, "znseries");
+    messages().fileAnswer = path("show.vproj");
+    QDir().mkpath(folder.path() + "/files");
+    trigger("Save project");
+    ASSERT_EQ(main->fileCommands().projectPath(), path("show.vproj"));
+    const QByteArray show = readBytes(path("show.vproj"));
+
+    writeBytes(path("rig.vproj"), project({5, 6}));
+    rec().device(6).loadResult = 0;
+    messages().fileAnswer = path("rig.vproj");
+    messages().modal = loadDialogAnswer(true, true);
+    trigger("Load project");
+    EXPECT_EQ(main->fileCommands().projectPath(), "");
+    EXPECT_EQ(main->windowTitle(), kBase);
+    messages().fileAnswer.clear();
+    const size_t asked = messages().fileRequests.size();
+    trigger("Save project");
+    ASSERT_EQ(messages().fileRequests.size(), asked + 1) << "saving asks for a name";
+    EXPECT_TRUE(messages().fileRequests.back().save);
+    EXPECT_EQ(readBytes(path("rig.vproj")), project({5, 6}));
+    EXPECT_EQ(readBytes(path("show.vproj")), show);
+
+    // An empty project is what the workspace holds now.
+    writeBytes(path("empty.vproj"), project({}));
+    messages().fileAnswer = path("empty.vproj");
+    trigger("Load project");
+    EXPECT_TRUE(ids().workspaceIsEmpty());
+    EXPECT_EQ(main->fileCommands().projectPath(), path("empty.vproj"));
+}
+
 TEST_F(FileMenu, ProjectOnTheCommandLineIsLoadedAsTheDialogSays)
 {
     writeBytes(path("show.vproj"), project({5, 6}));

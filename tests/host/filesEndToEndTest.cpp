@@ -11,9 +11,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
+#include <cstring>
 #include <memory>
 
 #include "addDeviceWizard.h"
@@ -41,7 +43,10 @@ protected:
             boxes << text;
             return platform::MessageResult::Ok;
         };
-        answerer.file = [this](const platform::FileDialogRequest &) { return fileAnswer; };
+        answerer.file = [this](const platform::FileDialogRequest &request) {
+            fileRequests.push_back(request);
+            return fileAnswer;
+        };
         platform::setDialogAnswerer(answerer);
         // The load-project dialog: layout and data, or what the test sets.
         platform::setModalAnswerer([this](QDialog &dialog) {
@@ -140,11 +145,34 @@ protected:
         }
     }
 
+    // Devices 1 to 3 online and an octalink group at kGroupId, saved as this project: its text.
+    QByteArray savedRigWithGroup(const QString &project)
+    {
+        startHost();
+        EXPECT_TRUE(waitOnline({1, 2, 3}));
+        DeviceInstances &d = host->devices();
+        EXPECT_GE(d.addDevice(host->workspace(), kGroupId, d.modules().findDeviceModule("octalink", 2), 0), 0);
+        EXPECT_TRUE(host->workspaceFiles().saveProject(project));
+        return readSettingsFile(project).value_or(QByteArray());
+    }
+    // The File menu's "Load project" with layout and data, the workspace given up.
+    void loadThroughTheMenu(const QString &project)
+    {
+        fileAnswer = project;
+        host->menuAction("Load project")->trigger();
+        fileAnswer.clear();
+    }
+
+    // As the keyboard delivers it: to the focus, through the window's shortcuts.
+    static void pressCtrlS() { QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_S, Qt::ControlModifier); }
+
+    static constexpr int kGroupId = 254;
     test::HostOnBus bus;
     SimProcess &sim = bus.sim();
     MainWindow *host = nullptr;
     QStringList boxes;
     QString fileAnswer;
+    std::vector<platform::FileDialogRequest> fileRequests;
     int loadMode = ModeProjectLayoutAndData;
     QTemporaryDir files;
 };
@@ -330,6 +358,74 @@ TEST_F(FilesOnTheBus, AfterAProjectLoadTheWindowsShowWhatTheDevicesHold)
             EXPECT_TRUE(QByteArray(text).contains(line.toLatin1())) << id << ": " << line.toStdString();
     }
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(" | ").toStdString();
+}
+
+// A group element listing 70 sends: the group takes the first 64 (control, ID, output order), the
+// load's one warning names the group and the 6 left out, and the file, which the workspace no
+// longer matches, is not the current project: saving asks for a name and writes the 64.
+TEST_F(FilesOnTheBus, AGroupOfSeventySendsKeepsSixtyFourAndTheLoadSaysSo)
+{
+    const QString project = files.filePath("seventy.vproj");
+    QByteArray text = savedRigWithGroup(project);
+    const qsizetype from = text.indexOf("<config>");
+    const qsizetype to = text.indexOf("</config>") + qsizetype(strlen("</config>"));
+    ASSERT_GT(from, 0);
+    ASSERT_GT(to, from);
+    // Control 1 sends to both outputs of IDs 1 to 35.
+    QByteArray config = "<config>\r\n <sender channel = \"1\">\r\n";
+    for (int id = 1; id <= 35; ++id)
+        config += QStringLiteral("  <receiver id = \"%1\" ch1 = \"1\" ch2 = \"1\"/>\r\n").arg(id).toLatin1();
+    config += " </sender>\r\n</config>";
+    text.replace(from, to - from, config);
+    ASSERT_TRUE(writeSettingsFile(project, text));
+    boxes.clear();
+
+    loadThroughTheMenu(project);
+    ASSERT_TRUE(host->devices().ids().inUse(kGroupId));
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(boxes.last(), "Not everything of " + project + " could be loaded:\n"
+                            "id 254 \"8 channel group\": 6 of its 70 remote sends were left out (64 at most)");
+    EXPECT_EQ(host->fileCommands().projectPath(), "");
+
+    const QString saved = files.filePath("saved.vproj");
+    fileAnswer = saved;
+    pressCtrlS();
+    ASSERT_EQ(fileRequests.size(), 2u) << "the load's and the save's";
+    EXPECT_TRUE(fileRequests.back().save);
+    const QByteArray written = readSettingsFile(saved).value_or(QByteArray());
+    const QByteArray sends = written.mid(written.indexOf("<config>"));
+    EXPECT_EQ(sends.count("<receiver "), 32);
+    EXPECT_EQ(sends.count("ch1 = \"1\"") + sends.count("ch2 = \"1\""), 64);
+    EXPECT_TRUE(sends.contains("<receiver id = \"32\" ch1 = \"1\" ch2 = \"1\"/>"));
+    EXPECT_TRUE(readSettingsFile(project) == text) << "the file with 70 is left as it was";
+}
+
+// A group element with one number that cannot be read: no blank group joins the workspace, the
+// warning names it, and Ctrl+S cannot overwrite the good file with what was loaded.
+TEST_F(FilesOnTheBus, AnUnreadableGroupElementIsNotCreatedAndItsFileNotOverwritten)
+{
+    const QString project = files.filePath("broken.vproj");
+    QByteArray text = savedRigWithGroup(project);
+    ASSERT_TRUE(text.contains("<sender channel = \"1\">"));
+    text.replace("<sender channel = \"1\">", "<sender channel = \"one\">");
+    ASSERT_TRUE(writeSettingsFile(project, text));
+    boxes.clear();
+
+    loadThroughTheMenu(project);
+    EXPECT_FALSE(host->devices().ids().inUse(kGroupId));
+    for (int id = 1; id <= 3; ++id)
+        EXPECT_TRUE(host->devices().ids().inUse(id)) << id;
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(boxes.last(), "Not everything of " + project + " could be loaded:\n"
+                            "the devices with id 254 could not take their settings and were left out");
+    EXPECT_EQ(host->fileCommands().projectPath(), "");
+    EXPECT_EQ(host->windowTitle(), host->baseTitle());
+
+    // Ctrl+S asks for a name; cancelled, nothing is written.
+    pressCtrlS();
+    EXPECT_EQ(fileRequests.size(), 2u) << "the load's and the save's";
+    EXPECT_TRUE(fileRequests.back().save);
+    EXPECT_TRUE(readSettingsFile(project) == text) << "the good file is left as it was";
 }
 
 // The files the build writes with the host's own writer and the real module.

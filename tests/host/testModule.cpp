@@ -223,6 +223,14 @@ VEXA_EXPORT int32_t VEXA_CALL DEVICE_MAKE_VISIBLE(int32_t id)
     rec().record(call("DEVICE_MAKE_VISIBLE", n(id)));
     return 1;
 }
+
+// Not recorded: the host asks after every load that succeeded.
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_GET_LOAD_LEFT_OUT(char *buffer, int32_t id)
+{
+    const std::string &leftOut = rec().device(id).loadLeftOut;
+    put(buffer, leftOut, kLoadLeftOutBufferSize);
+    return leftOut.empty() ? 0 : 1;
+}
 #endif
 
 // Communication module.

@@ -25,6 +25,8 @@ struct DeviceScript {
     // Empty: DEVICE_SAVE code 0 writes a small element of the module's own name and version.
     std::string saveText;
     int loadResult = 1;
+    // What DEVICE_GET_LOAD_LEFT_OUT tells of the last load; empty: nothing left out.
+    std::string loadLeftOut;
     int presetNameResult = 0;
     std::string presetName;
     int nameResult = 1;

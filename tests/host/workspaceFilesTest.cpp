@@ -240,17 +240,50 @@ TEST_F(FilesAlone, ASettingsFileGoesWholeIntoTheActiveDevice)
     EXPECT_FALSE(files->load(path("amp.vexa"), 1, 5));
     EXPECT_EQ(shown().back(), "File " + path("amp.vexa") + " not found or loading error.");
     EXPECT_EQ(folder.messages.shown.back().kind, platform::MessageKind::Warning);
+
+    // A device that took the file but left something out says so.
+    rec().device(5).loadResult = 1;
+    rec().device(5).name = "Main L";
+    rec().device(5).loadLeftOut = "2 names were cut";
+    const LoadResult partly = files->load(path("amp.vexa"), 1, 5);
+    EXPECT_TRUE(partly.loaded);
+    EXPECT_FALSE(partly.whole());
+    EXPECT_EQ(shown().back(), "Not everything of " + path("amp.vexa") + " could be loaded:\nid 5 \"Main L\": 2 names were cut");
 }
 
-TEST_F(FilesAlone, OneWarningNamesTheDevicesThatCouldNotTakeTheirSettings)
+// A device created for the file that cannot take its settings is removed again: left blank, a
+// save would write it over the file. Devices that were there before stay. One warning names
+// them and what a module says its load left out, and the load is not whole.
+TEST_F(FilesAlone, OneWarningNamesWhatCouldNotBeTakenAndNoBlankDeviceStays)
 {
-    writeBytes(path("show.vproj"), file(element(3) + element(5) + element(8)));
+    writeBytes(path("show.vproj"),
+               file(element(3) + element(5) + element(8) + element(200, "octalink", "2.2", "vdevice")));
     rec().device(3).loadResult = 0;
     rec().device(8).loadResult = -2;
-    EXPECT_TRUE(files->load(path("show.vproj"), 10, -1));
-    EXPECT_EQ(inUse(), (std::vector<int>{3, 5, 8}));
-    EXPECT_EQ(shown(), std::vector<QString>{"Not everything of " + path("show.vproj")
-                                            + " could be loaded:\nthe devices with id 3, 8 could not take their settings"});
+    rec().device(200).name = "Stage";
+    rec().device(200).loadLeftOut = "6 of its 70 remote sends were left out (64 at most)";
+    const LoadResult result = files->load(path("show.vproj"), 10, -1);
+    EXPECT_TRUE(result.loaded);
+    EXPECT_FALSE(result.whole());
+    EXPECT_EQ(inUse(), (std::vector<int>{5, 200}));
+    EXPECT_EQ(rec().callsWith("DEVICE_DESTROY"), (Calls{"zn_230.DEVICE_DESTROY(3)", "zn_230.DEVICE_DESTROY(8)"}));
+    EXPECT_EQ(rec().callsWith("DEVICE_MAKE_VISIBLE"),
+              (Calls{"zn_230.DEVICE_MAKE_VISIBLE(5)", "octa_223.DEVICE_MAKE_VISIBLE(200)"}));
+    EXPECT_EQ(shown(), std::vector<QString>{"Not everything of " + path("show.vproj") + " could be loaded:\n"
+                                            "the devices with id 3, 8 could not take their settings and were left out\n"
+                                            "id 200 \"Stage\": 6 of its 70 remote sends were left out (64 at most)"});
+
+    // Data into the devices there are: they keep their place. A module's text is read no
+    // further than its buffer.
+    folder.messages.shown.clear();
+    add(3, "znseries");
+    add(8, "znseries");
+    rec().device(200).loadLeftOut = std::string(300, 'x');
+    EXPECT_FALSE(files->load(path("show.vproj"), 11, -1).whole());
+    EXPECT_EQ(inUse(), (std::vector<int>{3, 5, 8, 200}));
+    EXPECT_EQ(shown(), std::vector<QString>{"Not everything of " + path("show.vproj") + " could be loaded:\n"
+                                            "the devices with id 3, 8 could not take their settings\n"
+                                            "id 200 \"Stage\": " + QString(kLoadLeftOutBufferSize - 1, 'x')});
 }
 
 TEST_F(FilesAlone, ElementsNoModuleCanServeAreLeftOutAndNamed)

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <algorithm>
 
+#include "moduleInterface.h"
+
 namespace vexa::firmware {
 namespace {
 
@@ -88,6 +90,11 @@ FirmwarePackage::Status FirmwarePackage::parse(const QByteArray &bytes)
 QString FirmwarePackage::versionText() const
 {
     return QStringLiteral("%1.%2.%3").arg(version_[0]).arg(version_[1]).arg(version_[2]);
+}
+
+bool FirmwarePackage::isFor(quint16 deviceClass) const
+{
+    return classMatches(deviceIdentifier_, deviceClass);
 }
 
 std::uint32_t FirmwarePackage::checksumOf(const QByteArray &bytes, int recordCount)

@@ -49,6 +49,9 @@ public:
 
     const std::vector<PackageRecord> &records() const { return records_; }
     quint16 deviceIdentifier() const { return deviceIdentifier_; }
+    // Whether the package is for a device of that class: the family rule the program applies
+    // to device classes everywhere.
+    bool isFor(quint16 deviceClass) const;
     QString versionText() const;
 
     // Builds the file bytes of records with a correct checksum in record 0 (tools and tests).

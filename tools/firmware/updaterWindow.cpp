@@ -12,8 +12,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "dialogs.h"
+#include "programInfo.h"
 #include "progressWindow.h"
 
 namespace vexa::firmware {
@@ -63,7 +65,7 @@ UpdaterWindow::UpdaterWindow(const QString &documentsFolder, FtdiFinder::PortSou
       process_(std::make_unique<ProgressWindow>())
 {
     setObjectName("mainWidget");
-    setWindowTitle(kFirmwareUpdaterTitle);
+    setWindowTitle(QString::fromLatin1(kFirmwareUpdaterCaption) + QString::fromLatin1(platform::packageVersion()));
     buildControls();
 
     connect(&update_, &FirmwareUpdate::connectionChecked, this, &UpdaterWindow::showConnectionCheck);
@@ -138,6 +140,9 @@ void UpdaterWindow::buildControls()
     startButton_->setObjectName("startUpdate");
     startButton_->setEnabled(false);
     layout->addWidget(startButton_);
+    otherModel_ = new QCheckBox("I know this package is for another model", this);
+    otherModel_->setObjectName("otherModel");
+    layout->addWidget(otherModel_);
 
     for (const char *text :
          {"1. Before starting update, close all other applications!",
@@ -196,19 +201,17 @@ void UpdaterWindow::fillAdapterList()
 {
     const QSignalBlocker blocker(adapterList_);
     adapterList_->clear();
-    if (!finder_.adaptersFound()) {
-        adapterList_->addItem(kNoAdapterEntry);
-        adapterList_->setCurrentIndex(0);
-        return;
-    }
-    adapterList_->addItems(finder_.adapterList());
-    adapterList_->setCurrentIndex(0);
-    for (int i = 0; i < adapterList_->count(); ++i) {
-        if (FtdiFinder::portNameOf(adapterList_->itemText(i)) == port_) {
-            adapterList_->setCurrentIndex(i);
-            break;
-        }
-    }
+    QStringList entries = finder_.adapterList();
+    const auto namesPort = [this](const QString &entry) { return FtdiFinder::portNameOf(entry) == port_; };
+    // A port in use that is no known adapter (fixed on the command line, chosen from all ports)
+    // is listed too, so the list never contradicts the connection state beside it.
+    if (!port_.isEmpty() && std::none_of(entries.begin(), entries.end(), namesPort))
+        entries.prepend(port_);
+    if (entries.isEmpty())
+        entries << kNoAdapterEntry;
+    adapterList_->addItems(entries);
+    const auto chosen = std::find_if(entries.begin(), entries.end(), namesPort);
+    adapterList_->setCurrentIndex(chosen == entries.end() ? 0 : int(chosen - entries.begin()));
 }
 
 void UpdaterWindow::refreshPorts()
@@ -258,10 +261,8 @@ void UpdaterWindow::checkConnection()
         if (!portFixed_) {
             if (manualPorts_->isChecked())
                 port_ = portList_->currentText();
-            else if (finder_.adaptersFound())
-                port_ = FtdiFinder::portNameOf(adapterList_->currentText());
             else
-                port_.clear();
+                port_ = FtdiFinder::portNameOf(adapterList_->currentText());   // none for "not installed"
         }
         bool idOk = false;
         const int id = deviceIdField_->text().toInt(&idOk, 10);
@@ -276,6 +277,7 @@ void UpdaterWindow::checkConnection()
 void UpdaterWindow::showConnectionCheck(const ConnectionCheck &check)
 {
     connectionOk_ = check.connected;
+    device_ = check.identity;
     QString deviceText = "Device: ";
     QString versionText = "Version: ";
     if (check.identity) {
@@ -325,6 +327,8 @@ bool UpdaterWindow::loadPackage(const QString &path)
     }
     packageField_->setText(path);
     packageOk_ = status == FirmwarePackage::Status::Ok;
+    // An override was for the package the user had then.
+    otherModel_->setChecked(false);
     switch (status) {
     case FirmwarePackage::Status::Ok:
         packageIdentifierLabel_->setText(
@@ -359,9 +363,27 @@ void UpdaterWindow::onUserAbort()
     show();
 }
 
+bool UpdaterWindow::packageMayBeWritten()
+{
+    if (device_ && package_.isFor(device_->deviceClass))
+        return true;
+    const QString packageFor = "device 0x" + hex4(package_.deviceIdentifier());
+    const QString device = device_ ? "0x" + hex4(device_->deviceClass) : QStringLiteral("of unknown class");
+    if (!otherModel_->isChecked()) {
+        showError("This package is for " + packageFor + ", but the connected device is " + device
+                  + ": it was not written. Only a package for the connected device's model may be written.");
+        return false;
+    }
+    return platform::showMessage(platform::MessageKind::Warning,
+                                 "Write the package for " + packageFor + " into the connected device " + device
+                                     + "? A package for another model can leave the device unusable.",
+                                 platform::MessageButtons::YesNo)
+           == platform::MessageResult::Yes;
+}
+
 void UpdaterWindow::runUpdate()
 {
-    if (update_.isRunning() || !connectionOk_ || !packageOk_)
+    if (update_.isRunning() || !connectionOk_ || !packageOk_ || !packageMayBeWritten())
         return;
     // Stays off while the window shows again after a user abort and the update winds down.
     startButton_->setEnabled(false);

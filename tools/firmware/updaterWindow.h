@@ -4,6 +4,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "firmwarePackage.h"
 #include "firmwareUpdate.h"
@@ -68,12 +69,16 @@ private:
     void showConnectionCheck(const ConnectionCheck &check);
     void showOutcome(const UpdateOutcome &outcome);
     void onUserAbort();
+    // A package for another model only through the override and its confirmation.
+    bool packageMayBeWritten();
 
     QString documentsFolder_;
     FtdiFinder finder_;
     FirmwareUpdate update_;
     FirmwarePackage package_;
     std::unique_ptr<ProgressWindow> process_;
+    // Who the device answered it is at the last connection check.
+    std::optional<DeviceIdentity> device_;
 
     QString port_;
     bool portFixed_ = false;
@@ -94,6 +99,7 @@ private:
     QLabel *packageIdentifierLabel_ = nullptr;
     QLabel *packageVersionLabel_ = nullptr;
     QPushButton *startButton_ = nullptr;
+    QCheckBox *otherModel_ = nullptr;
 };
 
 } // namespace vexa::firmware
