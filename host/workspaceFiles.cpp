@@ -1,5 +1,6 @@
 #include "workspaceFiles.h"
 
+#include <QCryptographicHash>
 #include <QStringList>
 #include <set>
 
@@ -42,15 +43,22 @@ WorkspaceFiles::WorkspaceFiles(DeviceInstances &devices, void *workspace)
 {
 }
 
-bool WorkspaceFiles::collect(int id, QByteArray &body)
+const char *WorkspaceFiles::element(int id)
 {
     const DeviceFunctions &f = devices_.functionsOf(id);
     saveBuffer_[0] = '\0';
     if (!f.bound || f.save(saveBuffer_.get(), id, ModeWholeSettings) != 1)
-        return false;
+        return nullptr;
     saveBuffer_[kSaveFileBufferSize - 1] = '\0';
-    body += saveBuffer_.get();
-    return true;
+    return saveBuffer_.get();
+}
+
+bool WorkspaceFiles::collect(int id, QByteArray &body)
+{
+    const char *text = element(id);
+    if (text)
+        body += text;
+    return text != nullptr;
 }
 
 QByteArray WorkspaceFiles::collectProject(std::vector<int> *failedIds)
@@ -61,6 +69,20 @@ QByteArray WorkspaceFiles::collectProject(std::vector<int> *failedIds)
         if (devices_.ids().inUse(id) && !collect(id, body) && failedIds)
             failedIds->push_back(id);
     return body;
+}
+
+QByteArray WorkspaceFiles::projectDigest()
+{
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    for (int id = 0; id < DeviceTable::kRows; ++id) {
+        if (!devices_.ids().inUse(id))
+            continue;
+        if (const char *text = element(id))
+            digest.addData(QByteArrayView(text));
+        else   // still differs from a workspace without it; no element holds a zero byte
+            digest.addData(QByteArray(1, '\0') + QByteArray::number(id));
+    }
+    return digest.result();
 }
 
 bool WorkspaceFiles::saveProject(const QString &path)

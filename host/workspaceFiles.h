@@ -32,15 +32,22 @@ public:
     // The body of a project: every device's element; the IDs whose module gave none go to
     // failedIds.
     QByteArray collectProject(std::vector<int> *failedIds = nullptr);
+    // A SHA-256 digest of what saveProject would write now (the IDs whose module gave no
+    // element count too), without building the text: cheap enough to compare the workspace
+    // with its file every few seconds.
+    QByteArray projectDigest();
+    // Every device goes; one that cannot be destroyed stays, with a message.
+    void emptyWorkspace();
 
     // Devices came or went.
     std::function<void()> onDeviceListChanged;
 
 private:
+    // The device's element in the reused buffer; nullptr when its module gave none.
+    const char *element(int id);
     bool collect(int id, QByteArray &body);
     bool write(const QString &path, const QByteArray &body, const std::vector<int> &failedIds);
     bool loadProject(const QString &path, const QByteArray &text, const SettingsFileContent &content, int mode);
-    void emptyWorkspace();
 
     DeviceInstances &devices_;
     void *workspace_;
