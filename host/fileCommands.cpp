@@ -70,9 +70,11 @@ bool FileCommands::askToSaveChanges()
         ? QStringLiteral("The workspace is not saved in a project. Save it?")
         : QStringLiteral("The workspace has changes that are not saved in ") + projectPath_
               + QStringLiteral(". Save them?");
-    switch (platform::showMessage(platform::MessageKind::Question, question, platform::MessageButtons::SaveDiscardCancel)) {
-    case platform::MessageResult::Save: return saveProject();
-    case platform::MessageResult::Discard: return true;
+    using platform::MessageResult;
+    switch (platform::showMessage(platform::MessageKind::Question, question,
+                                  platform::MessageButtons::SaveDiscardCancel)) {
+    case MessageResult::Save: return saveProject();
+    case MessageResult::Discard: return true;
     default: return false;
     }
 }

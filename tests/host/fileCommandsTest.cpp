@@ -46,6 +46,16 @@ QByteArray project(std::initializer_list<int> ids)
     return settingsFileText(body);
 }
 
+// A device element as the test module writes it, with this gain.
+std::string element(int id, int gain)
+{
+    return QStringLiteral("<device id = \"%1\" name = \"znseries\" version = \"2.3\">\r\n\r\n  <gain value = \"%2\"/>\r\n"
+                          "</device>\r\n")
+        .arg(id)
+        .arg(gain)
+        .toStdString();
+}
+
 // Answers the load-project dialog with these boxes and the button.
 std::function<int(QDialog &)> loadDialogAnswer(bool layout, bool data, bool ok = true)
 {
@@ -308,16 +318,15 @@ TEST_F(FileMenu, TheTitleShowsUnsavedChangesUntilTheyAreSaved)
     main->checkChanges();
     EXPECT_EQ(title(), kBase + " " + path("show.vproj"));
 
-    const std::string saved = "<device id = \"3\" name = \"znseries\" version = \"2.3\">\r\n\r\n  <gain value = \"3\"/>\r\n</device>\r\n";
-    ASSERT_TRUE(readBytes(path("show.vproj")).contains(QByteArray::fromStdString(saved)));
+    ASSERT_TRUE(readBytes(path("show.vproj")).contains(QByteArray::fromStdString(element(3, 3))));
     struct Case {
         const char *what;
         std::function<void()> change;
         bool modified;
     };
     const Case cases[] = {
-        {"an edit", [] { rec().device(3).saveText = "<device id = \"3\" name = \"znseries\" version = \"2.3\">\r\n  <gain value = \"-6\"/>\r\n</device>\r\n"; }, true},
-        {"the edit taken back", [&] { rec().device(3).saveText = saved; }, false},
+        {"an edit", [] { rec().device(3).saveText = element(3, -6); }, true},
+        {"the edit taken back", [] { rec().device(3).saveText = element(3, 3); }, false},
         {"a device added", [&] { add(4, "znseries"); }, true},
         {"a device whose module gives no text", [] { rec().device(4).saveResult = -2; }, true},
         {"that device removed", [&] { ids().release(4); }, false},
@@ -387,12 +396,13 @@ TEST_F(FileMenu, NewProjectEmptiesTheWorkspaceOnceUnsavedChangesAreSettled)
     messages().modal = loadDialogAnswer(true, true);
     trigger("Load project");
     ASSERT_TRUE(ids().inUse(5));
-    rec().device(5).saveText = "<device id = \"5\" name = \"znseries\" version = \"2.3\">\r\n  <gain value = \"-6\"/>\r\n</device>\r\n";
+    rec().device(5).saveText = element(5, -6);
     rec().calls.clear();
 
     messages().answer = platform::MessageResult::Cancel;
     trigger("New project");
-    EXPECT_EQ(messages().texts(), std::vector<QString>{"The workspace has changes that are not saved in " + path("show.vproj") + ". Save them?"});
+    EXPECT_EQ(messages().texts(),
+              std::vector<QString>{"The workspace has changes that are not saved in " + path("show.vproj") + ". Save them?"});
     EXPECT_TRUE(rec().callsWith("DEVICE_DESTROY").empty());
     EXPECT_EQ(main->fileCommands().projectPath(), path("show.vproj"));
 
@@ -463,7 +473,8 @@ TEST_F(FileMenu, RecentProjectsListTheLastEightNewestFirstAndOutliveTheProgram)
     messages().shown.clear();
     rec().calls.clear();
     main->fileCommands().loadRecentProject(path("p8.vproj"));
-    EXPECT_EQ(messages().texts(), std::vector<QString>{"The project " + path("p8.vproj") + " is not there any more; it is taken off the recent projects."});
+    EXPECT_EQ(messages().texts(), std::vector<QString>{"The project " + path("p8.vproj")
+                                                       + " is not there any more; it is taken off the recent projects."});
     EXPECT_TRUE(rec().callsWith("DEVICE_CREATE").empty());
     expected.removeAll(path("p8.vproj"));
     EXPECT_EQ(recentMenu(), expected);
