@@ -438,8 +438,9 @@ void MainWindow::scanTick()
 
 void MainWindow::checkChanges()
 {
-    // Not under a module's modal window: its instance is inside one of its own calls.
-    if (loop_->running() && !QApplication::activeModalWidget())
+    // Not under a module's modal window or pop-up menu: its instance is inside one of its own
+    // calls.
+    if (loop_->running() && !QApplication::activeModalWidget() && !QApplication::activePopupWidget())
         fileCommands_->changes().check();
 }
 

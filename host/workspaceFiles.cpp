@@ -73,7 +73,7 @@ QByteArray WorkspaceFiles::collectProject(std::vector<int> *failedIds)
 
 QByteArray WorkspaceFiles::projectDigest()
 {
-    QCryptographicHash digest(QCryptographicHash::Sha256);
+    QCryptographicHash digest(QCryptographicHash::Blake2b_256);
     for (int id = 0; id < DeviceTable::kRows; ++id) {
         if (!devices_.ids().inUse(id))
             continue;

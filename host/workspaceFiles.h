@@ -32,7 +32,7 @@ public:
     // The body of a project: every device's element; the IDs whose module gave none go to
     // failedIds.
     QByteArray collectProject(std::vector<int> *failedIds = nullptr);
-    // A SHA-256 digest of what saveProject would write now (the IDs whose module gave no
+    // A BLAKE2b-256 digest of what saveProject would write now (the IDs whose module gave no
     // element count too), without building the text: cheap enough to compare the workspace
     // with its file every few seconds.
     QByteArray projectDigest();
