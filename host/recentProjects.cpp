@@ -15,10 +15,10 @@ QString normalised(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-// A line break in a name would split it in two lines of the file.
+// A line break in a name would split it in two lines of the file; no file name holds a zero.
 bool keepable(const QString &path)
 {
-    return !path.isEmpty() && !path.contains('\n') && !path.contains('\r');
+    return !path.isEmpty() && !path.contains('\n') && !path.contains('\r') && !path.contains(QChar(0));
 }
 
 } // namespace
