@@ -49,8 +49,9 @@ public:
     static constexpr int kPollInterval = 75;
     static constexpr int kUpdateInterval = 24;
     static constexpr int kScanInterval = 2000;
-    // Window moves and read-backs change the workspace without telling the host: it compares
-    // the workspace with its file this often, and shortly after devices or signals.
+    // Window moves, edits and read-backs change the workspace without telling the host: it
+    // compares the workspace with its file this often, and this long after a device-list change
+    // or a module signal.
     static constexpr int kChangesInterval = 3000;
     static constexpr int kChangesDelay = 500;
     static constexpr int kScrollWidth = 3200;
