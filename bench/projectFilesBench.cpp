@@ -1,7 +1,8 @@
-// Saving and loading a project of 254 processors with every block filled. Built twice: over an
-// idle module whose instances write a full element (the host's own part: collecting, the
-// wrapper, the file written through a temporary file, reading, checking, the workspace rebuilt
-// and each instance's own element cut out), and over the real znseries module (everything).
+// Saving and loading a project of 254 processors with every block filled, and the check for
+// unsaved changes over it. Built twice: over an idle module whose instances write a full element
+// (the host's own part: collecting, the wrapper, the file written through a temporary file,
+// reading, checking, the workspace rebuilt and each instance's own element cut out), and over
+// the real znseries module (everything).
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -31,6 +32,20 @@ void BM_SaveProject254Processors(benchmark::State &state)
     state.counters["file_bytes"] = double(QFile(projectPath).size());
 }
 BENCHMARK(BM_SaveProject254Processors)->Unit(benchmark::kMillisecond);
+
+// What the slow timer does every few seconds: every device's text into one digest, compared with
+// the one of the last save. Nothing differs here, the usual case.
+void BM_UnsavedChangesCheck254Processors(benchmark::State &state)
+{
+    WorkspaceChanges &changes = host->fileCommands().changes();
+    changes.adoptAsSaved();
+    for (auto _ : state)
+        if (changes.check()) {
+            state.SkipWithError("the workspace differs from itself");
+            break;
+        }
+}
+BENCHMARK(BM_UnsavedChangesCheck254Processors)->Unit(benchmark::kMillisecond);
 
 // A load starts from the event loop, as the menu runs it: what the windows of the last load
 // left to do (paint and layout requests, deferred deletes) is done before, untimed.

@@ -1,6 +1,7 @@
 #include "fileCommands.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "deviceInstances.h"
 #include "dialogs.h"
@@ -30,6 +31,8 @@ QString askForFile(bool save, const char *caption, const char *filter, const cha
     return platform::showFileDialog(request);
 }
 
+const char *const kLoadProjectQuestion = "Warning: Your current workspace or data will be lost! Are you sure?";
+
 bool confirmed(const QString &question)
 {
     return platform::showMessage(platform::MessageKind::Plain, question, platform::MessageButtons::OkAbort)
@@ -50,22 +53,73 @@ FileCommands::FileCommands(DeviceInstances &devices, WorkspaceFiles &files, Load
       files_(files),
       loadDialog_(loadDialog),
       folders_(std::move(folders)),
-      activeDevice_(std::move(activeDevice))
+      activeDevice_(std::move(activeDevice)),
+      changes_(devices.ids(), files),
+      recent_(folders_.settings.isEmpty() ? QString() : folders_.settings + '/' + kRecentProjectsFileName)
 {
 }
 
-bool FileCommands::workspaceMayBeReplaced(const QString &question) const
+bool FileCommands::unsavedChangesSettled()
 {
+    return !changes_.check() || askToSaveChanges();
+}
+
+bool FileCommands::askToSaveChanges()
+{
+    const QString question = projectPath_.isEmpty()
+        ? QStringLiteral("The workspace is not saved in a project. Save it?")
+        : QStringLiteral("The workspace has changes that are not saved in ") + projectPath_
+              + QStringLiteral(". Save them?");
+    using platform::MessageResult;
+    switch (platform::showMessage(platform::MessageKind::Question, question,
+                                  platform::MessageButtons::SaveDiscardCancel)) {
+    case MessageResult::Save: return saveProject();
+    case MessageResult::Discard: return true;
+    default: return false;
+    }
+}
+
+bool FileCommands::workspaceMayBeReplaced(const QString &question)
+{
+    // Unsaved changes get the question that can save them; a workspace that is all in its
+    // file gets the plain warning.
+    if (changes_.check())
+        return askToSaveChanges();
     return devices_.ids().workspaceIsEmpty() || confirmed(question);
+}
+
+void FileCommands::newProject()
+{
+    if (!unsavedChangesSettled())
+        return;
+    files_.emptyWorkspace();
+    projectDropped();
 }
 
 void FileCommands::loadProject()
 {
-    if (!workspaceMayBeReplaced(QStringLiteral("Warning: Your current workspace or data will be lost! Are you sure?")))
+    if (!workspaceMayBeReplaced(QString::fromLatin1(kLoadProjectQuestion)))
         return;
     const QString path = askForFile(false, "Load project", kProjectFilter, kProjectSuffix, folders_.documents);
-    if (path.isEmpty())
+    if (!path.isEmpty())
+        askModeAndLoad(path);
+}
+
+void FileCommands::loadRecentProject(const QString &path)
+{
+    if (!QFileInfo::exists(path)) {
+        platform::showMessage(platform::MessageKind::Warning,
+                              QStringLiteral("The project ") + path
+                                  + QStringLiteral(" is not there any more; it is taken off the recent projects."));
+        recent_.remove(path);
         return;
+    }
+    if (workspaceMayBeReplaced(QString::fromLatin1(kLoadProjectQuestion)))
+        askModeAndLoad(path);
+}
+
+void FileCommands::askModeAndLoad(const QString &path)
+{
     const int mode = loadDialog_.ask();
     if (mode > 0)
         loadProjectFile(path, mode);
@@ -73,9 +127,7 @@ void FileCommands::loadProject()
 
 void FileCommands::loadStartupProject(const QString &path)
 {
-    const int mode = loadDialog_.ask();
-    if (mode > 0)
-        loadProjectFile(path, mode);
+    askModeAndLoad(path);
 }
 
 void FileCommands::loadProjectFile(const QString &path, int mode)
@@ -89,28 +141,35 @@ void FileCommands::projectAdopted(const QString &path)
 {
     projectPath_ = path;
     notify(onCaptionChanged, path);
+    changes_.adoptAsSaved();
+    recent_.add(path);
 }
 
-void FileCommands::saveProject()
+void FileCommands::projectDropped()
 {
-    if (projectPath_.isEmpty())
-        saveProjectAs();
-    else
-        saveProjectTo(projectPath_);
+    projectPath_.clear();
+    notify(onCaptionChanged, QString());
+    changes_.adoptAsUntitled();
 }
 
-void FileCommands::saveProjectAs()
+bool FileCommands::saveProject()
+{
+    return projectPath_.isEmpty() ? saveProjectAs() : saveProjectTo(projectPath_);
+}
+
+bool FileCommands::saveProjectAs()
 {
     const QString path =
         askForFile(true, "Save project", kProjectSaveFilter, kProjectSuffix, folders_.documents, projectPath_);
-    if (!path.isEmpty())
-        saveProjectTo(path);
+    return !path.isEmpty() && saveProjectTo(path);
 }
 
-void FileCommands::saveProjectTo(const QString &path)
+bool FileCommands::saveProjectTo(const QString &path)
 {
-    if (files_.saveProject(path))
-        projectAdopted(path);
+    if (!files_.saveProject(path))
+        return false;
+    projectAdopted(path);
+    return true;
 }
 
 void FileCommands::loadSampleProject()
@@ -122,10 +181,8 @@ void FileCommands::loadSampleProject()
     if (path.isEmpty())
         return;
     // A sample is a starting point, not the user's project: saving asks for a new name.
-    if (files_.load(path, ModeProjectLayoutAndData, activeDevice_())) {
-        projectPath_.clear();
-        notify(onCaptionChanged, QString());
-    }
+    if (files_.load(path, ModeProjectLayoutAndData, activeDevice_()))
+        projectDropped();
 }
 
 void FileCommands::loadDevicePreset()

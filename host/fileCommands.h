@@ -1,11 +1,14 @@
 // What the File menu and "Clear active device settings" do: the questions, the file dialogs
 // (starting in the documents folder), the load-project dialog, the current project and
-// settings-file paths and the caption that shows the project. The files themselves are
-// WorkspaceFiles'.
+// settings-file paths, the caption that shows the project, whether the workspace has unsaved
+// changes and the recent projects. The files themselves are WorkspaceFiles'.
 #pragma once
 
 #include <QString>
 #include <functional>
+
+#include "recentProjects.h"
+#include "workspaceChanges.h"
 
 namespace vexa {
 
@@ -16,6 +19,7 @@ class WorkspaceFiles;
 struct FileFolders {
     QString data;        // holds demos/ and system/default.vexa
     QString documents;   // where file dialogs start
+    QString settings;    // keeps the recent projects; empty: kept for this session only
 };
 
 class FileCommands {
@@ -23,9 +27,14 @@ public:
     FileCommands(DeviceInstances &devices, WorkspaceFiles &files, LoadProjectDialog &loadDialog, FileFolders folders,
                  std::function<int()> activeDevice);
 
+    // Empties the workspace; it has no file then.
+    void newProject();
     void loadProject();
-    void saveProject();
-    void saveProjectAs();
+    // A project of the recent list; one that is gone leaves the list with a message.
+    void loadRecentProject(const QString &path);
+    // False when nothing was saved (cancelled or failed).
+    bool saveProject();
+    bool saveProjectAs();
     void loadSampleProject();
     void loadDevicePreset();
     void saveDevicePresetAs();
@@ -33,6 +42,12 @@ public:
     // The project named on the command line: the load-project dialog, then the load.
     void loadStartupProject(const QString &path);
 
+    // True when the workspace may go: nothing unsaved, or the user saved it or chose to
+    // discard it. A save that fails or is cancelled keeps the workspace.
+    bool unsavedChangesSettled();
+
+    WorkspaceChanges &changes() { return changes_; }
+    RecentProjects &recentProjects() { return recent_; }
     const QString &projectPath() const { return projectPath_; }
     const QString &settingsFilePath() const { return settingsFilePath_; }
 
@@ -40,10 +55,14 @@ public:
     std::function<void(const QString &path)> onCaptionChanged;
 
 private:
-    bool workspaceMayBeReplaced(const QString &question) const;
+    bool workspaceMayBeReplaced(const QString &question);
+    bool askToSaveChanges();
+    void askModeAndLoad(const QString &path);
     void loadProjectFile(const QString &path, int mode);
     void projectAdopted(const QString &path);
-    void saveProjectTo(const QString &path);
+    // The workspace has no file: the base title alone, nothing to compare with.
+    void projectDropped();
+    bool saveProjectTo(const QString &path);
 
     DeviceInstances &devices_;
     WorkspaceFiles &files_;
@@ -52,6 +71,8 @@ private:
     std::function<int()> activeDevice_;
     QString projectPath_;
     QString settingsFilePath_;
+    WorkspaceChanges changes_;
+    RecentProjects recent_;
 };
 
 } // namespace vexa

@@ -28,7 +28,8 @@ void answerDialogsForAutomatedRuns()
         case MessageButtons::OkAbort: return MessageResult::Abort;
         case MessageButtons::YesNo: return MessageResult::No;
         case MessageButtons::YesNoCancel:
-        case MessageButtons::YesCancel: return MessageResult::Cancel;
+        case MessageButtons::YesCancel:
+        case MessageButtons::SaveDiscardCancel: return MessageResult::Cancel;
         }
         return MessageResult::Cancel;
     };

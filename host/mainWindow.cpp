@@ -1,5 +1,6 @@
 #include "mainWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
@@ -81,7 +82,7 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
     if (devices_->bind(signalFunction, receiveFunction, editFunction) < 0)
         started = false;
 
-    setWindowTitle(baseTitle());
+    showCaption(QString());
 
     buildWorkspace();
     buildStatusBar();
@@ -92,14 +93,17 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
         loop_->stop();
     files_ = std::make_unique<WorkspaceFiles>(*devices_, workspace());
     files_->onDeviceListChanged = [this] { refreshDeviceList(); };
-    files_->onProjectLoaded = [this] { edits_->clear(); };
+    files_->onWorkspaceReplaced = [this] { edits_->clear(); };
 
     applyGeometry();
 
     deviceList_ = new DeviceListWindow(this, *devices_);
     deviceList_->onAddRequested = [this] { addDevice(QString::fromLatin1(kKindDevice)); };
     deviceList_->onScanRequested = [this] { platform::runDialog(*deviceScan_); };
-    deviceList_->onDeviceRemoved = [this] { updateStatusCounters(); };
+    deviceList_->onDeviceRemoved = [this] {
+        updateStatusCounters();
+        scheduleChangesCheck();
+    };
     deviceScan_ = new ScanDialog(this, *loop_);
     problemWindow_ = new ProblemWindow(this);
     messageWindow_ = new MessageWindow(this);
@@ -110,11 +114,13 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
     deviceModules_ = new DeviceModuleWindow(this, devices_->modules());
     about_ = new AboutWindow(this, [this](const QUrl &url) { openUrl_(url); });
     fileCommands_ = std::make_unique<FileCommands>(*devices_, *files_, *loadProjectDialog_,
-                                                   FileFolders{dataFolder(), folders_->documentsFolder()},
+                                                   FileFolders{dataFolder(), folders_->documentsFolder(),
+                                                               folders_->error() || !folders_->settingsWritable()
+                                                                   ? QString()
+                                                                   : folders_->settingsFolder()},
                                                    [this] { return loop_->activeDevice(); });
-    fileCommands_->onCaptionChanged = [this](const QString &path) {
-        setWindowTitle(path.isEmpty() ? baseTitle() : baseTitle() + ' ' + path);
-    };
+    fileCommands_->onCaptionChanged = [this](const QString &path) { showCaption(path); };
+    fileCommands_->changes().onModifiedChanged = [this](bool modified) { setWindowModified(modified); };
     buildMenus();
     connectTrafficLoop();
     // Calls from modules reach the host only once everything they touch exists.
@@ -125,10 +131,15 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
     connect(&pollTimer_, &QTimer::timeout, this, &MainWindow::pollTick);
     connect(&updateTimer_, &QTimer::timeout, this, &MainWindow::updateTick);
     connect(&scanTimer_, &QTimer::timeout, this, &MainWindow::scanTick);
+    connect(&changesTimer_, &QTimer::timeout, this, &MainWindow::checkChanges);
+    connect(&changesSoon_, &QTimer::timeout, this, &MainWindow::checkChanges);
+    changesSoon_.setSingleShot(true);
+    changesSoon_.setInterval(kChangesDelay);
     if (options.startTimers) {
         pollTimer_.start(kPollInterval);
         updateTimer_.start(kUpdateInterval);
         scanTimer_.start(kScanInterval);
+        changesTimer_.start(kChangesInterval);
     }
 }
 
@@ -161,6 +172,12 @@ QString MainWindow::dataFolder() const
 QString MainWindow::baseTitle() const
 {
     return QString::fromLatin1(kHostCaption) + hostVersion();
+}
+
+void MainWindow::showCaption(const QString &projectPath)
+{
+    // "[*]" shows as "*" while the workspace has unsaved changes.
+    setWindowTitle((projectPath.isEmpty() ? baseTitle() : baseTitle() + ' ' + projectPath) + QStringLiteral("[*]"));
 }
 
 QWidget *MainWindow::workspace() const
@@ -227,8 +244,14 @@ void MainWindow::buildMenus()
     FileCommands *files = fileCommands_.get();
 
     QMenu *file = menuBar()->addMenu(QStringLiteral("File"));
+    entry(file, "New project", "Ctrl+N", "Empties the workspace for a new project", [files] { files->newProject(); });
     entry(file, "Load project", "Ctrl+O", "Replaces the workspace with the devices of a project",
           [files] { files->loadProject(); });
+    QMenu *recent = file->addMenu(QStringLiteral("Recent projects"));
+    recent->menuAction()->setStatusTip(QStringLiteral("Loads one of the projects loaded or saved last"));
+    // Filled when it opens, so it shows the list as it is then.
+    connect(recent, &QMenu::aboutToShow, this, [this, recent] { fillRecentProjectsMenu(recent); });
+    fillRecentProjectsMenu(recent);
     entry(file, "Save project", "Ctrl+S", "Saves every device of the workspace to the current project",
           [files] { files->saveProject(); });
     entry(file, "Save project as", "Ctrl+Shift+S", "Saves every device of the workspace to a new project",
@@ -287,6 +310,25 @@ void MainWindow::buildMenus()
     entry(help, "About", nullptr, "Shows the program's version", [this] { platform::runDialog(*about_); });
 }
 
+void MainWindow::fillRecentProjectsMenu(QMenu *menu)
+{
+    menu->clear();
+    FileCommands *files = fileCommands_.get();
+    const QStringList paths = files->recentProjects().paths();
+    for (int i = 0; i < paths.size(); ++i) {
+        const QString path = paths[i];
+        QAction *action = menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QString(path).replace('&', "&&")));
+        action->setData(path);
+        action->setStatusTip(QStringLiteral("Loads ") + path);
+        connect(action, &QAction::triggered, this, [files, path] { files->loadRecentProject(path); });
+    }
+    menu->addSeparator();
+    QAction *clear = menu->addAction(QStringLiteral("Clear list"));
+    clear->setStatusTip(QStringLiteral("Empties the list of recent projects"));
+    clear->setEnabled(!paths.isEmpty());
+    connect(clear, &QAction::triggered, this, [files] { files->recentProjects().clear(); });
+}
+
 void MainWindow::openManual()
 {
     const QString manual = QDir(dataFolder()).filePath(QStringLiteral("manual.pdf"));
@@ -335,10 +377,16 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    if (!fileCommands_->unsavedChangesSettled()) {
+        event->ignore();
+        return;
+    }
     loop_->stop();
     pollTimer_.stop();
     updateTimer_.stop();
     scanTimer_.stop();
+    changesTimer_.stop();
+    changesSoon_.stop();
     if (!folders_->error()) {
         // A maximised window keeps the size it returns to; the stored position is the frame's.
         const QRect normal = isMaximized() ? normalGeometry() : geometry();
@@ -384,6 +432,7 @@ void MainWindow::connectTrafficLoop()
         problemWindow_->showProblem(problem, solution, secondSolution);
     };
     loop.onNotice = [this](const QString &text) { messageWindow_->showText(text); };
+    loop.onSignalHandled = [this] { scheduleChangesCheck(); };
 }
 
 void MainWindow::pollTick()
@@ -404,6 +453,21 @@ void MainWindow::scanTick()
     loop_->scanTick();
 }
 
+void MainWindow::checkChanges()
+{
+    // Not under a module's modal window or pop-up menu: its instance is inside one of its own
+    // calls.
+    if (loop_->running() && !QApplication::activeModalWidget() && !QApplication::activePopupWidget())
+        fileCommands_->changes().check();
+}
+
+void MainWindow::scheduleChangesCheck()
+{
+    // Bursts of signals (devices going online, a load) cost one check.
+    if (changesTimer_.isActive() && !changesSoon_.isActive())
+        changesSoon_.start();
+}
+
 void MainWindow::reportStartupFailure()
 {
     pollTimer_.stop();
@@ -419,6 +483,7 @@ void MainWindow::refreshDeviceList()
 {
     deviceList_->refresh();
     updateStatusCounters();
+    scheduleChangesCheck();
 }
 
 void MainWindow::showDeviceList()

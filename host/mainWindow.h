@@ -52,6 +52,11 @@ public:
     static constexpr int kStepMessageMilliseconds = 6000;
     static constexpr int kUpdateInterval = 24;
     static constexpr int kScanInterval = 2000;
+    // Window moves, edits and read-backs change the workspace without telling the host: it
+    // compares the workspace with its file this often, and this long after a device-list change
+    // or a module signal.
+    static constexpr int kChangesInterval = 3000;
+    static constexpr int kChangesDelay = 500;
     static constexpr int kScrollWidth = 3200;
     static constexpr int kScrollHeight = 2400;
 
@@ -68,6 +73,8 @@ public:
     void pollTick();
     void updateTick();
     void scanTick();
+    // Compares the workspace with its file; the title's "*" follows.
+    void checkChanges();
 
     void refreshDeviceList();
     void showDeviceList();
@@ -122,6 +129,9 @@ private:
     static void setShape(QLabel *label, bool ok);
     void showStatus(int id, const QString &status);
     void showDeviceIdentity(int id);
+    void showCaption(const QString &projectPath);
+    void fillRecentProjectsMenu(QMenu *menu);
+    void scheduleChangesCheck();
 
     // Start-up state.
     bool osTooOld_ = false;
@@ -143,6 +153,8 @@ private:
     QTimer pollTimer_;
     QTimer updateTimer_;
     QTimer scanTimer_;
+    QTimer changesTimer_;
+    QTimer changesSoon_;
 
     QScrollArea *workspaceArea_ = nullptr;
     QLabel *communicationLabel_ = nullptr;

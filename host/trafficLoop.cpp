@@ -376,6 +376,7 @@ void TrafficLoop::signal(int32_t id, int32_t code)
             pasteBlock(id, code);
         break;
     }
+    notify(onSignalHandled);
 }
 
 void TrafficLoop::deviceOnline(int id)

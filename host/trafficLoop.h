@@ -78,6 +78,8 @@ public:
     std::function<void(const QString &problem, const QString &solution, const QString &secondSolution)> onProblem;
     // A notice that must not block the traffic (a non-modal window).
     std::function<void(const QString &text)> onNotice;
+    // After every signal from a module, whatever it was (the workspace may differ from its file).
+    std::function<void()> onSignalHandled;
 
 private:
     enum class Startup { Scan, LoadProject, Done };

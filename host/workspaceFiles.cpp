@@ -1,5 +1,6 @@
 #include "workspaceFiles.h"
 
+#include <QCryptographicHash>
 #include <QStringList>
 #include <set>
 
@@ -49,15 +50,22 @@ WorkspaceFiles::WorkspaceFiles(DeviceInstances &devices, void *workspace)
 {
 }
 
-bool WorkspaceFiles::collect(int id, QByteArray &body)
+const char *WorkspaceFiles::element(int id)
 {
     const DeviceFunctions &f = devices_.functionsOf(id);
     saveBuffer_[0] = '\0';
     if (!f.bound || f.save(saveBuffer_.get(), id, ModeWholeSettings) != 1)
-        return false;
+        return nullptr;
     saveBuffer_[kSaveFileBufferSize - 1] = '\0';
-    body += saveBuffer_.get();
-    return true;
+    return saveBuffer_.get();
+}
+
+bool WorkspaceFiles::collect(int id, QByteArray &body)
+{
+    const char *text = element(id);
+    if (text)
+        body += text;
+    return text != nullptr;
 }
 
 QByteArray WorkspaceFiles::collectProject(std::vector<int> *failedIds)
@@ -68,6 +76,20 @@ QByteArray WorkspaceFiles::collectProject(std::vector<int> *failedIds)
         if (devices_.ids().inUse(id) && !collect(id, body) && failedIds)
             failedIds->push_back(id);
     return body;
+}
+
+QByteArray WorkspaceFiles::projectDigest()
+{
+    QCryptographicHash digest(QCryptographicHash::Blake2b_256);
+    for (int id = 0; id < DeviceTable::kRows; ++id) {
+        if (!devices_.ids().inUse(id))
+            continue;
+        if (const char *text = element(id))
+            digest.addData(QByteArrayView(text));
+        else   // still differs from a workspace without it; no element holds a zero byte
+            digest.addData(QByteArray(1, '\0') + QByteArray::number(id));
+    }
+    return digest.result();
 }
 
 bool WorkspaceFiles::saveProject(const QString &path)
@@ -224,7 +246,7 @@ LoadResult WorkspaceFiles::loadProject(const QString &path, const QByteArray &te
                 if (const auto makeVisible = devices_.functionsOf(id).makeVisible)
                     makeVisible(id);
 
-    notify(onProjectLoaded);
+    notify(onWorkspaceReplaced);
     if (!problems.isEmpty())
         warnNotEverything(path, problems);
     return {true, !problems.isEmpty()};
@@ -242,6 +264,7 @@ void WorkspaceFiles::emptyWorkspace()
         }
     }
     notify(onDeviceListChanged);
+    notify(onWorkspaceReplaced);
 }
 
 } // namespace vexa

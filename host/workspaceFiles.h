@@ -44,18 +44,25 @@ public:
     // The body of a project: every device's element; the IDs whose module gave none go to
     // failedIds.
     QByteArray collectProject(std::vector<int> *failedIds = nullptr);
+    // A BLAKE2b-256 digest of what saveProject would write now (the IDs whose module gave no
+    // element count too), without building the text: cheap enough to compare the workspace
+    // with its file every few seconds.
+    QByteArray projectDigest();
+    // Every device goes; one that cannot be destroyed stays, with a message.
+    void emptyWorkspace();
 
     // Devices came or went.
     std::function<void()> onDeviceListChanged;
-    // A project's devices replaced or filled the workspace (every mode): steps made before no
-    // longer apply.
-    std::function<void()> onProjectLoaded;
+    // A project's devices replaced or filled the workspace (every mode), or it was emptied:
+    // steps made before no longer apply.
+    std::function<void()> onWorkspaceReplaced;
 
 private:
+    // The device's element in the reused buffer; nullptr when its module gave none.
+    const char *element(int id);
     bool collect(int id, QByteArray &body);
     bool write(const QString &path, const QByteArray &body, const std::vector<int> &failedIds);
     LoadResult loadProject(const QString &path, const QByteArray &text, const SettingsFileContent &content, int mode);
-    void emptyWorkspace();
     // "id 3 "Main": ..." when the instance's last DEVICE_LOAD left something out, else empty.
     QString leftOutBy(int id) const;
 

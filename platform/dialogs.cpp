@@ -51,6 +51,9 @@ MessageResult showMessage(MessageKind kind, const QString &text, MessageButtons 
     case MessageButtons::YesNo: qtButtons = QMessageBox::Yes | QMessageBox::No; break;
     case MessageButtons::YesNoCancel: qtButtons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
     case MessageButtons::YesCancel: qtButtons = QMessageBox::Yes | QMessageBox::Cancel; break;
+    case MessageButtons::SaveDiscardCancel:
+        qtButtons = QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
+        break;
     }
     QMessageBox box(icon, QApplication::applicationName(), text, qtButtons, parent);
     switch (box.exec()) {
@@ -58,6 +61,8 @@ MessageResult showMessage(MessageKind kind, const QString &text, MessageButtons 
     case QMessageBox::Yes: return MessageResult::Yes;
     case QMessageBox::No: return MessageResult::No;
     case QMessageBox::Abort: return MessageResult::Abort;
+    case QMessageBox::Save: return MessageResult::Save;
+    case QMessageBox::Discard: return MessageResult::Discard;
     default: return buttons == MessageButtons::Ok ? MessageResult::Ok : MessageResult::Cancel;
     }
 }

@@ -14,9 +14,9 @@ namespace vexa::platform {
 
 enum class MessageKind { Error, Warning, Information, Question, Plain };
 
-enum class MessageButtons { Ok, OkAbort, YesNo, YesNoCancel, YesCancel };
+enum class MessageButtons { Ok, OkAbort, YesNo, YesNoCancel, YesCancel, SaveDiscardCancel };
 
-enum class MessageResult { Ok, Abort, Yes, No, Cancel };
+enum class MessageResult { Ok, Abort, Yes, No, Cancel, Save, Discard };
 
 struct FileDialogRequest {
     bool save = false;

@@ -4,6 +4,7 @@
 // The sample files the build writes are checked here too, against the real module.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QAction>
+#include <QWindow>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
@@ -39,11 +41,12 @@ protected:
     {
         ASSERT_TRUE(bus.startBus({"--devices", "1-3"}));
         platform::DialogAnswerer answerer;
-        answerer.message = [this](platform::MessageKind, const QString &text, platform::MessageButtons) {
+        answerer.message = [this](platform::MessageKind, const QString &text, platform::MessageButtons buttons) {
             boxes << text;
-            return platform::MessageResult::Ok;
+            return buttons == platform::MessageButtons::SaveDiscardCancel ? unsavedAnswer : platform::MessageResult::Ok;
         };
         answerer.file = [this](const platform::FileDialogRequest &request) {
+            ++fileDialogs;
             fileRequests.push_back(request);
             return fileAnswer;
         };
@@ -173,6 +176,9 @@ protected:
     QStringList boxes;
     QString fileAnswer;
     std::vector<platform::FileDialogRequest> fileRequests;
+    int fileDialogs = 0;
+    // The answer to the question about unsaved changes.
+    platform::MessageResult unsavedAnswer = platform::MessageResult::Cancel;
     int loadMode = ModeProjectLayoutAndData;
     QTemporaryDir files;
 };
@@ -222,13 +228,80 @@ TEST_F(FilesOnTheBus, AProjectRecreatesTheRigInAFreshHome)
         ASSERT_EQ(sim.command(QStringLiteral("set %1 ch1.gain 0").arg(id)), "");
     startHost(fileAnswer);
     ASSERT_TRUE(QTest::qWaitFor([&] { return host->devices().ids().inUse(3); }, 5000));
-    EXPECT_EQ(host->windowTitle(), host->baseTitle() + " " + fileAnswer);
+    EXPECT_EQ(host->windowHandle()->title(), host->baseTitle() + " " + fileAnswer);
     for (int id = 1; id <= 3; ++id) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return gainBox(id) != nullptr; }, 5000)) << "window of " << id;
         EXPECT_TRUE(waitSim(id, "ch1.gain", QStringLiteral("-%1.5").arg(id + 3), 20000))
             << id << ": " << simGet(id, "ch1.gain").toStdString();
     }
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(" | ").toStdString();
+}
+
+// The title's "*" follows the workspace against its file; a load and Ctrl+Q ask before unsaved
+// changes go, and a save from that question is the normal save.
+TEST_F(FilesOnTheBus, UnsavedChangesShowInTheTitleAndAreAskedAboutBeforeTheyGo)
+{
+    editedRig();
+    if (!settingsTextAvailable())
+        GTEST_SKIP() << kWaitsForSettingsText;
+    const auto shownTitle = [this] { return host->windowHandle()->title(); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host->isWindowModified(); }, 10000)) << "scanned devices, no file";
+    EXPECT_EQ(shownTitle(), host->baseTitle() + "*");
+
+    fileAnswer = files.filePath("rig.vproj");
+    QTest::keyClick(host, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(QFile::exists(fileAnswer)) << boxes.join(" | ").toStdString();
+    EXPECT_EQ(shownTitle(), host->baseTitle() + " " + fileAnswer);
+    const QByteArray firstSave = [&] { QFile f(fileAnswer); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+
+    type(gainBox(2), "-9.5");
+    ASSERT_TRUE(waitSim(2, "ch1.gain", "-9.5"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownTitle() == host->baseTitle() + " " + fileAnswer + "*"; }, 10000))
+        << shownTitle().toStdString();
+
+    // A load asks first; Cancel leaves the workspace as it is.
+    boxes.clear();
+    host->menuAction("Load project")->trigger();
+    EXPECT_EQ(boxes, QStringList{"The workspace has changes that are not saved in " + fileAnswer + ". Save them?"});
+    EXPECT_EQ(fileDialogs, 1) << "no file asked for";
+
+    // Ctrl+Q: Cancel keeps the program; Save writes the project and ends it.
+    boxes.clear();
+    QTest::keyClick(host, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(host->running());
+    EXPECT_TRUE(host->isVisible());
+    unsavedAnswer = platform::MessageResult::Save;
+    QTest::keyClick(host, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(host->running());
+    EXPECT_FALSE(host->isVisible());
+    EXPECT_EQ(fileDialogs, 1) << "saved to the current project";
+    QFile saved(fileAnswer);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_NE(saved.readAll(), firstSave) << "the edit is in the file";
+}
+
+TEST_F(FilesOnTheBus, DiscardEndsTheProgramAndNewProjectEmptiesTheWorkspace)
+{
+    startHost();
+    ASSERT_TRUE(waitOnline({1, 2, 3}));
+    const QString untitled = "The workspace is not saved in a project. Save it?";
+
+    unsavedAnswer = platform::MessageResult::Discard;
+    host->menuAction("New project")->trigger();
+    EXPECT_EQ(boxes, QStringList{untitled});
+    EXPECT_TRUE(host->devices().ids().workspaceIsEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(host->workspace()->findChildren<QLineEdit *>("editField_ch1").isEmpty()) << "the windows went too";
+    EXPECT_EQ(host->windowHandle()->title(), host->baseTitle());
+
+    // The bus scan finds the devices again: devices without a file.
+    ASSERT_TRUE(waitOnline({1, 2, 3}, 40000));
+    boxes.clear();
+    QTest::keyClick(host, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(boxes, QStringList{untitled});
+    EXPECT_FALSE(host->running());
+    EXPECT_EQ(fileDialogs, 0);
 }
 
 TEST_F(FilesOnTheBus, DataOnlyAndLayoutOnlyDoWhatTheySay)

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QWindow>
 
 namespace hosttest {
 
@@ -78,6 +79,11 @@ std::unique_ptr<vexa::MainWindow> makeMain(const ProgramFolder &folder, const QS
     auto main = std::make_unique<vexa::MainWindow>(options);
     main->setFormsCreated();
     return main;
+}
+
+QString shownTitle(const QWidget &window)
+{
+    return window.windowHandle() ? window.windowHandle()->title() : QString();
 }
 
 std::vector<QUrl> &openedUrls()

@@ -74,6 +74,8 @@ private:
 // would open with the system's viewer goes to openedUrls().
 std::unique_ptr<vexa::MainWindow> makeMain(const ProgramFolder &folder, const QString &project = QString());
 std::vector<QUrl> &openedUrls();
+// The title as the window shows it: "*" in place of "[*]" while it has unsaved changes.
+QString shownTitle(const QWidget &window);
 
 testrec::Recorder &rec();
 

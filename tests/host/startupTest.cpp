@@ -143,7 +143,7 @@ TEST(Startup, BuildsTheMainWindow)
     ProgramFolder folder;
     folder.addModule("rs485_223");
     auto main = hosttest::makeMain(folder);
-    EXPECT_EQ(main->windowTitle(), "Harwick Audio Soft 2.2.3");
+    EXPECT_EQ(hosttest::shownTitle(*main), "Harwick Audio Soft 2.2.3");
     EXPECT_EQ(main->workspace()->size(), QSize(3200, 2400));
     EXPECT_EQ(main->workspace()->palette().color(QPalette::Window), QColor(80, 91, 105));
     EXPECT_EQ(main->workspaceArea()->frameShape(), QFrame::NoFrame);
@@ -234,6 +234,7 @@ TEST(Startup, CallbacksDoNothingOnceClosing)
     folder.addModule("zn_230");
     auto main = hosttest::makeMain(folder);
     main->devices().ids().allocate(3, 1);
+    folder.messages.answer = platform::MessageResult::Discard;   // the device is in no project
     main->close();
     EXPECT_FALSE(main->running());
     const size_t calls = rec().calls.size();

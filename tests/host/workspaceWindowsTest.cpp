@@ -60,11 +60,13 @@ TEST_F(Windows, EveryMenuEntryIsEnabledWithItsShortcutAndHint)
             EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
             EXPECT_FALSE(action->statusTip().isEmpty()) << action->text().toStdString();
         }
-    EXPECT_EQ(entries, QStringList({"Load project", "Save project", "Save project as", "Load sample projects",
+    EXPECT_EQ(entries, QStringList({"New project", "Load project", "Recent projects", "Save project", "Save project as",
+                                    "Load sample projects",
                                     "Load active device preset", "Save active device preset as", "Exit",
                                     "Show device list", "Add new device", "Clear active device settings", "Scan",
                                     "Add new group", "Communication module settings", "Show available device modules",
                                     "Manual", "About"}));
+    EXPECT_EQ(main->menuAction("New project")->shortcut(), QKeySequence("Ctrl+N"));
     EXPECT_EQ(main->menuAction("Show device list")->shortcut(), QKeySequence("Ctrl+D"));
     EXPECT_EQ(main->menuAction("Add new device")->shortcut(), QKeySequence("Ctrl+A"));
     EXPECT_EQ(main->menuAction("Scan")->shortcut(), QKeySequence("Ctrl+F"));
