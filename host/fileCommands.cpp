@@ -133,8 +133,13 @@ void FileCommands::loadStartupProject(const QString &path)
 void FileCommands::loadProjectFile(const QString &path, int mode)
 {
     // A workspace that lacks part of the file is no longer that file: saving asks for a name.
-    if (const LoadResult result = files_.load(path, mode, activeDevice_()))
-        projectAdopted(result.whole() ? path : QString());
+    // A file that did not load whole is not the workspace's: it is untitled, and saving asks.
+    if (const LoadResult result = files_.load(path, mode, activeDevice_())) {
+        if (result.whole())
+            projectAdopted(path);
+        else
+            projectDropped();
+    }
 }
 
 void FileCommands::projectAdopted(const QString &path)

@@ -185,7 +185,7 @@ TEST_F(FileMenu, TheCurrentProjectIsAFileTheWorkspaceHoldsWhole)
     messages().modal = loadDialogAnswer(true, true);
     trigger("Load project");
     EXPECT_EQ(main->fileCommands().projectPath(), "");
-    EXPECT_EQ(main->windowTitle(), kBase);
+    EXPECT_EQ(title(), kBase + "*") << "no file, and devices not saved in one";
     messages().fileAnswer.clear();
     const size_t asked = messages().fileRequests.size();
     trigger("Save project");
@@ -194,9 +194,10 @@ TEST_F(FileMenu, TheCurrentProjectIsAFileTheWorkspaceHoldsWhole)
     EXPECT_EQ(readBytes(path("rig.vproj")), project({5, 6}));
     EXPECT_EQ(readBytes(path("show.vproj")), show);
 
-    // An empty project is what the workspace holds now.
+    // An empty project is what the workspace holds now (the unsaved devices discarded).
     writeBytes(path("empty.vproj"), project({}));
     messages().fileAnswer = path("empty.vproj");
+    messages().answer = platform::MessageResult::Discard;
     trigger("Load project");
     EXPECT_TRUE(ids().workspaceIsEmpty());
     EXPECT_EQ(main->fileCommands().projectPath(), path("empty.vproj"));

@@ -452,6 +452,7 @@ TEST_F(FilesOnTheBus, AGroupOfSeventySendsKeepsSixtyFourAndTheLoadSaysSo)
     text.replace(from, to - from, config);
     ASSERT_TRUE(writeSettingsFile(project, text));
     boxes.clear();
+    unsavedAnswer = platform::MessageResult::Discard;
 
     loadThroughTheMenu(project);
     ASSERT_TRUE(host->devices().ids().inUse(kGroupId));
@@ -483,6 +484,7 @@ TEST_F(FilesOnTheBus, AnUnreadableGroupElementIsNotCreatedAndItsFileNotOverwritt
     text.replace("<sender channel = \"1\">", "<sender channel = \"one\">");
     ASSERT_TRUE(writeSettingsFile(project, text));
     boxes.clear();
+    unsavedAnswer = platform::MessageResult::Discard;
 
     loadThroughTheMenu(project);
     EXPECT_FALSE(host->devices().ids().inUse(kGroupId));
@@ -492,7 +494,7 @@ TEST_F(FilesOnTheBus, AnUnreadableGroupElementIsNotCreatedAndItsFileNotOverwritt
     EXPECT_EQ(boxes.last(), "Not everything of " + project + " could be loaded:\n"
                             "the devices with id 254 could not take their settings and were left out");
     EXPECT_EQ(host->fileCommands().projectPath(), "");
-    EXPECT_EQ(host->windowTitle(), host->baseTitle());
+    EXPECT_EQ(host->windowHandle()->title(), host->baseTitle() + "*") << "no file, and devices not saved in one";
 
     // Ctrl+S asks for a name; cancelled, nothing is written.
     pressCtrlS();

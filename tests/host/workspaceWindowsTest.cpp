@@ -49,24 +49,28 @@ protected:
     AddDeviceWizard *wizard = nullptr;
 };
 
+// Undo and Redo wait for a step to take back.
 TEST_F(Windows, EveryMenuEntryIsEnabledWithItsShortcutAndHint)
 {
+    const QStringList waitingForSteps = {"Undo", "Redo"};
     QStringList entries;
     for (QAction *menu : main->menuBar()->actions())
         for (QAction *action : menu->menu()->actions()) {
             if (action->isSeparator())
                 continue;
             entries << action->text();
-            EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+            EXPECT_EQ(action->isEnabled(), !waitingForSteps.contains(action->text())) << action->text().toStdString();
             EXPECT_FALSE(action->statusTip().isEmpty()) << action->text().toStdString();
         }
     EXPECT_EQ(entries, QStringList({"New project", "Load project", "Recent projects", "Save project", "Save project as",
                                     "Load sample projects",
                                     "Load active device preset", "Save active device preset as", "Exit",
-                                    "Show device list", "Add new device", "Clear active device settings", "Scan",
+                                    "Undo", "Redo", "Show device list", "Add new device", "Clear active device settings", "Scan",
                                     "Add new group", "Communication module settings", "Show available device modules",
                                     "Manual", "About"}));
     EXPECT_EQ(main->menuAction("New project")->shortcut(), QKeySequence("Ctrl+N"));
+    EXPECT_EQ(main->menuAction("Undo")->shortcut(), QKeySequence("Ctrl+Z"));
+    EXPECT_EQ(main->menuAction("Redo")->shortcut(), QKeySequence("Ctrl+Shift+Z"));
     EXPECT_EQ(main->menuAction("Show device list")->shortcut(), QKeySequence("Ctrl+D"));
     EXPECT_EQ(main->menuAction("Add new device")->shortcut(), QKeySequence("Ctrl+A"));
     EXPECT_EQ(main->menuAction("Scan")->shortcut(), QKeySequence("Ctrl+F"));
