@@ -6,6 +6,7 @@
 #include "deviceInstances.h"
 #include "dialogs.h"
 #include "loadProjectDialog.h"
+#include "onlineChangesDialog.h"
 #include "settingsFile.h"
 #include "workspaceFiles.h"
 
@@ -48,10 +49,11 @@ template <typename Handler, typename... Args> void notify(const Handler &handler
 } // namespace
 
 FileCommands::FileCommands(DeviceInstances &devices, WorkspaceFiles &files, LoadProjectDialog &loadDialog,
-                           FileFolders folders, std::function<int()> activeDevice)
+                           OnlineChangesDialog &onlineDialog, FileFolders folders, std::function<int()> activeDevice)
     : devices_(devices),
       files_(files),
       loadDialog_(loadDialog),
+      onlineDialog_(onlineDialog),
       folders_(std::move(folders)),
       activeDevice_(std::move(activeDevice)),
       changes_(devices.ids(), files),
@@ -130,11 +132,33 @@ void FileCommands::loadStartupProject(const QString &path)
     askModeAndLoad(path);
 }
 
+std::optional<std::set<int>> FileCommands::devicesKeptOnline(const QString &path, int mode)
+{
+    const std::vector<OnlineChange> changes = files_.onlineChanges(path, mode, activeDevice_());
+    if (changes.empty())
+        return std::set<int>{};
+    switch (onlineDialog_.ask(changes)) {
+    case OnlineChangesDialog::Choice::Send:
+        return std::set<int>{};
+    case OnlineChangesDialog::Choice::Read: {
+        std::set<int> kept;
+        for (const OnlineChange &change : changes)
+            kept.insert(change.id);
+        return kept;
+    }
+    case OnlineChangesDialog::Choice::Cancel:
+        break;
+    }
+    return std::nullopt;
+}
+
 void FileCommands::loadProjectFile(const QString &path, int mode)
 {
-    // A workspace that lacks part of the file is no longer that file: saving asks for a name.
+    const std::optional<std::set<int>> kept = devicesKeptOnline(path, mode);
+    if (!kept)
+        return;
     // A file that did not load whole is not the workspace's: it is untitled, and saving asks.
-    if (const LoadResult result = files_.load(path, mode, activeDevice_())) {
+    if (const LoadResult result = files_.load(path, mode, activeDevice_(), *kept)) {
         if (result.whole())
             projectAdopted(path);
         else
@@ -185,8 +209,11 @@ void FileCommands::loadSampleProject()
     const QString path = askForFile(false, "Load project", kProjectFilter, kProjectSuffix, samples);
     if (path.isEmpty())
         return;
+    const std::optional<std::set<int>> kept = devicesKeptOnline(path, ModeProjectLayoutAndData);
+    if (!kept)
+        return;
     // A sample is a starting point, not the user's project: saving asks for a new name.
-    if (files_.load(path, ModeProjectLayoutAndData, activeDevice_()))
+    if (files_.load(path, ModeProjectLayoutAndData, activeDevice_(), *kept))
         projectDropped();
 }
 
@@ -194,7 +221,15 @@ void FileCommands::loadDevicePreset()
 {
     const QString path =
         askForFile(false, "Load DSP settings", kSettingsFilter, kDeviceSettingsSuffix, folders_.documents);
-    if (!path.isEmpty() && files_.load(path, ModeSettingsFile, activeDevice_()).whole())
+    if (!path.isEmpty())
+        loadIntoActiveDevice(path);
+}
+
+void FileCommands::loadIntoActiveDevice(const QString &path)
+{
+    // "Read from devices": the device keeps its settings, and so does the workspace.
+    const std::optional<std::set<int>> kept = devicesKeptOnline(path, ModeSettingsFile);
+    if (kept && kept->empty() && files_.load(path, ModeSettingsFile, activeDevice_()).whole())
         settingsFilePath_ = path;
 }
 
@@ -220,8 +255,11 @@ void FileCommands::clearActiveDeviceSettings()
 {
     if (!confirmed(QStringLiteral("Warning: Current settings of the active device will be lost.")))
         return;
-    files_.load(QDir(folders_.data).filePath(QStringLiteral("system/default.vexa")), ModeSettingsFile,
-                activeDevice_());
+    const QString defaults = QDir(folders_.data).filePath(QStringLiteral("system/default.vexa"));
+    const std::optional<std::set<int>> kept = devicesKeptOnline(defaults, ModeSettingsFile);
+    if (!kept || !kept->empty())
+        return;
+    files_.load(defaults, ModeSettingsFile, activeDevice_());
     settingsFilePath_.clear();
     notify(onCaptionChanged, QString());
 }

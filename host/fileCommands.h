@@ -6,6 +6,8 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
+#include <set>
 
 #include "recentProjects.h"
 #include "workspaceChanges.h"
@@ -14,6 +16,7 @@ namespace vexa {
 
 class DeviceInstances;
 class LoadProjectDialog;
+class OnlineChangesDialog;
 class WorkspaceFiles;
 
 struct FileFolders {
@@ -24,8 +27,8 @@ struct FileFolders {
 
 class FileCommands {
 public:
-    FileCommands(DeviceInstances &devices, WorkspaceFiles &files, LoadProjectDialog &loadDialog, FileFolders folders,
-                 std::function<int()> activeDevice);
+    FileCommands(DeviceInstances &devices, WorkspaceFiles &files, LoadProjectDialog &loadDialog,
+                 OnlineChangesDialog &onlineDialog, FileFolders folders, std::function<int()> activeDevice);
 
     // Empties the workspace; it has no file then.
     void newProject();
@@ -59,6 +62,12 @@ private:
     bool askToSaveChanges();
     void askModeAndLoad(const QString &path);
     void loadProjectFile(const QString &path, int mode);
+    // Before a load in mode that is no edit of the user's: the online devices it would change
+    // are asked about. Nothing: cancelled; otherwise the devices whose own settings stay (none:
+    // send to all).
+    std::optional<std::set<int>> devicesKeptOnline(const QString &path, int mode);
+    // A settings file into the active device, once the user agreed.
+    void loadIntoActiveDevice(const QString &path);
     void projectAdopted(const QString &path);
     // The workspace has no file: the base title alone, nothing to compare with.
     void projectDropped();
@@ -67,6 +76,7 @@ private:
     DeviceInstances &devices_;
     WorkspaceFiles &files_;
     LoadProjectDialog &loadDialog_;
+    OnlineChangesDialog &onlineDialog_;
     FileFolders folders_;
     std::function<int()> activeDevice_;
     QString projectPath_;

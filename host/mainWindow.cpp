@@ -21,6 +21,8 @@
 #include "deviceModuleWindow.h"
 #include "dialogs.h"
 #include "loadProjectDialog.h"
+#include "onlineChangesDialog.h"
+#include "onlineChangesDialog.h"
 #include "maker.h"
 #include "messageWindow.h"
 #include "moduleCallbacks.h"
@@ -108,12 +110,13 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
     problemWindow_ = new ProblemWindow(this);
     messageWindow_ = new MessageWindow(this);
     loadProjectDialog_ = new LoadProjectDialog(this);
+    onlineChangesDialog_ = new OnlineChangesDialog(this);
     addDeviceWizard_ = new AddDeviceWizard(this, *devices_, workspace());
     addDeviceWizard_->onDeviceAdded = [this] { refreshDeviceList(); };
     communicationModules_ = new CommunicationModuleWindow(this, devices_->modules(), config_.communication);
     deviceModules_ = new DeviceModuleWindow(this, devices_->modules());
     about_ = new AboutWindow(this, [this](const QUrl &url) { openUrl_(url); });
-    fileCommands_ = std::make_unique<FileCommands>(*devices_, *files_, *loadProjectDialog_,
+    fileCommands_ = std::make_unique<FileCommands>(*devices_, *files_, *loadProjectDialog_, *onlineChangesDialog_,
                                                    FileFolders{dataFolder(), folders_->documentsFolder(),
                                                                folders_->error() || !folders_->settingsWritable()
                                                                    ? QString()

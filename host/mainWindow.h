@@ -30,6 +30,7 @@ class CommunicationModuleWindow;
 class DeviceListWindow;
 class DeviceModuleWindow;
 class LoadProjectDialog;
+class OnlineChangesDialog;
 class ProblemWindow;
 class MessageWindow;
 
@@ -103,6 +104,7 @@ public:
     ProblemWindow *problemWindow() const { return problemWindow_; }
     MessageWindow *messageWindow() const { return messageWindow_; }
     LoadProjectDialog *loadProjectDialog() const { return loadProjectDialog_; }
+    OnlineChangesDialog *onlineChangesDialog() const { return onlineChangesDialog_; }
     AddDeviceWizard *addDeviceWizard() const { return addDeviceWizard_; }
     CommunicationModuleWindow *communicationModuleWindow() const { return communicationModules_; }
     DeviceModuleWindow *deviceModuleWindow() const { return deviceModules_; }
@@ -167,6 +169,7 @@ private:
     ProblemWindow *problemWindow_ = nullptr;
     MessageWindow *messageWindow_ = nullptr;
     LoadProjectDialog *loadProjectDialog_ = nullptr;
+    OnlineChangesDialog *onlineChangesDialog_ = nullptr;
     AddDeviceWizard *addDeviceWizard_ = nullptr;
     CommunicationModuleWindow *communicationModules_ = nullptr;
     DeviceModuleWindow *deviceModules_ = nullptr;

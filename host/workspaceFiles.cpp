@@ -130,7 +130,7 @@ bool WorkspaceFiles::write(const QString &path, const QByteArray &body, const st
     return true;
 }
 
-LoadResult WorkspaceFiles::load(const QString &path, int mode, int activeDevice)
+LoadResult WorkspaceFiles::load(const QString &path, int mode, int activeDevice, const std::set<int> &keepDevicesOf)
 {
     const std::optional<QByteArray> text = readSettingsFile(path);
     const SettingsFileContent content = text ? parseSettingsFile(*text) : SettingsFileContent{};
@@ -139,7 +139,7 @@ LoadResult WorkspaceFiles::load(const QString &path, int mode, int activeDevice)
         return {};
     }
     if (isProjectMode(mode))
-        return loadProject(path, *text, content, mode);
+        return loadProject(path, *text, content, mode, keepDevicesOf);
     if (activeDevice == -1) {
         platform::showMessage(MessageKind::Error, QStringLiteral("Please select a device to load."));
         return {};
@@ -153,6 +153,66 @@ LoadResult WorkspaceFiles::load(const QString &path, int mode, int activeDevice)
     if (!leftOut.isEmpty())
         warnNotEverything(path, {leftOut});
     return {true, !leftOut.isEmpty()};
+}
+
+QString OnlineChange::text() const
+{
+    const QString device = QStringLiteral("ID %1 %2: ").arg(id).arg(name);
+    switch (values) {
+    case kNotRead: return device + QStringLiteral("not read — its settings are not known");
+    case kNotCompared: return device + QStringLiteral("its module cannot compare, the settings may differ");
+    case 1: return device + QStringLiteral("1 value differs — ") + blocks;
+    default: return device + QStringLiteral("%1 values differ — ").arg(values) + blocks;
+    }
+}
+
+std::vector<OnlineChange> WorkspaceFiles::onlineChanges(const QString &path, int mode, int activeDevice)
+{
+    std::vector<OnlineChange> changes;
+    if (mode == ModeProjectLayout || mode == ModeWindowPlacement)
+        return changes;
+    const std::optional<QByteArray> text = readSettingsFile(path);
+    const SettingsFileContent content = text ? parseSettingsFile(*text) : SettingsFileContent{};
+    if (!content.complete)
+        return changes;   // the load says so
+    if (!isProjectMode(mode)) {
+        if (activeDevice > 0)
+            if (auto change = onlineChange(activeDevice, *text, mode))
+                changes.push_back(*change);
+        return changes;
+    }
+    std::set<int> seen;
+    for (const DeviceElement &e : content.elements)
+        if (e.id >= 1 && e.id <= 254 && seen.insert(e.id).second)
+            if (auto change = onlineChange(e.id, projectTextFor(e.id, *text, content), mode))
+                changes.push_back(*change);
+    return changes;
+}
+
+std::optional<OnlineChange> WorkspaceFiles::onlineChange(int id, const QByteArray &text, int mode)
+{
+    const DeviceTable &ids = devices_.ids();
+    const QString status = ids.status(id);
+    if (!ids.inUse(id) || (status != QLatin1String("online") && status != QLatin1String("check")))
+        return std::nullopt;
+    const DeviceFunctions &f = devices_.functionsOf(id);
+    if (!f.bound || f.group)
+        return std::nullopt;
+    OnlineChange change;
+    change.id = id;
+    change.name = ids.name(id);
+    if (!f.compare) {
+        change.values = OnlineChange::kNotCompared;
+        return change;
+    }
+    char summary[kCompareSummaryBufferSize] = {};
+    const int values = f.compare(text.constData(), id, mode, summary);
+    summary[kCompareSummaryBufferSize - 1] = '\0';
+    if (values == 0 || values == -2)
+        return std::nullopt;   // the same values; a text the module cannot read is the load's to report
+    change.values = values > 0 ? values : values == kCompareNotRead ? OnlineChange::kNotRead : OnlineChange::kNotCompared;
+    change.blocks = QString::fromLatin1(summary);
+    return change;
 }
 
 QString WorkspaceFiles::leftOutBy(int id) const
@@ -170,7 +230,7 @@ QString WorkspaceFiles::leftOutBy(int id) const
 }
 
 LoadResult WorkspaceFiles::loadProject(const QString &path, const QByteArray &text, const SettingsFileContent &content,
-                                 int mode)
+                                 int mode, const std::set<int> &keepDevicesOf)
 {
     DeviceTable &ids = devices_.ids();
     QStringList problems;
@@ -212,7 +272,7 @@ LoadResult WorkspaceFiles::loadProject(const QString &path, const QByteArray &te
         emptyWorkspace();
         const int dataFlag = mode == ModeProjectLayoutAndData ? 1 : 0;
         for (const Creation &c : creations)
-            if (devices_.addDevice(workspace_, c.id, c.moduleIndex, dataFlag) == -1)
+            if (devices_.addDevice(workspace_, c.id, c.moduleIndex, keepDevicesOf.count(c.id) ? 0 : dataFlag) == -1)
                 problems << QStringLiteral("id %1: still in use by a device that could not be removed").arg(c.id);
         // Once for all: the list is rebuilt whole each time, and nothing is drawn in between.
         notify(onDeviceListChanged);
@@ -223,8 +283,12 @@ LoadResult WorkspaceFiles::loadProject(const QString &path, const QByteArray &te
     for (int id = 1; id <= 254; ++id) {
         if (!ids.inUse(id))
             continue;
+        const bool keep = keepDevicesOf.count(id) > 0;
+        if (keep && mode == ModeProjectData)
+            continue;
+        const int deviceMode = keep ? ModeProjectLayout : mode;
         const DeviceFunctions &f = devices_.functionsOf(id);
-        if (f.bound && f.load(projectTextFor(id, text, content).constData(), id, mode) < 1)
+        if (f.bound && f.load(projectTextFor(id, text, content).constData(), id, deviceMode) < 1)
             failed.push_back(id);
         else if (const QString line = leftOutBy(id); !line.isEmpty())
             leftOut << line;

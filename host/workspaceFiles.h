@@ -8,6 +8,8 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "deviceInstances.h"
 #include "settingsFile.h"
@@ -22,6 +24,18 @@ struct LoadResult {
     bool somethingRefused = false;
     bool whole() const { return loaded && !somethingRefused; }
     explicit operator bool() const { return loaded; }
+};
+
+// An online device that a load would change, and how (a summary of the module's comparison).
+struct OnlineChange {
+    static constexpr int kNotRead = -1;        // the device's settings are not known
+    static constexpr int kNotCompared = -2;    // its module cannot compare
+    int id = 0;
+    QString name;
+    int values = 0;
+    QString blocks;
+    // "ID 3 Main R: 14 values differ — controls, EQ, device name"
+    QString text() const;
 };
 
 class WorkspaceFiles {
@@ -39,7 +53,12 @@ public:
     // 11 (data into the devices there are) and 12 (layout only): a project. A project load
     // counts as loaded once the workspace changed for it; a device created for it that cannot
     // take its settings is removed again.
-    LoadResult load(const QString &path, int mode, int activeDevice);
+    // keepDevicesOf: online devices whose settings stay the devices' own: a layout load places
+    // their windows and their new instances read the devices' settings; a data load leaves them.
+    LoadResult load(const QString &path, int mode, int activeDevice, const std::set<int> &keepDevicesOf = {});
+    // What a load in mode would change on the devices that are online now, before anything is
+    // loaded: every device the file would give other values, or whose values are not known.
+    std::vector<OnlineChange> onlineChanges(const QString &path, int mode, int activeDevice);
 
     // The body of a project: every device's element; the IDs whose module gave none go to
     // failedIds.
@@ -62,7 +81,9 @@ private:
     const char *element(int id);
     bool collect(int id, QByteArray &body);
     bool write(const QString &path, const QByteArray &body, const std::vector<int> &failedIds);
-    LoadResult loadProject(const QString &path, const QByteArray &text, const SettingsFileContent &content, int mode);
+    LoadResult loadProject(const QString &path, const QByteArray &text, const SettingsFileContent &content, int mode,
+                           const std::set<int> &keepDevicesOf);
+    std::optional<OnlineChange> onlineChange(int id, const QByteArray &text, int mode);
     // "id 3 "Main": ..." when the instance's last DEVICE_LOAD left something out, else empty.
     QString leftOutBy(int id) const;
 

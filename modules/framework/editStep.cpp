@@ -226,7 +226,7 @@ public:
             if (before.attribute(a.name) == a.value)
                 continue;
             ++values_;
-            sections_.insert(std::string(section));
+            addSectionName(section);
             add(words_, word(section, after, a.name));
             const std::string_view channel = after.attribute("channel");
             if (!channel.empty())
@@ -236,14 +236,23 @@ public:
     void addSection(std::string_view section)
     {
         ++values_;
-        sections_.insert(std::string(section));
+        addSectionName(section);
         add(words_, sectionWord(section));
     }
     void addDeviceName()
     {
         ++values_;
-        sections_.insert("device");
+        addSectionName("device");
         add(words_, "device name");
+    }
+
+    int values() const { return values_; }
+    std::string blocks() const
+    {
+        std::string list;
+        for (const std::string &section : sectionOrder_)
+            list += (list.empty() ? "" : ", ") + (section == "device" ? std::string("device name") : sectionWord(section));
+        return list;
     }
 
     std::string text() const
@@ -261,6 +270,11 @@ public:
     }
 
 private:
+    void addSectionName(std::string_view section)
+    {
+        sections_.insert(std::string(section));
+        add(sectionOrder_, std::string(section));
+    }
     static void add(std::vector<std::string> &list, const std::string &item)
     {
         if (std::find(list.begin(), list.end(), item) == list.end())
@@ -298,6 +312,7 @@ private:
     std::vector<std::string> words_;
     std::vector<std::string> channels_;
     std::set<std::string> sections_;
+    std::vector<std::string> sectionOrder_;
     int values_ = 0;
 };
 
@@ -374,6 +389,8 @@ std::optional<EditStep> editStepBetween(std::string_view before, std::string_vie
     };
     EditStep step;
     step.description = describer.text();
+    step.values = describer.values();
+    step.blocks = describer.blocks();
     step.undoText = compose(a.header, a.footer, undo);
     step.redoText = compose(b.header, b.footer, redo);
     return step;

@@ -13,6 +13,9 @@ namespace vexa {
 
 struct EditStep {
     std::string description;
+    // How many values differ, and the blocks they are in ("controls, EQ, device name").
+    int values = 0;
+    std::string blocks;
     std::string undoText;
     std::string redoText;
 };

@@ -31,6 +31,7 @@ struct DeviceExports {
     DEVICE_GET_PRESETNAME_fn getPresetName = nullptr;
     DEVICE_MAKE_VISIBLE_fn makeVisible = nullptr;
     DEVICE_SET_EDIT_CALLBACK_fn setEditCallback = nullptr;
+    DEVICE_COMPARE_fn compare = nullptr;
     DEVICE_GET_LOAD_LEFT_OUT_fn getLoadLeftOut = nullptr;
 
     // The exports the host calls without testing them: a module without one is unusable.
@@ -77,6 +78,7 @@ inline DeviceExports bindDeviceExports(const platform::Library &lib)
     f.getPresetName = lib.function<DEVICE_GET_PRESETNAME_fn>("DEVICE_GET_PRESETNAME");
     f.makeVisible = lib.function<DEVICE_MAKE_VISIBLE_fn>("DEVICE_MAKE_VISIBLE");
     f.setEditCallback = lib.function<DEVICE_SET_EDIT_CALLBACK_fn>("DEVICE_SET_EDIT_CALLBACK");
+    f.compare = lib.function<DEVICE_COMPARE_fn>("DEVICE_COMPARE");
     f.getLoadLeftOut = lib.function<DEVICE_GET_LOAD_LEFT_OUT_fn>("DEVICE_GET_LOAD_LEFT_OUT");
     return f;
 }

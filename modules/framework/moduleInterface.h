@@ -153,6 +153,15 @@ using EditFunction = void(VEXA_CALL *)(int32_t id, const char *description, cons
                                        const char *redoText);
 using DEVICE_SET_EDIT_CALLBACK_fn = int32_t(VEXA_CALL *)(EditFunction edit);
 
+// Optional: before the host writes a text that is no edit of the user's (a project, a settings
+// file) into an instance whose device is online, what it would change on the device. Returns
+// how many values differ (0: none) with what they are ("controls, EQ, device name") in summary
+// (kCompareSummaryBufferSize bytes), kCompareNotRead when the instance has not read its device's
+// settings, -1 for no such instance, -2 when the text cannot be read. Nothing is applied.
+using DEVICE_COMPARE_fn = int32_t(VEXA_CALL *)(const char *text, int32_t id, int32_t mode, char *summary);
+inline constexpr int kCompareSummaryBufferSize = 256;
+inline constexpr int32_t kCompareNotRead = -3;
+
 // Communication module exports.
 using COMMUNICATION_INIT_fn = int32_t(VEXA_CALL *)(ReceiveFunction receive);
 using COMMUNICATION_SEND_fn = int32_t(VEXA_CALL *)(const char *message);

@@ -219,6 +219,7 @@ void Processor::askChannelName(int channel)
 void Processor::askReadBack()
 {
     readBack_.reset();
+    deviceSettingsRead_ = false;
     for (int channel = 1; channel <= 2; ++channel)
         protocol_.queueReadBackRequest(channel);
     markReadBackAsked();
@@ -323,6 +324,7 @@ void Processor::onReadBackBlock(const uint8_t *data, int count, int part)
     if (adoptDeviceSettings_)
         adoptReadBack();
     adoptDeviceSettings_ = true;
+    deviceSettingsRead_ = true;
 }
 
 void Processor::adoptReadBack()

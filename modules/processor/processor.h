@@ -74,6 +74,9 @@ public:
     bool namePending() const { return namePending_; }
 
     bool adoptDeviceSettings() const { return adoptDeviceSettings_; }
+    // The device's settings were read since they were last asked for: what the instance holds
+    // is what the device holds, but for edits on their way.
+    bool deviceSettingsRead() const { return deviceSettingsRead_; }
     void setAdoptDeviceSettings(bool adopt) { adoptDeviceSettings_ = adopt; }
 
     // DEVICE_POLL: true when the host should fetch the buffer.
@@ -196,6 +199,7 @@ private:
     // The device's settings (both read-back blocks) and channel names asked and not yet
     // answered: a lost answer is asked again, kDeviceAnswerAttempts times in all.
     bool readBackAwaited_ = false;
+    bool deviceSettingsRead_ = false;
     int64_t deviceAnswersAskedAt_ = 0;
     int deviceAnswerAttempts_ = 0;
     // The device name: changed since the device's settings were asked, so newer than what they

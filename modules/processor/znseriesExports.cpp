@@ -184,6 +184,30 @@ VEXA_EXPORT int32_t VEXA_CALL DEVICE_LOAD(const char *text, int32_t id, int32_t 
     });
 }
 
+// The instance's values with the text loaded, worked out on a copy of the instance that has no
+// window and no device.
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_COMPARE(const char *text, int32_t id, int32_t mode, char *summary)
+{
+    return withDeviceBuffer("DEVICE_COMPARE", summary, id, [&](Processor &d) -> int32_t {
+        if (!d.deviceSettingsRead())
+            return kCompareNotRead;
+        ModuleState &m = module();
+        const std::string now = ModuleState::valuesText(d);
+        Processor copy(nullptr, m.skin, m.view, true, nullptr);
+        copy.setId(d.id());
+        copy.rename(d.name(), false);
+        if (!m.settings.load(copy, now, ModeSettingsFile)
+            || !m.settings.load(copy, text ? std::string_view(text) : std::string_view(), mode))
+            return kFailure;
+        const std::optional<EditStep> difference =
+            editStepBetween(now, ModuleState::valuesText(copy), znseries::processorEditVocabulary());
+        if (!difference)
+            return 0;
+        copyText(summary, difference->blocks.c_str(), kCompareSummaryBufferSize - 1);
+        return difference->values;
+    });
+}
+
 VEXA_EXPORT int32_t VEXA_CALL DEVICE_SHOW(int32_t id)
 {
     return withDevice("DEVICE_SHOW", id, [&](Processor &d) -> int32_t {

@@ -7,12 +7,12 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QAction>
 #include <QWindow>
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,6 +23,7 @@
 #include "addDeviceWizard.h"
 #include "dialogs.h"
 #include "loadProjectDialog.h"
+#include "onlineChangesDialog.h"
 #include "hostOnBus.h"
 #include "settingsFile.h"
 #include "soakWindow.h"
@@ -57,6 +58,13 @@ protected:
                 load->layoutBox()->setChecked(loadMode != ModeProjectData);
                 load->dataBox()->setChecked(loadMode != ModeProjectLayout);
                 load->okButton()->click();
+            }
+            if (auto *online = dynamic_cast<OnlineChangesDialog *>(&dialog)) {
+                onlineLists << online->list()->text();
+                QPushButton *button = onlineAnswer == OnlineChangesDialog::Choice::Send   ? online->sendButton()
+                                      : onlineAnswer == OnlineChangesDialog::Choice::Read ? online->readButton()
+                                                                                           : online->cancelButton();
+                button->click();
             }
             return dialog.result();
         });
@@ -114,6 +122,7 @@ protected:
         QTest::keyClick(box, Qt::Key_Return);
     }
     QString simGet(int id, const char *key) { return bus.simGet(id, key); }
+    int simCount(int id, const char *command) { return bus.simCount(id, command); }
     bool waitSim(int id, const char *key, const QString &wanted, int ms = 10000) { return bus.waitSim(id, key, wanted, ms); }
     bool settingsTextAvailable()
     {
@@ -177,6 +186,9 @@ protected:
     QString fileAnswer;
     std::vector<platform::FileDialogRequest> fileRequests;
     int fileDialogs = 0;
+    // The answer to the question about online devices that a load would change, and its lists.
+    OnlineChangesDialog::Choice onlineAnswer = OnlineChangesDialog::Choice::Send;
+    QStringList onlineLists;
     // The answer to the question about unsaved changes.
     platform::MessageResult unsavedAnswer = platform::MessageResult::Cancel;
     int loadMode = ModeProjectLayoutAndData;
@@ -346,6 +358,86 @@ TEST_F(FilesOnTheBus, ASettingsFileFromOneDeviceReachesAnother)
     EXPECT_TRUE(waitSim(2, "ch1.gain", "-4.5")) << simGet(2, "ch1.gain").toStdString();
     EXPECT_EQ(simGet(3, "ch1.gain"), "-6.5") << "only the active device takes the file";
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(" | ").toStdString();
+}
+
+// A sample opened while the devices it names are online: each one that would change is listed
+// with how much, and nothing reaches the bus until Send is chosen. Read keeps the devices' own
+// settings in the workspace; Send writes the sample's.
+TEST_F(FilesOnTheBus, ASampleMeetingOnlineDevicesChangesNothingUntilSendIsChosen)
+{
+    editedRig();
+    if (!settingsTextAvailable())
+        GTEST_SKIP() << kWaitsForSettingsText;
+    const QString sample = QDir(host->dataFolder()).filePath(QStringLiteral("demos/Small stage.vproj"));
+    ASSERT_TRUE(QFileInfo::exists(sample)) << sample.toStdString();
+    unsavedAnswer = platform::MessageResult::Discard;
+    const auto openSample = [&] {
+        fileAnswer = sample;
+        host->menuAction("Load sample projects")->trigger();
+        fileAnswer.clear();
+    };
+    // Gain records to the devices the test does not edit.
+    const auto gainRecords = [&] { return simCount(1, "87") + simCount(3, "87"); };
+    const int records = gainRecords();
+
+    onlineAnswer = OnlineChangesDialog::Choice::Cancel;
+    openSample();
+    ASSERT_EQ(onlineLists.size(), 1);
+    const QStringList lines = onlineLists.front().split('\n');
+    ASSERT_EQ(lines.size(), 3) << onlineLists.front().toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("ID 1 "))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral(" values differ — "))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("controls"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("device name"))) << lines[0].toStdString();
+    EXPECT_EQ(gainBox(1)->text(), QStringLiteral("-4.5")) << "the workspace is as it was";
+
+    onlineAnswer = OnlineChangesDialog::Choice::Read;
+    openSample();
+    ASSERT_EQ(onlineLists.size(), 2);
+    // The sample's devices read what the devices hold; nothing of the sample went before that.
+    const auto savedText = [&](int id) {
+        std::vector<char> buffer(kSaveFileBufferSize);
+        const DeviceFunctions &f = host->devices().functionsOf(id);
+        return f.bound && f.save(buffer.data(), id, ModeWholeSettings) == 1 ? QString::fromLatin1(buffer.data()) : QString();
+    };
+    for (const auto &[id, gain] : {std::pair{1, "-4.5"}, std::pair{3, "-6.5"}})
+        EXPECT_TRUE(QTest::qWaitFor([&] { return savedText(id).contains(QStringLiteral("gain = \"%1\"").arg(gain)); }, 20000))
+            << id << ": " << savedText(id).toStdString();
+    EXPECT_EQ(simGet(1, "ch1.gain"), QStringLiteral("-4.5"));
+    EXPECT_EQ(simGet(3, "ch1.gain"), QStringLiteral("-6.5"));
+    EXPECT_EQ(gainRecords(), records);
+
+    onlineAnswer = OnlineChangesDialog::Choice::Send;
+    openSample();
+    EXPECT_TRUE(waitSim(1, "ch1.gain", "-3.0")) << simGet(1, "ch1.gain").toStdString();
+    EXPECT_TRUE(waitSim(3, "ch1.gain", "-6.0")) << simGet(3, "ch1.gain").toStdString();
+}
+
+// A device preset over an online device: Read and Cancel leave device and window as they are.
+TEST_F(FilesOnTheBus, ADevicePresetAsksBeforeItChangesAnOnlineDevice)
+{
+    editedRig();
+    if (!settingsTextAvailable())
+        GTEST_SKIP() << kWaitsForSettingsText;
+    const QString file = files.filePath("one.vexa");
+    ASSERT_TRUE(host->workspaceFiles().saveDevice(file, 1));
+    host->trafficLoop().signal(2, SignalActivated);   // as a click on its window makes it
+    for (const auto answer : {OnlineChangesDialog::Choice::Read, OnlineChangesDialog::Choice::Cancel}) {
+        onlineAnswer = answer;
+        fileAnswer = file;
+        host->menuAction("Load active device preset")->trigger();
+        EXPECT_EQ(gainBox(2)->text(), QStringLiteral("-5.5"));
+    }
+    ASSERT_EQ(onlineLists.size(), 2);
+    EXPECT_TRUE(onlineLists.front().startsWith(QStringLiteral("ID 2 "))) << onlineLists.front().toStdString();
+    // An edit of device 3 gets through: nothing of the file went to device 2 before it.
+    type(gainBox(3), QStringLiteral("-9"));
+    ASSERT_TRUE(waitSim(3, "ch1.gain", "-9.0"));
+    EXPECT_EQ(simGet(2, "ch1.gain"), QStringLiteral("-5.5"));
+
+    onlineAnswer = OnlineChangesDialog::Choice::Send;
+    host->menuAction("Load active device preset")->trigger();
+    EXPECT_TRUE(waitSim(2, "ch1.gain", "-4.5")) << simGet(2, "ch1.gain").toStdString();
 }
 
 // A project's element for one device: its own channel names, gains and one value of each

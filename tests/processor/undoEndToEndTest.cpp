@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QStatusBar>
 #include <QTest>
 #include <QTemporaryDir>
@@ -108,6 +109,18 @@ TEST_F(UndoOnTheBus, ATypedGainIsUndoneAndRedoneInOneStepEach)
     // The channels are linked: both took the gain.
     EXPECT_TRUE(undoText().startsWith(QStringLiteral("Undo gain Out 1, "))) << undoText().toStdString();
     EXPECT_TRUE(undoText().endsWith(QStringLiteral(" on ID %1").arg(kEdited))) << undoText().toStdString();
+
+    if (const QByteArray file = qgetenv("VEXA_UNDO_SCREENSHOT"); !file.isEmpty()) {
+        QMenu *edit = host()->findChild<QAction *>("undoAction")->associatedObjects().isEmpty()
+                          ? nullptr
+                          : qobject_cast<QMenu *>(host()->findChild<QAction *>("undoAction")->associatedObjects().front());
+        ASSERT_TRUE(edit);
+        edit->popup(host()->mapToGlobal(QPoint(60, 20)));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(edit));
+        EXPECT_TRUE(edit->grab().save(QString::fromLocal8Bit(file)));
+        edit->hide();
+        gain->setFocus();
+    }
 
     // The focus is still in the box, which holds no typing: the keys are the workspace's.
     ASSERT_EQ(QApplication::focusWidget(), gain);

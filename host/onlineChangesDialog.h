@@ -1,0 +1,38 @@
+// Asks before settings that are no edit of the user's (a project, a sample, a device preset,
+// clearing a device) go to devices that are online: each device that would change and how, and
+// whether to send the settings, take the devices' own into the workspace, or do nothing.
+#pragma once
+
+#include <QDialog>
+#include <vector>
+
+#include "workspaceFiles.h"
+
+class QLabel;
+class QPushButton;
+
+namespace vexa {
+
+class OnlineChangesDialog : public QDialog {
+    Q_OBJECT
+public:
+    enum class Choice { Send, Read, Cancel };
+
+    explicit OnlineChangesDialog(QWidget *parent);
+
+    Choice ask(const std::vector<OnlineChange> &changes);
+
+    QLabel *list() const { return list_; }
+    QPushButton *sendButton() const { return send_; }
+    QPushButton *readButton() const { return read_; }
+    QPushButton *cancelButton() const { return cancel_; }
+
+private:
+    Choice choice_ = Choice::Cancel;
+    QLabel *list_;
+    QPushButton *send_;
+    QPushButton *read_;
+    QPushButton *cancel_;
+};
+
+} // namespace vexa
