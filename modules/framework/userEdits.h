@@ -25,8 +25,6 @@ class UserInputWatch : public QObject {
 public:
     // The one watch of this module, installed on the application on first use.
     static UserInputWatch &instance();
-    // Input starts the next check (tests that drive the exports without events).
-    void countInput() { ++serial_; }
 
     uint64_t serial() const { return serial_; }
     bool buttonHeld() const { return buttonHeld_; }
