@@ -230,11 +230,13 @@ void SimBus::handleLine(const std::string &line, double start, double end)
                     + d->scanData() + "</scan>\r\n";
             } else {
                 own = replyLine(element, target, r, d->handle(r, end));
+                if (r.command == slot->faults.unansweredCommand)
+                    own.clear();
             }
             reply = reply.empty() ? own : mixed(reply, own);
         }
-        if (target == 255)
-            continue;   // nobody answers the broadcast
+        if (target == 255 || reply.empty())
+            continue;   // nobody answers the broadcast, nor an unanswered command
         Faults &f = slot->faults;
         if (strikes(f.lose)) {
             ++stats_.lost;

@@ -42,6 +42,7 @@ struct Faults {
     FaultRate dropByte;      // one byte of the reply lost
     FaultRate late;          // the reply comes lateMs later, and takes the wire then
     int lateMs = 0;
+    int unansweredCommand = -1;   // requests of this command are taken in and never answered
 };
 
 struct BusStats {

@@ -73,6 +73,8 @@ const char *controlHelp()
            "                               collide with what the master sends meanwhile (every\n"
            "                               reply without N or P; late 0 ends it)\n"
            "    twin [CLASS]               a second device on the same ID (answers collide)\n"
+           "    unanswered COMMAND         requests of that command (hex) are taken in, never\n"
+           "                               answered (unanswered -1 ends it)\n"
            "    none                       end every fault of the device\n"
            "  echo on|off                  the adapter echoes the master's bytes back\n"
            "  latency MS                   the adapter's latency timer: replies reach the master in\n"
@@ -150,6 +152,11 @@ std::string SimControl::fault(int id, const std::string &spec)
     else if (kind == "none") {
         f = {};
         bus_.setTwin(id, std::nullopt);
+    } else if (kind == "unanswered") {
+        int command = -1;
+        if (arg != "-1" && (!toInt(arg, command, 16) || command < 0 || command > 0xFF))
+            return "error fault unanswered needs a command in hex";
+        f.unansweredCommand = command;
     } else if (kind == "twin") {
         int classCode = (device.classCode() ^ 0x0001);
         if (!arg.empty() && !toInt(arg, classCode, 16))
