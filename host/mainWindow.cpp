@@ -22,7 +22,6 @@
 #include "dialogs.h"
 #include "loadProjectDialog.h"
 #include "onlineChangesDialog.h"
-#include "onlineChangesDialog.h"
 #include "maker.h"
 #include "messageWindow.h"
 #include "moduleCallbacks.h"
@@ -83,6 +82,8 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
     edits_ = std::make_unique<EditHistory>(*devices_);
     if (devices_->bind(signalFunction, receiveFunction, editFunction) < 0)
         started = false;
+    heldSettings_ = std::make_unique<HeldSettings>(*devices_);
+    heldSettings_->holdInModules();
 
     showCaption(QString());
 
@@ -436,12 +437,42 @@ void MainWindow::connectTrafficLoop()
     };
     loop.onNotice = [this](const QString &text) { messageWindow_->showText(text); };
     loop.onSignalHandled = [this] { scheduleChangesCheck(); };
+    loop.onGroupPasteReachesOnlineDevices = [this](const std::vector<OnlineChange> &changes) {
+        return onlineChangesDialog_->ask(changes, OnlineChangesDialog::Occasion::GroupPaste)
+            == OnlineChangesDialog::Choice::Send;
+    };
 }
 
 void MainWindow::pollTick()
 {
-    if (formsCreated_)
-        loop_->pollTick();
+    if (!formsCreated_)
+        return;
+    loop_->pollTick();
+    askAboutHeldSettings();
+}
+
+void MainWindow::askAboutHeldSettings()
+{
+    // One question at a time: the dialog's own event loop runs further ticks.
+    if (onlineChangesDialog_->isVisible() || askingAboutHeldSettings_ || !loop_->running())
+        return;
+    const std::vector<OnlineChange> changes = heldSettings_->toDecide();
+    if (changes.empty())
+        return;
+    askingAboutHeldSettings_ = true;
+    switch (onlineChangesDialog_->ask(changes, OnlineChangesDialog::Occasion::CameOnline)) {
+    case OnlineChangesDialog::Choice::Send:
+        heldSettings_->release(changes, HeldSend);
+        break;
+    case OnlineChangesDialog::Choice::Read:
+        heldSettings_->release(changes, HeldRead);
+        break;
+    case OnlineChangesDialog::Choice::Cancel:
+        heldSettings_->release(changes, HeldKeepUnsent);
+        break;
+    }
+    askingAboutHeldSettings_ = false;
+    scheduleChangesCheck();
 }
 
 void MainWindow::updateTick()

@@ -12,6 +12,7 @@
 #include "deviceInstances.h"
 #include "editHistory.h"
 #include "fileCommands.h"
+#include "heldSettings.h"
 #include "scanDialog.h"
 #include "trafficLoop.h"
 #include "userFolders.h"
@@ -72,6 +73,8 @@ public:
 
     // The three timer jobs, done by the traffic loop.
     void pollTick();
+    // Devices that came online while the workspace held other settings for them.
+    void askAboutHeldSettings();
     void updateTick();
     void scanTick();
     // Compares the workspace with its file; the title's "*" follows.
@@ -138,6 +141,7 @@ private:
     // Start-up state.
     bool osTooOld_ = false;
     bool formsCreated_ = false;
+    bool askingAboutHeldSettings_ = false;
     int exitStatus_ = 0;
     QString programFolder_;
     std::function<bool(const QUrl &)> openUrl_;
@@ -148,6 +152,7 @@ private:
 
     // After the devices they work on.
     std::unique_ptr<EditHistory> edits_;
+    std::unique_ptr<HeldSettings> heldSettings_;
     std::unique_ptr<TrafficLoop> loop_;
     std::unique_ptr<WorkspaceFiles> files_;
     std::unique_ptr<FileCommands> fileCommands_;

@@ -15,7 +15,7 @@ OnlineChangesDialog::OnlineChangesDialog(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Devices online"));
     setObjectName(QStringLiteral("onlineChanges"));
     setModal(true);
-    auto *question = new QLabel(QStringLiteral("These devices are online and would take other settings:"), this);
+    question_ = new QLabel(this);
     list_ = new QLabel(this);
     list_->setTextFormat(Qt::PlainText);
     list_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -32,7 +32,7 @@ OnlineChangesDialog::OnlineChangesDialog(QWidget *parent) : QDialog(parent)
     buttons->addStretch();
     buttons->addWidget(cancel_);
     auto *column = new QVBoxLayout(this);
-    column->addWidget(question);
+    column->addWidget(question_);
     column->addWidget(list_);
     column->addLayout(buttons);
     const auto choose = [this](Choice choice) {
@@ -44,8 +44,24 @@ OnlineChangesDialog::OnlineChangesDialog(QWidget *parent) : QDialog(parent)
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-OnlineChangesDialog::Choice OnlineChangesDialog::ask(const std::vector<OnlineChange> &changes)
+OnlineChangesDialog::Choice OnlineChangesDialog::ask(const std::vector<OnlineChange> &changes, Occasion occasion)
 {
+    switch (occasion) {
+    case Occasion::Load:
+        question_->setText(QStringLiteral("These devices are online and would take other settings:"));
+        cancel_->setToolTip(QStringLiteral("Nothing is loaded and nothing is sent"));
+        break;
+    case Occasion::CameOnline:
+        question_->setText(QStringLiteral("These devices came online, and the workspace holds other settings for them:"));
+        cancel_->setToolTip(QStringLiteral("Nothing is sent: the workspace keeps its settings, and only later edits "
+                                           "go to the devices"));
+        break;
+    case Occasion::GroupPaste:
+        question_->setText(QStringLiteral("The paste into the group would change these online devices:"));
+        cancel_->setToolTip(QStringLiteral("The paste is taken back, and nothing is sent"));
+        break;
+    }
+    read_->setVisible(occasion != Occasion::GroupPaste);
     QStringList lines;
     for (const OnlineChange &change : changes)
         lines << change.text();

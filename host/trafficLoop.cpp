@@ -7,6 +7,7 @@
 #include "hexNumber.h"
 #include "maker.h"
 #include "moduleCallbacks.h"
+#include "settingsFile.h"
 
 namespace vexa {
 namespace {
@@ -149,14 +150,13 @@ void TrafficLoop::traffic()
         groupBuffer_[0] = '\0';
         f.buffer(groupBuffer_.get(), id);
         groupBuffer_[kGroupBufferSize - 1] = '\0';
-        handOnGroupTraffic();
+        handOnGroupTraffic(groupBuffer_.get());
     }
 }
 
-void TrafficLoop::handOnGroupTraffic()
+void TrafficLoop::handOnGroupTraffic(const char *whole)
 {
     DeviceInstances &d = devices_;
-    const char *whole = groupBuffer_.get();
     const bool split = groupTraffic_.split(whole);
     for (int j = 1; j <= 254; ++j) {
         if (!d.ids().inUse(j))
@@ -439,8 +439,45 @@ void TrafficLoop::pasteBlock(int id, int code)
         != platform::MessageResult::Ok)
         return;
     const DeviceFunctions &f = devices_.functionsOf(id);
-    if (f.bound)
+    if (!f.bound)
+        return;
+    if (f.group)
+        pasteIntoGroup(id, code);
+    else
         f.load(clipboard_.data(), id, code);
+}
+
+void TrafficLoop::pasteIntoGroup(int id, int code)
+{
+    const DeviceFunctions &f = devices_.functionsOf(id);
+    std::vector<char> before(kSaveFileBufferSize);
+    if (f.save(before.data(), id, ModeWholeSettings) != 1)
+        return;
+    before.back() = '\0';
+    if (f.load(clipboard_.data(), id, code) != 1)
+        return;
+    // The group's text to its processors now, so that they can say what it would change before
+    // any of it is handed on.
+    const CommunicationExports &comm = devices_.communication();
+    std::vector<char> text(kGroupBufferSize);
+    if (f.poll(comm.isActive ? comm.isActive() : 0, id) != 1)
+        return;   // nothing to hand on yet: no link, so no device online either
+    f.buffer(text.data(), id);
+    text.back() = '\0';
+    GroupTraffic traffic;
+    std::vector<OnlineChange> changes;
+    if (traffic.split(text.data()))
+        for (int j = 1; j <= 254; ++j)
+            if (const std::string *mine = traffic.textFor(j))
+                if (auto change = onlineChange(devices_, j, QByteArray::fromStdString(*mine), ModeGroupTraffic))
+                    changes.push_back(*change);
+    if (changes.empty() || !onGroupPasteReachesOnlineDevices || onGroupPasteReachesOnlineDevices(changes)) {
+        handOnGroupTraffic(text.data());
+        return;
+    }
+    // Taken back as a project's data would be: the group holds what it held, leaves nothing
+    // for its devices, and the undo history keeps no step of it.
+    f.load(settingsFileText(QByteArray(before.data())).constData(), id, ModeProjectData);
 }
 
 void TrafficLoop::initialisationFailed(int id)

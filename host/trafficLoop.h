@@ -12,10 +12,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "deviceInstances.h"
 #include "groupTraffic.h"
 #include "moduleInterface.h"
+#include "onlineChange.h"
 #include "scan.h"
 #include "xmlScanner.h"
 
@@ -80,14 +82,18 @@ public:
     std::function<void(const QString &text)> onNotice;
     // After every signal from a module, whatever it was (the workspace may differ from its file).
     std::function<void()> onSignalHandled;
+    // A paste into a group would change these online devices: true sends it to them; false
+    // takes the paste back, and nothing of it reaches them. Without a handler it is sent.
+    std::function<bool(const std::vector<OnlineChange> &changes)> onGroupPasteReachesOnlineDevices;
 
 private:
     enum class Startup { Scan, LoadProject, Done };
 
     void runStartup();
     void traffic();
-    // The group buffer to the processor instances (DEVICE_LOAD mode 13).
-    void handOnGroupTraffic();
+    // A group's text to the processor instances (DEVICE_LOAD mode 13).
+    void handOnGroupTraffic(const char *whole);
+    void pasteIntoGroup(int id, int code);
     void reportCommunicationStatus();
     void deliver(int id, const char *text);
     void activate(int id);

@@ -155,17 +155,6 @@ LoadResult WorkspaceFiles::load(const QString &path, int mode, int activeDevice,
     return {true, !leftOut.isEmpty()};
 }
 
-QString OnlineChange::text() const
-{
-    const QString device = QStringLiteral("ID %1 %2: ").arg(id).arg(name);
-    switch (values) {
-    case kNotRead: return device + QStringLiteral("not read — its settings are not known");
-    case kNotCompared: return device + QStringLiteral("its module cannot compare, the settings may differ");
-    case 1: return device + QStringLiteral("1 value differs — ") + blocks;
-    default: return device + QStringLiteral("%1 values differ — ").arg(values) + blocks;
-    }
-}
-
 std::vector<OnlineChange> WorkspaceFiles::onlineChanges(const QString &path, int mode, int activeDevice)
 {
     std::vector<OnlineChange> changes;
@@ -177,42 +166,16 @@ std::vector<OnlineChange> WorkspaceFiles::onlineChanges(const QString &path, int
         return changes;   // the load says so
     if (!isProjectMode(mode)) {
         if (activeDevice > 0)
-            if (auto change = onlineChange(activeDevice, *text, mode))
+            if (auto change = onlineChange(devices_, activeDevice, *text, mode))
                 changes.push_back(*change);
         return changes;
     }
     std::set<int> seen;
     for (const DeviceElement &e : content.elements)
         if (e.id >= 1 && e.id <= 254 && seen.insert(e.id).second)
-            if (auto change = onlineChange(e.id, projectTextFor(e.id, *text, content), mode))
+            if (auto change = onlineChange(devices_, e.id, projectTextFor(e.id, *text, content), mode))
                 changes.push_back(*change);
     return changes;
-}
-
-std::optional<OnlineChange> WorkspaceFiles::onlineChange(int id, const QByteArray &text, int mode)
-{
-    const DeviceTable &ids = devices_.ids();
-    const QString status = ids.status(id);
-    if (!ids.inUse(id) || (status != QLatin1String("online") && status != QLatin1String("check")))
-        return std::nullopt;
-    const DeviceFunctions &f = devices_.functionsOf(id);
-    if (!f.bound || f.group)
-        return std::nullopt;
-    OnlineChange change;
-    change.id = id;
-    change.name = ids.name(id);
-    if (!f.compare) {
-        change.values = OnlineChange::kNotCompared;
-        return change;
-    }
-    char summary[kCompareSummaryBufferSize] = {};
-    const int values = f.compare(text.constData(), id, mode, summary);
-    summary[kCompareSummaryBufferSize - 1] = '\0';
-    if (values == 0 || values == -2)
-        return std::nullopt;   // the same values; a text the module cannot read is the load's to report
-    change.values = values > 0 ? values : values == kCompareNotRead ? OnlineChange::kNotRead : OnlineChange::kNotCompared;
-    change.blocks = QString::fromLatin1(summary);
-    return change;
 }
 
 QString WorkspaceFiles::leftOutBy(int id) const

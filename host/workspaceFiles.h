@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "deviceInstances.h"
+#include "onlineChange.h"
 #include "settingsFile.h"
 
 namespace vexa {
@@ -24,18 +25,6 @@ struct LoadResult {
     bool somethingRefused = false;
     bool whole() const { return loaded && !somethingRefused; }
     explicit operator bool() const { return loaded; }
-};
-
-// An online device that a load would change, and how (a summary of the module's comparison).
-struct OnlineChange {
-    static constexpr int kNotRead = -1;        // the device's settings are not known
-    static constexpr int kNotCompared = -2;    // its module cannot compare
-    int id = 0;
-    QString name;
-    int values = 0;
-    QString blocks;
-    // "ID 3 Main R: 14 values differ — controls, EQ, device name"
-    QString text() const;
 };
 
 class WorkspaceFiles {
@@ -83,7 +72,6 @@ private:
     bool write(const QString &path, const QByteArray &body, const std::vector<int> &failedIds);
     LoadResult loadProject(const QString &path, const QByteArray &text, const SettingsFileContent &content, int mode,
                            const std::set<int> &keepDevicesOf);
-    std::optional<OnlineChange> onlineChange(int id, const QByteArray &text, int mode);
     // "id 3 "Main": ..." when the instance's last DEVICE_LOAD left something out, else empty.
     QString leftOutBy(int id) const;
 

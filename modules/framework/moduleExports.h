@@ -33,6 +33,9 @@ struct DeviceExports {
     DEVICE_SET_EDIT_CALLBACK_fn setEditCallback = nullptr;
     DEVICE_COMPARE_fn compare = nullptr;
     DEVICE_GET_LOAD_LEFT_OUT_fn getLoadLeftOut = nullptr;
+    DEVICE_HOLD_PREPARED_fn holdPrepared = nullptr;
+    DEVICE_GET_HELD_fn getHeld = nullptr;
+    DEVICE_RELEASE_HELD_fn releaseHeld = nullptr;
 
     // The exports the host calls without testing them: a module without one is unusable.
     bool hasRequired() const
@@ -80,6 +83,9 @@ inline DeviceExports bindDeviceExports(const platform::Library &lib)
     f.setEditCallback = lib.function<DEVICE_SET_EDIT_CALLBACK_fn>("DEVICE_SET_EDIT_CALLBACK");
     f.compare = lib.function<DEVICE_COMPARE_fn>("DEVICE_COMPARE");
     f.getLoadLeftOut = lib.function<DEVICE_GET_LOAD_LEFT_OUT_fn>("DEVICE_GET_LOAD_LEFT_OUT");
+    f.holdPrepared = lib.function<DEVICE_HOLD_PREPARED_fn>("DEVICE_HOLD_PREPARED");
+    f.getHeld = lib.function<DEVICE_GET_HELD_fn>("DEVICE_GET_HELD");
+    f.releaseHeld = lib.function<DEVICE_RELEASE_HELD_fn>("DEVICE_RELEASE_HELD");
     return f;
 }
 

@@ -162,6 +162,25 @@ using DEVICE_COMPARE_fn = int32_t(VEXA_CALL *)(const char *text, int32_t id, int
 inline constexpr int kCompareSummaryBufferSize = 256;
 inline constexpr int32_t kCompareNotRead = -3;
 
+// Optional: settings an instance holds for its device and has not sent (a project's or a
+// settings file's loaded while the device was offline, an instance added offline) wait when
+// the device comes online, until the host decides what becomes of them, once the host has
+// called DEVICE_HOLD_PREPARED(1). Without that call they go out as the device comes online.
+using DEVICE_HOLD_PREPARED_fn = int32_t(VEXA_CALL *)(int32_t hold);
+// Optional: what an instance holds back from its online device: how many values differ from
+// the device's own, with what they are in summary (as DEVICE_COMPARE); 0 when it holds nothing
+// back (one that holds the device's own values sends them and holds nothing back any more);
+// kHeldAwaitingDevice while the device's settings are on their way, kCompareNotRead when the
+// device did not give them; -1 for no such instance.
+using DEVICE_GET_HELD_fn = int32_t(VEXA_CALL *)(int32_t id, char *summary);
+inline constexpr int32_t kHeldAwaitingDevice = -4;
+// Optional: the host's decision on what an instance holds back. Send: the device takes it.
+// Read: the instance takes the device's settings instead. Keep unsent: the instance keeps it,
+// nothing of it is sent, and later edits go out as usual. 1 when decided, 0 when nothing was
+// held, -1 for no such instance.
+enum HeldDecision : int32_t { HeldSend = 1, HeldRead = 2, HeldKeepUnsent = 3 };
+using DEVICE_RELEASE_HELD_fn = int32_t(VEXA_CALL *)(int32_t id, int32_t decision);
+
 // Communication module exports.
 using COMMUNICATION_INIT_fn = int32_t(VEXA_CALL *)(ReceiveFunction receive);
 using COMMUNICATION_SEND_fn = int32_t(VEXA_CALL *)(const char *message);

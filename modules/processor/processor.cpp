@@ -201,6 +201,7 @@ bool Processor::poll(int linkState)
 void Processor::queueInitialSequence()
 {
     deviceAnswerAttempts_ = 1;
+    holdingBack_ = holdingBack_ || (holdPrepared_ && !adoptDeviceSettings_);
     askReadBack();
     protocol_.queueInitialCommand();
     protocol_.appendEncoded(
@@ -260,16 +261,24 @@ void Processor::askLostDeviceAnswersAgain()
 void Processor::queueChanges()
 {
     RecordQueue queue{protocol_, requestIds_, readBackAwaited_};
-    for (DevicePart *part : pollPlan_.step(PollPlan::stepOf(RecordStage::Settings)))
-        part->queue(RecordStage::Settings, queue);
+    const auto queueStage = [&](RecordStage stage) {
+        for (DevicePart *part : pollPlan_.step(PollPlan::stepOf(stage)))
+            part->queue(stage, queue);
+    };
+    // Held-back settings wait for the host's decision; status, meters and the generator do not.
+    if (holdingBack_) {
+        queueStage(RecordStage::Requests);
+        requestsQueued_ = true;
+        return;
+    }
+    queueStage(RecordStage::Settings);
     if (namePending_) {
         protocol_.queueDeviceName(name_, requestIds_.allocate());
         deviceNameQueued_ = true;
         nameEditedSinceReadBack_ = nameEditedSinceReadBack_ || readBackAwaited_;
     }
-    for (const RecordStage stage : {RecordStage::Requests, RecordStage::ChannelNames})
-        for (DevicePart *part : pollPlan_.step(PollPlan::stepOf(stage)))
-            part->queue(stage, queue);
+    queueStage(RecordStage::Requests);
+    queueStage(RecordStage::ChannelNames);
     changesQueued_ = true;
 }
 
@@ -287,7 +296,13 @@ void Processor::preSend()
         if (deviceNameQueued_)
             namePending_ = false;
     }
+    // Only the parts that queue nothing but requests went out; the held-back settings stay.
+    if (online && protocol_.settled() && requestsQueued_)
+        for (DevicePart *part : pollPlan_.step(PollPlan::stepOf(RecordStage::Requests)))
+            if ((part->pollSteps() & (pollstep::kSettings | pollstep::kChannelNames)) == 0)
+                part->clearSent();
     changesQueued_ = false;
+    requestsQueued_ = false;
     deviceNameQueued_ = false;
 }
 
@@ -341,6 +356,47 @@ void Processor::adoptReadBack()
     for (const auto &part : parts_)
         part->clearAdopted();
     namePending_ = renamed;
+}
+
+void Processor::adoptReadBackOf(const ReadBack &readBack)
+{
+    dropUnsent();
+    readBack_ = readBack;
+    adoptReadBack();
+    deviceSettingsRead_ = true;
+}
+
+void Processor::dropUnsent()
+{
+    for (const auto &part : parts_)
+        part->clearSent();
+    namePending_ = false;
+}
+
+bool Processor::releaseHeld(int decision)
+{
+    if (!holdingBack_)
+        return false;
+    holdingBack_ = false;
+    adoptDeviceSettings_ = true;
+    switch (decision) {
+    case HeldSend:
+        break;   // everything is still marked and goes out at the next poll
+    case HeldRead:
+        dropUnsent();
+        if (deviceSettingsRead_) {
+            adoptReadBack();
+            for (int channel = 1; channel <= 2; ++channel)
+                askChannelName(channel);
+        } else {
+            startReadBack();
+        }
+        break;
+    default:
+        dropUnsent();
+        break;
+    }
+    return true;
 }
 
 void Processor::startReadBack()

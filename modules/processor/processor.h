@@ -79,6 +79,17 @@ public:
     bool deviceSettingsRead() const { return deviceSettingsRead_; }
     void setAdoptDeviceSettings(bool adopt) { adoptDeviceSettings_ = adopt; }
 
+    // Settings meant to go over the device's (adoptDeviceSettings false) wait when the device
+    // comes online, while the device's own are read for comparison, until releaseHeld.
+    void setHoldPrepared(bool hold) { holdPrepared_ = hold; }
+    bool holdsBack() const { return holdingBack_; }
+    // The device's settings are on their way (asked and neither answered nor given up).
+    bool deviceSettingsAwaited() const { return readBackAwaited_; }
+    // What becomes of what is held back (HeldDecision); false when nothing was.
+    bool releaseHeld(int decision);
+    // Takes the device's settings of another instance's read-back, as if they were read.
+    void adoptReadBackOf(const ReadBack &readBack);
+
     // DEVICE_POLL: true when the host should fetch the buffer.
     bool poll(int linkState);
     // DEVICE_BUFFER: the pre-send step, then the queued records as text (never a record cut
@@ -157,6 +168,7 @@ private:
     void askReadBack();
     void markReadBackAsked();
     void askLostDeviceAnswersAgain();
+    void dropUnsent();
     void askChannelName(int channel);
     void queueChanges();
     void applyStatusChange();
@@ -172,6 +184,8 @@ private:
     std::string name_;
     bool namePending_ = false;
     bool adoptDeviceSettings_;
+    bool holdPrepared_ = false;
+    bool holdingBack_ = false;
     bool selected_ = false;
     PollPlan pollPlan_;
 
@@ -194,6 +208,7 @@ private:
     // What the last poll queued, so that the pre-send step clears only what went out (a
     // change that could not be queued waits for a later poll instead of being lost).
     bool changesQueued_ = false;
+    bool requestsQueued_ = false;
     bool standbyQueued_ = false;
     bool deviceNameQueued_ = false;
     // The device's settings (both read-back blocks) and channel names asked and not yet

@@ -25,6 +25,7 @@ namespace {
 struct ModuleState {
     DeviceSlots<Processor> devices;
     SignalFunction signal = nullptr;
+    bool holdPrepared = false;
     ViewPosition view;
     Skin skin{skin::kProcessorLayout};
     // The settings text's writer and reader, shared by all instances.
@@ -46,6 +47,28 @@ std::string ModuleState::valuesText(Processor &d)
 {
     static std::vector<char> buffer(kSaveFileBufferSize);
     return module().settings.save(d, ModeWholeSettings, buffer.data()) ? module().settings.lastText() : std::string();
+}
+
+// A windowless instance with d's ID and name, to try texts on without touching d.
+std::unique_ptr<Processor> windowlessCopy(const Processor &d)
+{
+    ModuleState &m = module();
+    auto copy = std::make_unique<Processor>(nullptr, m.skin, m.view, true, nullptr);
+    copy->setId(d.id());
+    copy->rename(d.name(), false);
+    return copy;
+}
+
+// How many values the device's text would change to become the instance's, and which
+// (summary); 0 when none.
+int32_t differenceFromDevice(const std::string &deviceText, const std::string &instanceText, char *summary)
+{
+    const std::optional<EditStep> difference =
+        editStepBetween(deviceText, instanceText, znseries::processorEditVocabulary());
+    if (!difference)
+        return 0;
+    copyText(summary, difference->blocks.c_str(), kCompareSummaryBufferSize - 1);
+    return difference->values;
 }
 
 template <class Fn> int32_t withDevice(const char *exportName, int32_t id, Fn fn)
@@ -123,6 +146,7 @@ VEXA_EXPORT int32_t VEXA_CALL DEVICE_CREATE(void *parentWindow, int32_t id, int3
         Processor &created = *device;
         m.devices.place(std::move(device), id);
         created.rename(znseries::kDefaultName, false);
+        created.setHoldPrepared(m.holdPrepared);
         return 1;
     });
 }
@@ -193,18 +217,54 @@ VEXA_EXPORT int32_t VEXA_CALL DEVICE_COMPARE(const char *text, int32_t id, int32
             return kCompareNotRead;
         ModuleState &m = module();
         const std::string now = ModuleState::valuesText(d);
-        Processor copy(nullptr, m.skin, m.view, true, nullptr);
-        copy.setId(d.id());
-        copy.rename(d.name(), false);
-        if (!m.settings.load(copy, now, ModeSettingsFile)
-            || !m.settings.load(copy, text ? std::string_view(text) : std::string_view(), mode))
+        const std::unique_ptr<Processor> copy = windowlessCopy(d);
+        if (!m.settings.load(*copy, now, ModeSettingsFile)
+            || !m.settings.load(*copy, text ? std::string_view(text) : std::string_view(), mode))
             return kFailure;
-        const std::optional<EditStep> difference =
-            editStepBetween(now, ModuleState::valuesText(copy), znseries::processorEditVocabulary());
-        if (!difference)
+        return differenceFromDevice(now, ModuleState::valuesText(*copy), summary);
+    });
+}
+
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_HOLD_PREPARED(int32_t hold)
+{
+    return guarded("DEVICE_HOLD_PREPARED", [&] {
+        ModuleState &m = module();
+        m.holdPrepared = hold != 0;
+        m.devices.forEach([&](Processor &d) { d.setHoldPrepared(m.holdPrepared); });
+        return 1;
+    });
+}
+
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_GET_HELD(int32_t id, char *summary)
+{
+    return withDeviceBuffer("DEVICE_GET_HELD", summary, id, [&](Processor &d) -> int32_t {
+        if (!d.holdsBack())
             return 0;
-        copyText(summary, difference->blocks.c_str(), kCompareSummaryBufferSize - 1);
-        return difference->values;
+        if (d.deviceSettingsAwaited())
+            return kHeldAwaitingDevice;
+        if (!d.deviceSettingsRead())
+            return kCompareNotRead;
+        ModuleState &m = module();
+        const std::string held = ModuleState::valuesText(d);
+        const std::unique_ptr<Processor> device = windowlessCopy(d);
+        if (!m.settings.load(*device, held, ModeSettingsFile))
+            return kFailure;
+        device->adoptReadBackOf(d.readBack());
+        const int32_t values = differenceFromDevice(ModuleState::valuesText(*device), held, summary);
+        // Nothing to ask about: what is held is what the device holds.
+        if (values == 0)
+            d.releaseHeld(HeldSend);
+        return values;
+    });
+}
+
+VEXA_EXPORT int32_t VEXA_CALL DEVICE_RELEASE_HELD(int32_t id, int32_t decision)
+{
+    return withDevice("DEVICE_RELEASE_HELD", id, [&](Processor &d) -> int32_t {
+        if (decision != HeldSend && decision != HeldRead && decision != HeldKeepUnsent)
+            return kFailure;
+        // The device's settings taken in are no edit of the user's.
+        return module().edits.fromOutside(d, [&] { return d.releaseHeld(decision) ? 1 : 0; });
     });
 }
 

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QLabel>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -25,6 +26,7 @@
 #include "skin.h"
 #include "deviceListWindow.h"
 #include "loadProjectDialog.h"
+#include "onlineChangesDialog.h"
 #include "dialogs.h"
 #include "hostOnBus.h"
 #include "workspaceFiles.h"
@@ -86,13 +88,15 @@ protected:
     static QString simGet(int id, const char *key) { return bus->simGet(id, key); }
     static bool waitSim(int id, const char *key, const QString &wanted) { return bus->waitSim(id, key, wanted); }
     static int simCount(int id, const char *command) { return bus->simCount(id, command); }
-    // The group's controls window: the only one with eight gain boxes.
+    // The group's controls window: one with eight gain boxes, kGroupId's when another group
+    // shows its own.
     static QWidget *groupWindow()
     {
+        QWidget *found = nullptr;
         for (QLineEdit *box : host->workspace()->findChildren<QLineEdit *>("editField_ch8"))
-            if (box->isVisible())
-                return box->parentWidget();
-        return nullptr;
+            if (box->isVisible() && (!found || box->parentWidget()->windowTitle().contains(QString::number(kGroupId))))
+                found = box->parentWidget();
+        return found;
     }
     static QWidget *sendsWindow()
     {
@@ -449,6 +453,64 @@ TEST_F(GroupOnTheBus, AGroupCopiedIntoAnotherCarriesItsControlsAndEqualiser)
     choose(toEq, "paste");
     EXPECT_EQ(toEq->findChild<QLineEdit *>("editField_Gain5")->text().replace(',', '.'), "4.5");
     QTest::mouseClick(to, Qt::LeftButton, {}, kEqWindowSwitch);
+}
+
+// A paste into a group that drives online devices asks first, without Read (the group cannot take
+// its devices' settings): Cancel takes the paste back and nothing of it reaches the devices;
+// Send hands it on.
+TEST_F(GroupOnTheBus, APasteIntoAGroupAsksBeforeItChangesItsOnlineDevices)
+{
+    ASSERT_TRUE(ready());
+    QWidget *driving = groupWindow();
+    vexa::DeviceInstances &d = host->devices();
+    const int other = kGroupId - 1;
+    if (!d.ids().inUse(other)) {
+        ASSERT_GE(d.addDevice(host->workspace(), other, d.ids().moduleOf(kGroupId), 0), 0);
+        d.functionsOf(other).show(other);
+    }
+    QWidget *source = nullptr;
+    for (QLineEdit *box : host->workspace()->findChildren<QLineEdit *>("editField_ch8"))
+        if (box->isVisible() && box->parentWidget() != driving)
+            source = box->parentWidget();
+    ASSERT_TRUE(source);
+    typeInto(source->findChild<QLineEdit *>("editField_ch1"), "-17");
+    choose(source, "copy");
+
+    QStringList lists;
+    bool readOffered = true;
+    vexa::OnlineChangesDialog::Choice answer = vexa::OnlineChangesDialog::Choice::Cancel;
+    vexa::platform::setModalAnswerer([&](QDialog &dialog) {
+        if (auto *online = dynamic_cast<vexa::OnlineChangesDialog *>(&dialog)) {
+            lists << online->list()->text();
+            readOffered = !online->readButton()->isHidden();
+            (answer == vexa::OnlineChangesDialog::Choice::Send ? online->sendButton() : online->cancelButton())->click();
+        }
+        return dialog.result();
+    });
+    QLineEdit *control1 = driving->findChild<QLineEdit *>("editField_ch1");
+    const QString shown = control1->text();
+    const QString gain1 = simGet(1, "ch2.gain"), gain2 = simGet(2, "ch1.gain");
+    ASSERT_NE(gain1, "-17.0");
+    const int gainRecords = simCount(1, "87") + simCount(2, "87");
+
+    choose(driving, "paste");
+    ASSERT_EQ(lists.size(), 1);
+    EXPECT_TRUE(lists.front().contains("ID 1 ") && lists.front().contains("ID 2 ")) << lists.front().toStdString();
+    EXPECT_FALSE(readOffered);
+    EXPECT_EQ(control1->text(), shown);
+    // Both devices asked their status twice more: the polls since the paste sent no gain.
+    const int status1 = simCount(1, "DD"), status2 = simCount(2, "DD");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return simCount(1, "DD") >= status1 + 2 && simCount(2, "DD") >= status2 + 2; }, 20000));
+    EXPECT_EQ(simCount(1, "87") + simCount(2, "87"), gainRecords);
+    EXPECT_EQ(simGet(1, "ch2.gain"), gain1);
+    EXPECT_EQ(simGet(2, "ch1.gain"), gain2);
+
+    answer = vexa::OnlineChangesDialog::Choice::Send;
+    choose(driving, "paste");
+    EXPECT_EQ(lists.size(), 2);
+    EXPECT_TRUE(waitSim(1, "ch2.gain", "-17.0")) << simGet(1, "ch2.gain").toStdString();
+    EXPECT_TRUE(waitSim(2, "ch1.gain", "-17.0")) << simGet(2, "ch1.gain").toStdString();
+    vexa::platform::setModalAnswerer({});
 }
 
 } // namespace

@@ -61,6 +61,9 @@ protected:
             }
             if (auto *online = dynamic_cast<OnlineChangesDialog *>(&dialog)) {
                 onlineLists << online->list()->text();
+                // For a look at the question as the user sees it.
+                if (const QString shot = qEnvironmentVariable("VEXA_ONLINE_SCREENSHOT"); !shot.isEmpty())
+                    online->grab().save(shot);
                 QPushButton *button = onlineAnswer == OnlineChangesDialog::Choice::Send   ? online->sendButton()
                                       : onlineAnswer == OnlineChangesDialog::Choice::Read ? online->readButton()
                                                                                            : online->cancelButton();
@@ -195,30 +198,76 @@ protected:
     QTemporaryDir files;
 };
 
-TEST_F(FilesOnTheBus, ADeviceAddedOfflineGoesOnlineWithItsEdits)
+// A device added offline and edited, whose device then comes online holding other settings:
+// nothing of the edit goes out until the question is answered. Send writes the edit, Read
+// takes the device's settings into the window, Cancel leaves both as they are and lets a later
+// edit through. A device whose settings never come back is listed as not read.
+TEST_F(FilesOnTheBus, ADeviceAddedOfflineAsksBeforeItsEditsReachTheDeviceComingOnline)
 {
     startHost();
     ASSERT_TRUE(waitOnline({1, 2, 3}));
-    AddDeviceWizard *wizard = host->addDeviceWizard();
-    wizard->prepare(QString::fromLatin1(kKindDevice));
-    ASSERT_GE(wizard->typeList()->count(), 1);
-    wizard->nextButton()->click();
-    wizard->idBox()->setCurrentText("7");
-    wizard->addButton()->click();
-    ASSERT_TRUE(host->devices().ids().inUse(7));
-    EXPECT_EQ(host->devices().ids().status(7), "offline");
-    place(7);
-    QLineEdit *box = gainBox(7);
-    ASSERT_NE(box, nullptr);
-    type(box, "-7.5");
-    QTest::qWait(300);
-    EXPECT_EQ(host->devices().ids().status(7), "offline");
+    struct Case {
+        int id;
+        OnlineChangesDialog::Choice answer;
+        bool settingsAnswered;
+        const char *deviceGain;   // after the answer
+        const char *windowGain;
+    };
+    using Choice = OnlineChangesDialog::Choice;
+    const Case cases[] = {
+        {7, Choice::Send, true, "-7.5", "-7.5"},
+        {9, Choice::Read, true, "-20.0", "-20.0"},
+        {10, Choice::Cancel, true, "-20.0", "-7.5"},
+        {11, Choice::Send, false, "-7.5", "-7.5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        AddDeviceWizard *wizard = host->addDeviceWizard();
+        wizard->prepare(QString::fromLatin1(kKindDevice));
+        ASSERT_GE(wizard->typeList()->count(), 1);
+        wizard->nextButton()->click();
+        wizard->idBox()->setCurrentText(QString::number(c.id));
+        wizard->addButton()->click();
+        ASSERT_TRUE(host->devices().ids().inUse(c.id));
+        EXPECT_EQ(host->devices().ids().status(c.id), "offline");
+        place(c.id);
+        QLineEdit *box = gainBox(c.id);
+        ASSERT_NE(box, nullptr);
+        type(box, "-7.5");
 
-    ASSERT_EQ(sim.command("add 7"), "");
-    ASSERT_EQ(sim.command("set 7 ch1.gain -20"), "");
-    EXPECT_TRUE(waitOnline({7}, 30000)) << host->devices().ids().status(7).toStdString();
-    EXPECT_TRUE(waitSim(7, "ch1.gain", "-7.5")) << simGet(7, "ch1.gain").toStdString();
-    EXPECT_EQ(box->text().replace(',', '.').toDouble(), -7.5) << "the edit stays, the device's -20 is not adopted";
+        const qsizetype asked = onlineLists.size();
+        onlineAnswer = c.answer;
+        ASSERT_EQ(sim.command(QStringLiteral("add %1").arg(c.id)), "");
+        ASSERT_EQ(sim.command(QStringLiteral("set %1 ch1.gain -20").arg(c.id)), "");
+        if (!c.settingsAnswered) {
+            ASSERT_EQ(sim.command(QStringLiteral("fault %1 unanswered 4").arg(c.id)), "");
+        }
+        EXPECT_TRUE(waitOnline({c.id}, 30000)) << host->devices().ids().status(c.id).toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return onlineLists.size() > asked; }, 40000));
+        const QString line = onlineLists.back();
+        EXPECT_TRUE(line.startsWith(QStringLiteral("ID %1 ").arg(c.id))) << line.toStdString();
+        EXPECT_TRUE(line.contains(c.settingsAnswered ? QStringLiteral("controls") : QStringLiteral("not read")))
+            << line.toStdString();
+        EXPECT_EQ(simCount(c.id, "87"), 0) << "no gain record before the answer";
+
+        EXPECT_TRUE(waitSim(c.id, "ch1.gain", c.deviceGain)) << simGet(c.id, "ch1.gain").toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return box->text().replace(',', '.') == QLatin1String(c.windowGain); }, 10000))
+            << box->text().toStdString();
+        if (c.answer != Choice::Send) {
+            // A later edit goes out alone: nothing of what was held went before it.
+            type(box, "-8.5");
+            EXPECT_TRUE(waitSim(c.id, "ch1.gain", "-8.5")) << simGet(c.id, "ch1.gain").toStdString();
+            EXPECT_EQ(simCount(c.id, "87"), 1);
+            EXPECT_EQ(simCount(c.id, "80"), 0) << "no equaliser record";
+        }
+        EXPECT_EQ(onlineLists.size(), asked + 1) << "asked once";
+        // The next case's window takes this one's place.
+        QWidget *window = box->parentWidget();
+        while (window && window->parentWidget() != host->workspace())
+            window = window->parentWidget();
+        ASSERT_NE(window, nullptr);
+        window->close();
+    }
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(" | ").toStdString();
 }
 
