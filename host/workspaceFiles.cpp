@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <set>
 
+#include "diagnosticLog.h"
 #include "dialogs.h"
 #include "settingsFile.h"
 
@@ -72,9 +73,14 @@ QByteArray WorkspaceFiles::collectProject(std::vector<int> *failedIds)
 {
     // Grows with the workspace: 254 full devices never meet a fixed limit.
     QByteArray body;
-    for (int id = 0; id < DeviceTable::kRows; ++id)
-        if (devices_.ids().inUse(id) && !collect(id, body) && failedIds)
+    for (int id = 0; id < DeviceTable::kRows; ++id) {
+        if (!devices_.ids().inUse(id)) {
+            if (const auto kept = keptElements_.find(id); kept != keptElements_.end())
+                body += kept->second;
+        } else if (!collect(id, body) && failedIds) {
             failedIds->push_back(id);
+        }
+    }
     return body;
 }
 
@@ -82,8 +88,11 @@ QByteArray WorkspaceFiles::projectDigest()
 {
     QCryptographicHash digest(QCryptographicHash::Blake2b_256);
     for (int id = 0; id < DeviceTable::kRows; ++id) {
-        if (!devices_.ids().inUse(id))
+        if (!devices_.ids().inUse(id)) {
+            if (const auto kept = keptElements_.find(id); kept != keptElements_.end())
+                digest.addData(kept->second);
             continue;
+        }
         if (const char *text = element(id))
             digest.addData(QByteArrayView(text));
         else   // still differs from a workspace without it; no element holds a zero byte
@@ -197,6 +206,8 @@ LoadResult WorkspaceFiles::loadProject(const QString &path, const QByteArray &te
 {
     DeviceTable &ids = devices_.ids();
     QStringList problems;
+    // Problems that lose part of the file; an element kept unread loses nothing.
+    int losses = 0;
 
     if (mode != ModeProjectData) {
         // Decide what the file can give before anything of the workspace goes.
@@ -205,15 +216,18 @@ LoadResult WorkspaceFiles::loadProject(const QString &path, const QByteArray &te
             int moduleIndex;
         };
         std::vector<Creation> creations;
+        std::map<int, QByteArray> kept;
         std::set<int> taken;
         for (const DeviceElement &e : content.elements) {
             const QString label = QStringLiteral("id ") + QString::fromLatin1(e.idText);
             if (e.id < 1 || e.id > 254) {
                 problems << label + QStringLiteral(": not a device ID from 1 to 254");
+                ++losses;
                 continue;
             }
             if (!taken.insert(e.id).second) {
                 problems << label + QStringLiteral(": given more than once, only the first is loaded");
+                ++losses;
                 continue;
             }
             const int module = e.moduleName.isEmpty() || e.major < 0 ? -1
@@ -221,6 +235,7 @@ LoadResult WorkspaceFiles::loadProject(const QString &path, const QByteArray &te
             if (module < 0) {
                 problems << label + QStringLiteral(": no installed module serves \"%1\" version \"%2\"")
                                         .arg(e.moduleName, e.version);
+                kept[e.id] = text.mid(e.begin, e.end - e.begin) + "\r\n";
                 continue;
             }
             creations.push_back({e.id, module});
@@ -233,10 +248,20 @@ LoadResult WorkspaceFiles::loadProject(const QString &path, const QByteArray &te
         }
 
         emptyWorkspace();
+        if (!kept.empty()) {
+            std::vector<int> keptIds;
+            for (const auto &[id, element] : kept)
+                keptIds.push_back(id);
+            problems << QStringLiteral("the elements of id %1 are kept as they are and saved back unchanged")
+                            .arg(idList(keptIds));
+        }
+        keptElements_ = std::move(kept);
         const int dataFlag = mode == ModeProjectLayoutAndData ? 1 : 0;
         for (const Creation &c : creations)
-            if (devices_.addDevice(workspace_, c.id, c.moduleIndex, keepDevicesOf.count(c.id) ? 0 : dataFlag) == -1)
+            if (devices_.addDevice(workspace_, c.id, c.moduleIndex, keepDevicesOf.count(c.id) ? 0 : dataFlag) == -1) {
                 problems << QStringLiteral("id %1: still in use by a device that could not be removed").arg(c.id);
+                ++losses;
+            }
         // Once for all: the list is rebuilt whole each time, and nothing is drawn in between.
         notify(onDeviceListChanged);
     }
@@ -259,13 +284,18 @@ LoadResult WorkspaceFiles::loadProject(const QString &path, const QByteArray &te
     if (!failed.empty() && mode == ModeProjectData) {
         problems << QStringLiteral("the devices with id %1 could not take their settings").arg(idList(failed));
     } else if (!failed.empty()) {
-        // Created for the file but blank: a save would write them over what the file holds.
-        for (int id : failed)
-            devices_.destroyInstance(id);
+        // Created to send the file's settings, which they could not take: created again to
+        // read their devices' own instead, so that nothing of theirs goes to a device.
+        for (int id : failed) {
+            const int module = ids.moduleOf(id);
+            if (devices_.destroyInstance(id) >= 1 && devices_.addDevice(workspace_, id, module, 0) == -1)
+                platform::debugOutput(("project load: device " + QString::number(id) + " not created again").toStdString());
+        }
         notify(onDeviceListChanged);
-        problems << QStringLiteral("the devices with id %1 could not take their settings and were left out")
+        problems << QStringLiteral("the devices with id %1 could not take their settings and keep their devices' own")
                         .arg(idList(failed));
     }
+    losses += int(failed.size() + leftOut.size());
     problems << leftOut;
     if (mode != ModeProjectData)
         for (int id = 1; id <= 254; ++id)
@@ -276,11 +306,12 @@ LoadResult WorkspaceFiles::loadProject(const QString &path, const QByteArray &te
     notify(onWorkspaceReplaced);
     if (!problems.isEmpty())
         warnNotEverything(path, problems);
-    return {true, !problems.isEmpty()};
+    return {true, losses > 0};
 }
 
 void WorkspaceFiles::emptyWorkspace()
 {
+    keptElements_.clear();
     DeviceTable &ids = devices_.ids();
     for (int id = 1; id <= 254; ++id) {
         if (!ids.inUse(id))

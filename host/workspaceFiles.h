@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -49,9 +50,13 @@ public:
     // loaded: every device the file would give other values, or whose values are not known.
     std::vector<OnlineChange> onlineChanges(const QString &path, int mode, int activeDevice);
 
-    // The body of a project: every device's element; the IDs whose module gave none go to
-    // failedIds.
+    // The body of a project: every device's element, and the kept elements of IDs no device
+    // holds, in ID order; the IDs whose module gave none go to failedIds.
     QByteArray collectProject(std::vector<int> *failedIds = nullptr);
+    // The elements of the last project that no installed module serves (a newer program's), by
+    // ID, exactly as the file held them: saved back unchanged while no device holds their ID,
+    // until the workspace is replaced or emptied.
+    const std::map<int, QByteArray> &keptElements() const { return keptElements_; }
     // A BLAKE2b-256 digest of what saveProject would write now (the IDs whose module gave no
     // element count too), without building the text: cheap enough to compare the workspace
     // with its file every few seconds.
@@ -79,6 +84,7 @@ private:
     void *workspace_;
     // The buffer every DEVICE_SAVE fills, reused.
     std::unique_ptr<char[]> saveBuffer_;
+    std::map<int, QByteArray> keptElements_;
 };
 
 } // namespace vexa

@@ -519,6 +519,49 @@ QByteArray projectElement(int id, int left)
         .toLatin1();
 }
 
+// A project whose element for an online device holds a value no device takes: nothing of that
+// element, nor any default, reaches the device, its instance reads what the device holds, and
+// the file does not become the workspace's, so Ctrl+S asks for a name instead of writing less
+// over it. The other device takes its element as usual.
+TEST_F(FilesOnTheBus, ARefusedElementSendsNothingAndItsFileIsNotOverwritten)
+{
+    ASSERT_EQ(sim.command("set 1 ch1.gain -20"), "");
+    ASSERT_EQ(sim.command("set 1 name RealDev"), "");
+    startHost();
+    ASSERT_TRUE(waitOnline({1, 2, 3}));
+    QByteArray refused = projectElement(1, xOf(1));
+    ASSERT_TRUE(refused.contains("gain = \"-6.5\""));
+    refused.replace("gain = \"-6.5\"", "gain = \"nan\"");
+    const QByteArray original = settingsFileText(refused + projectElement(2, xOf(2)));
+    const QString project = files.filePath("refused.vproj");
+    ASSERT_TRUE(writeSettingsFile(project, original));
+    const int gainRecords = simCount(1, "87");
+
+    unsavedAnswer = platform::MessageResult::Discard;
+    loadThroughTheMenu(project);
+    ASSERT_TRUE(host->devices().ids().inUse(1));
+    EXPECT_TRUE(waitSim(2, "ch1.gain", "-6.5")) << simGet(2, "ch1.gain").toStdString();
+    const auto savedText = [&] {
+        std::vector<char> buffer(kSaveFileBufferSize);
+        const DeviceFunctions &f = host->devices().functionsOf(1);
+        return f.bound && f.save(buffer.data(), 1, ModeWholeSettings) == 1 ? QString::fromLatin1(buffer.data()) : QString();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return savedText().contains("gain = \"-20.0\"") && savedText().contains("RealDev"); },
+                                20000))
+        << savedText().toStdString();
+    EXPECT_EQ(simGet(1, "ch1.gain"), "-20.0");
+    EXPECT_EQ(simGet(1, "name"), "RealDev");
+    EXPECT_EQ(simCount(1, "87"), gainRecords);
+    EXPECT_TRUE(boxes.join('|').contains("the devices with id 1 could not take their settings")) << boxes.join('|').toStdString();
+    EXPECT_EQ(host->windowHandle()->title().left(host->baseTitle().size()), host->baseTitle());
+    EXPECT_FALSE(host->windowHandle()->title().contains(project)) << host->windowHandle()->title().toStdString();
+
+    const int asked = fileDialogs;
+    pressCtrlS();
+    EXPECT_EQ(fileDialogs, asked + 1) << "a name is asked for";
+    EXPECT_EQ(readSettingsFile(project).value_or(QByteArray()), original);
+}
+
 // The devices hold other names and values than the project when it is loaded and they come
 // online; the project's go to the devices, and the read-back the devices answer as they come
 // online (channel names included) must not put the old ones back into the windows.

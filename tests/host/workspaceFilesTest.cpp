@@ -265,19 +265,24 @@ TEST_F(FilesAlone, OneWarningNamesWhatCouldNotBeTakenAndNoBlankDeviceStays)
     const LoadResult result = files->load(path("show.vproj"), 10, -1);
     EXPECT_TRUE(result.loaded);
     EXPECT_FALSE(result.whole());
-    EXPECT_EQ(inUse(), (std::vector<int>{5, 200}));
+    // Created again to read their devices' own settings (data flag 0): nothing of the refused
+    // elements, nor the defaults, is sent, and a save does not pass them off as the file's.
+    EXPECT_EQ(inUse(), (std::vector<int>{3, 5, 8, 200}));
     EXPECT_EQ(rec().callsWith("DEVICE_DESTROY"), (Calls{"zn_230.DEVICE_DESTROY(3)", "zn_230.DEVICE_DESTROY(8)"}));
+    EXPECT_EQ(rec().callsWith("DEVICE_CREATE"),
+              (Calls{"zn_230.DEVICE_CREATE(null,3,1)", "zn_230.DEVICE_CREATE(null,5,1)", "zn_230.DEVICE_CREATE(null,8,1)",
+                     "octa_223.DEVICE_CREATE(null,200,1)", "zn_230.DEVICE_CREATE(null,3,0)", "zn_230.DEVICE_CREATE(null,8,0)"}));
     EXPECT_EQ(rec().callsWith("DEVICE_MAKE_VISIBLE"),
-              (Calls{"zn_230.DEVICE_MAKE_VISIBLE(5)", "octa_223.DEVICE_MAKE_VISIBLE(200)"}));
+              (Calls{"zn_230.DEVICE_MAKE_VISIBLE(3)", "zn_230.DEVICE_MAKE_VISIBLE(5)", "zn_230.DEVICE_MAKE_VISIBLE(8)",
+                     "octa_223.DEVICE_MAKE_VISIBLE(200)"}));
     EXPECT_EQ(shown(), std::vector<QString>{"Not everything of " + path("show.vproj") + " could be loaded:\n"
-                                            "the devices with id 3, 8 could not take their settings and were left out\n"
+                                            "the devices with id 3, 8 could not take their settings and keep their "
+                                            "devices' own\n"
                                             "id 200 \"Stage\": 6 of its 70 remote sends were left out (64 at most)"});
 
     // Data into the devices there are: they keep their place. A module's text is read no
     // further than its buffer.
     folder.messages.shown.clear();
-    add(3, "znseries");
-    add(8, "znseries");
     rec().device(200).loadLeftOut = std::string(300, 'x');
     EXPECT_FALSE(files->load(path("show.vproj"), 11, -1).whole());
     EXPECT_EQ(inUse(), (std::vector<int>{3, 5, 8, 200}));
@@ -307,7 +312,37 @@ TEST_F(FilesAlone, ElementsNoModuleCanServeAreLeftOutAndNamed)
                            "id 3: given more than once, only the first is loaded\n"
                            "id 6: no installed module serves \"qseries\" version \"2.0.5\"\n"
                            "id 9: no installed module serves \"znseries\" version \"9.1\"\n"
-                           "id 11: no installed module serves \"znseries\" version \"23\""});
+                           "id 11: no installed module serves \"znseries\" version \"23\"\n"
+                           "the elements of id 6, 9, 11 are kept as they are and saved back unchanged"});
+}
+
+// A project of a newer program: what no installed module serves is saved back byte for byte,
+// in ID order among the devices, and the file stays the whole project.
+TEST_F(FilesAlone, ElementsNoModuleServesAreSavedBackUnchanged)
+{
+    const std::string future = "<device id = \"9\" name = \"futurebox\" version = \"3.0\">\r\n"
+                               "<whatever depth = \"1\"><x y = \"\xe9\"/></whatever>\r\n</device>\r\n";
+    const QByteArray original = file(element(1) + future + element(10, "znseries", "3.0") + element(12));
+    writeBytes(path("future.vproj"), original);
+    const LoadResult result = files->load(path("future.vproj"), 10, -1);
+    EXPECT_TRUE(result.whole());
+    EXPECT_EQ(inUse(), (std::vector<int>{1, 12}));
+    EXPECT_EQ(shown(), std::vector<QString>{"Not everything of " + path("future.vproj") + " could be loaded:\n"
+                                            "id 9: no installed module serves \"futurebox\" version \"3.0\"\n"
+                                            "id 10: no installed module serves \"znseries\" version \"3.0\"\n"
+                                            "the elements of id 9, 10 are kept as they are and saved back unchanged"});
+    ASSERT_TRUE(files->saveProject(path("future.vproj")));
+    EXPECT_EQ(readBytes(path("future.vproj")), original);
+    const QByteArray digest = files->projectDigest();
+
+    // A device that takes a kept element's ID is saved in its place; a new workspace keeps none.
+    add(10, "znseries");
+    EXPECT_NE(files->projectDigest(), digest);
+    ASSERT_TRUE(files->saveProject(path("taken.vproj")));
+    EXPECT_EQ(readBytes(path("taken.vproj")), file(element(1) + future + element(10) + element(12)));
+    files->emptyWorkspace();
+    ASSERT_TRUE(files->saveProject(path("empty.vproj")));
+    EXPECT_EQ(readBytes(path("empty.vproj")), file(""));
 }
 
 TEST_F(FilesAlone, ElementRulesOfTheHost)
