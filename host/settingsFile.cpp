@@ -1,6 +1,8 @@
 #include "settingsFile.h"
 
 #include <QFile>
+#include <QStringDecoder>
+#include <algorithm>
 
 #include "atomicFile.h"
 #include "version.h"
@@ -45,6 +47,47 @@ std::optional<QByteArray> readSettingsFile(const QString &path)
     if (text.size() > kSettingsFileLimit || file.error() != QFileDevice::NoError)
         return std::nullopt;
     return text;
+}
+
+QByteArray inDeviceCharacterSet(const QByteArray &fileText, int &unheldCharacters)
+{
+    unheldCharacters = 0;
+    // The encoding an XML declaration names, lower case; empty when none is named.
+    QByteArray declared;
+    if (fileText.startsWith("<?xml")) {
+        const QByteArray declaration = fileText.left(fileText.indexOf("?>"));
+        const qsizetype at = declaration.indexOf("encoding");
+        if (at >= 0) {
+            const qsizetype open = declaration.indexOf('"', at) >= 0 ? declaration.indexOf('"', at) : declaration.indexOf('\'', at);
+            const qsizetype close = open >= 0 ? declaration.indexOf(declaration[open], open + 1) : -1;
+            if (close > open)
+                declared = declaration.mid(open + 1, close - open - 1).trimmed().toLower();
+        }
+    }
+    const bool utf8Declared = declared == "utf-8" || declared == "utf8";
+    if (!declared.isEmpty() && !utf8Declared)
+        return fileText;
+    if (!utf8Declared && std::none_of(fileText.begin(), fileText.end(), [](char c) { return uchar(c) > 0x7F; }))
+        return fileText;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(fileText);
+    if (decoder.hasError())
+        return fileText;   // not UTF-8: Latin-1 already
+    QByteArray latin1;
+    latin1.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u <= 0xFF) {
+            latin1 += char(u);
+            continue;
+        }
+        // One '?' for a character, also for one beyond the basic plane (two UTF-16 units).
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        latin1 += '?';
+        ++unheldCharacters;
+    }
+    return latin1;
 }
 
 bool writeSettingsFile(const QString &path, const QByteArray &text)

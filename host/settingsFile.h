@@ -20,6 +20,12 @@ QByteArray settingsFileText(const QByteArray &body);
 
 // The file's bytes; nullopt when it cannot be read or is larger than the limit.
 std::optional<QByteArray> readSettingsFile(const QString &path);
+// The file's text as the modules read it: in the devices' character set, Latin-1, in which
+// this program writes its files. A file that is UTF-8 (declared so, or valid UTF-8 with
+// characters beyond ASCII and no other encoding declared), as an editor or another program
+// writes it, is converted; a character Latin-1 cannot hold becomes '?' and is counted in
+// unheldCharacters.
+QByteArray inDeviceCharacterSet(const QByteArray &fileText, int &unheldCharacters);
 // Writes a temporary file and renames it over path; false leaves what was at path intact.
 bool writeSettingsFile(const QString &path, const QByteArray &text);
 

@@ -139,16 +139,30 @@ bool WorkspaceFiles::write(const QString &path, const QByteArray &body, const st
     return true;
 }
 
+std::optional<QByteArray> WorkspaceFiles::readForModules(const QString &path, int &unheldCharacters)
+{
+    unheldCharacters = 0;
+    const std::optional<QByteArray> text = readSettingsFile(path);
+    if (!text)
+        return std::nullopt;
+    return inDeviceCharacterSet(*text, unheldCharacters);
+}
+
 LoadResult WorkspaceFiles::load(const QString &path, int mode, int activeDevice, const std::set<int> &keepDevicesOf)
 {
-    const std::optional<QByteArray> text = readSettingsFile(path);
+    int unheld = 0;
+    const std::optional<QByteArray> text = readForModules(path, unheld);
     const SettingsFileContent content = text ? parseSettingsFile(*text) : SettingsFileContent{};
     if (!content.complete) {
         warnNotLoaded(path);
         return {};
     }
+    // Said once, with what else the load could not take.
+    const QString unheldLine =
+        unheld > 0 ? QStringLiteral("%1 characters of names beyond the devices' character set became \"?\"").arg(unheld)
+                   : QString();
     if (isProjectMode(mode))
-        return loadProject(path, *text, content, mode, keepDevicesOf);
+        return loadProject(path, *text, content, mode, keepDevicesOf, unheldLine);
     if (activeDevice == -1) {
         platform::showMessage(MessageKind::Error, QStringLiteral("Please select a device to load."));
         return {};
@@ -158,10 +172,14 @@ LoadResult WorkspaceFiles::load(const QString &path, int mode, int activeDevice,
         warnNotLoaded(path);
         return {};
     }
-    const QString leftOut = leftOutBy(activeDevice);
-    if (!leftOut.isEmpty())
-        warnNotEverything(path, {leftOut});
-    return {true, !leftOut.isEmpty()};
+    QStringList problems;
+    if (!unheldLine.isEmpty())
+        problems << unheldLine;
+    if (const QString leftOut = leftOutBy(activeDevice); !leftOut.isEmpty())
+        problems << leftOut;
+    if (!problems.isEmpty())
+        warnNotEverything(path, problems);
+    return {true, !problems.isEmpty()};
 }
 
 std::vector<OnlineChange> WorkspaceFiles::onlineChanges(const QString &path, int mode, int activeDevice)
@@ -169,7 +187,8 @@ std::vector<OnlineChange> WorkspaceFiles::onlineChanges(const QString &path, int
     std::vector<OnlineChange> changes;
     if (mode == ModeProjectLayout || mode == ModeWindowPlacement)
         return changes;
-    const std::optional<QByteArray> text = readSettingsFile(path);
+    int unheld = 0;
+    const std::optional<QByteArray> text = readForModules(path, unheld);
     const SettingsFileContent content = text ? parseSettingsFile(*text) : SettingsFileContent{};
     if (!content.complete)
         return changes;   // the load says so
@@ -202,12 +221,16 @@ QString WorkspaceFiles::leftOutBy(int id) const
 }
 
 LoadResult WorkspaceFiles::loadProject(const QString &path, const QByteArray &text, const SettingsFileContent &content,
-                                 int mode, const std::set<int> &keepDevicesOf)
+                                 int mode, const std::set<int> &keepDevicesOf, const QString &unheldLine)
 {
     DeviceTable &ids = devices_.ids();
     QStringList problems;
     // Problems that lose part of the file; an element kept unread loses nothing.
     int losses = 0;
+    if (!unheldLine.isEmpty()) {
+        problems << unheldLine;
+        ++losses;
+    }
 
     if (mode != ModeProjectData) {
         // Decide what the file can give before anything of the workspace goes.

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -75,8 +76,10 @@ private:
     const char *element(int id);
     bool collect(int id, QByteArray &body);
     bool write(const QString &path, const QByteArray &body, const std::vector<int> &failedIds);
+    // The file in the devices' character set; unheldCharacters became '?'.
+    static std::optional<QByteArray> readForModules(const QString &path, int &unheldCharacters);
     LoadResult loadProject(const QString &path, const QByteArray &text, const SettingsFileContent &content, int mode,
-                           const std::set<int> &keepDevicesOf);
+                           const std::set<int> &keepDevicesOf, const QString &unheldLine);
     // "id 3 "Main": ..." when the instance's last DEVICE_LOAD left something out, else empty.
     QString leftOutBy(int id) const;
 

@@ -562,6 +562,42 @@ TEST_F(FilesOnTheBus, ARefusedElementSendsNothingAndItsFileIsNotOverwritten)
     EXPECT_EQ(readSettingsFile(project).value_or(QByteArray()), original);
 }
 
+// Names of a project written as UTF-8 reach the device in its own character set and come back
+// into the next save as the same names (in Latin-1, as this program writes files); a character
+// the device cannot hold is a "?" the load warns of once.
+TEST_F(FilesOnTheBus, NonAsciiNamesSurviveTheRoundTripThroughTheDevice)
+{
+    startHost();
+    ASSERT_TRUE(waitOnline({1, 2, 3}));
+    QByteArray element = projectElement(1, xOf(1));
+    element.replace("name = \"A1\"", "name = \"B\xc3\xbchne\"");
+    element.replace("alias = \"Rig 1\"", "alias = \"Caf\xc3\xa9 \xe6\x97\xa5\"");
+    const QString project = files.filePath("names.vproj");
+    ASSERT_TRUE(writeSettingsFile(project, settingsFileText(element)));
+    unsavedAnswer = platform::MessageResult::Discard;
+    loadThroughTheMenu(project);
+    EXPECT_TRUE(boxes.join('|').contains("1 characters of names beyond the devices' character set became \"?\""))
+        << boxes.join('|').toStdString();
+
+    // On the wire: one byte a character.
+    const auto sent = [&](const char *command, const char *address) {
+        return sim.command(QStringLiteral("last 1 %1 %2").arg(command, address));
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sent("95", "1").startsWith("000042FC686E6520"); }, 20000)) << sent("95", "1").toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sent("8F", "2").startsWith("0000436166E9203F20"); }, 20000)) << sent("8F", "2").toStdString();
+
+    // Read back from the device (asked anew) and saved.
+    host->devices().functionsOf(1).readBack(1);
+    const int asked = simCount(1, "94");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return simCount(1, "94") >= asked + 2; }, 10000));
+    const QString saved = files.filePath("saved.vproj");
+    fileAnswer = saved;
+    host->fileCommands().saveProjectAs();
+    const QByteArray text = readSettingsFile(saved).value_or(QByteArray());
+    EXPECT_TRUE(text.contains("<channel nr = \"1\" name = \"B\xfchne\"/>")) << text.left(400).toStdString();
+    EXPECT_TRUE(text.contains("alias = \"Caf\xe9 ?\"")) << text.left(400).toStdString();
+}
+
 // The devices hold other names and values than the project when it is loaded and they come
 // online; the project's go to the devices, and the read-back the devices answer as they come
 // online (channel names included) must not put the old ones back into the windows.

@@ -456,6 +456,51 @@ TEST_F(FilesAlone, EightBitNamesReachTheModulesUnchanged)
     EXPECT_EQ(rec().callsWith("DEVICE_LOAD"), Calls{loadCall("zn_230", 3, 10, named)});
 }
 
+// A file written as UTF-8 (by an editor, another program) reaches the modules in the devices'
+// own character set, Latin-1; what Latin-1 cannot hold becomes "?" and the load says so once.
+// A file in Latin-1, or one that names another encoding, goes as it is.
+TEST_F(FilesAlone, NamesOfAUtf8FileReachTheModulesInTheDevicesCharacterSet)
+{
+    struct Case {
+        const char *name;
+        std::string declaration;
+        std::string alias;          // as the file holds it
+        std::string reaching;       // as the module gets it
+        int unheld;
+    };
+    const Case cases[] = {
+        {"Utf8", "", "B\xc3\xbchne \xe6\x97\xa5\xf0\x9f\x8e\xb5", "B\xfchne ??", 2},
+        {"Utf8Declared", " encoding=\"UTF-8\"", "B\xc3\xbchne", "B\xfchne", 0},
+        {"Latin1", "", "B\xfchne", "B\xfchne", 0},
+        {"Latin1Declared", " encoding='ISO-8859-1'", "B\xc3\xbchne", "B\xc3\xbchne", 0},
+        {"Ascii", "", "Main L", "Main L", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto named = [](const std::string &alias) {
+            return "<device id = \"3\" name = \"znseries\" version = \"2.3\" alias = \"" + alias + "\">\r\n</device>\r\n";
+        };
+        QByteArray text = file(named(c.alias));
+        text.replace("<?xml version=\"1.0\"?>", QByteArray::fromStdString("<?xml version=\"1.0\"" + c.declaration + "?>"));
+        writeBytes(path("named.vproj"), text);
+        rec().calls.clear();
+        folder.messages.shown.clear();
+        const LoadResult result = files->load(path("named.vproj"), 10, -1);
+        ASSERT_TRUE(result.loaded);
+        EXPECT_EQ(result.whole(), c.unheld == 0);
+        const std::vector<std::string> loads = rec().callsWith("DEVICE_LOAD");
+        ASSERT_EQ(loads.size(), 1u);
+        EXPECT_NE(loads.front().find(named(c.reaching)), std::string::npos) << loads.front();
+        if (c.unheld > 0) {
+            EXPECT_EQ(shown(), std::vector<QString>{"Not everything of " + path("named.vproj") + " could be loaded:\n"
+                                                    + QString::number(c.unheld)
+                                                    + " characters of names beyond the devices' character set became \"?\""});
+        } else {
+            EXPECT_TRUE(shown().empty());
+        }
+    }
+}
+
 TEST_F(FilesAlone, AFailedWriteKeepsTheOldFile)
 {
     add(3, "znseries");
