@@ -1,5 +1,8 @@
 #include "fieldBox.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -132,6 +135,17 @@ void FieldBox::mouseReleaseEvent(QMouseEvent *event)
 {
     if (enteringClick_ && event->button() == Qt::LeftButton) {
         enteringClick_ = false;
+        event->accept();
+        return;
+    }
+    if (event->button() == Qt::MiddleButton) {
+        // QLineEdit would insert the selection as it is, past the box's rules.
+        const QClipboard *clipboard = QGuiApplication::clipboard();
+        if (clipboard->supportsSelection() && !isReadOnly()) {
+            const QString pasted = clipboard->text(QClipboard::Selection);
+            if (!pasted.isEmpty() && !typeText(pasted))
+                showRefusal();
+        }
         event->accept();
         return;
     }

@@ -1,4 +1,5 @@
-// What the value and name boxes share: text arrives only through their own keyboard rules; the
+// What the value and name boxes share: text arrives only through their own typing rules (keys,
+// and a middle-click paste taken as typed; no context menu, drops or input methods); the
 // selection of a text field that holds a value (the click or Tab that enters the box selects the
 // whole text, so typing replaces it; Ctrl+A selects all); a red frame for a moment when the box refused what
 // was typed; and the look of a light recessed field with dark text, legible at the 17 to 21
@@ -38,6 +39,9 @@ protected:
     virtual bool holdsTyping() const { return isModified(); }
     // Undo while typing: the box as it was before.
     virtual void undoTyping() = 0;
+    // Text that arrives other than key by key (a middle-click paste of the selection) under the
+    // box's rule for typed characters, whole or not at all; false when refused.
+    virtual bool typeText(const QString &text) = 0;
     // A left press selects the whole text instead of placing the cursor: the click that
     // enters the box.
     virtual bool clickSelectsAll() const { return focusByClick_; }

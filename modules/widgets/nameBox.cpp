@@ -1,6 +1,7 @@
 #include "nameBox.h"
 
 #include <QKeyEvent>
+#include <algorithm>
 
 namespace vexa::widgets {
 
@@ -47,11 +48,17 @@ void NameBox::keyPressEvent(QKeyEvent *event)
         return;
     if ((event->modifiers() & Qt::ControlModifier) && !(event->modifiers() & Qt::AltModifier))
         return;   // a shortcut, not a character (no paste either)
-    if (typed.size() != 1 || !allowed(typed.front()) || (text().size() >= maxLength_ && !hasSelectedText())) {
+    if (typed.size() != 1 || !typeText(typed))
         showRefusal();
-        return;
-    }
+}
+
+bool NameBox::typeText(const QString &typed)
+{
+    if (!std::all_of(typed.begin(), typed.end(), allowed)
+        || text().size() - selectedText().size() + typed.size() > maxLength_)
+        return false;
     insert(typed);
+    return true;
 }
 
 void NameBox::focusOutEvent(QFocusEvent *event)

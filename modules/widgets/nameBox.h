@@ -31,6 +31,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
     // As Escape: the name stays as it was.
     void undoTyping() override { hide(); }
+    bool typeText(const QString &text) override;
 
 private:
     static bool allowed(QChar c);

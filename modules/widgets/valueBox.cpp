@@ -1,6 +1,7 @@
 #include "valueBox.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -182,20 +183,36 @@ void ValueBox::setWholeNumbers(bool on)
     redraw(false);
 }
 
+bool ValueBox::typable(QChar c)
+{
+    return (c.isDigit() && c.unicode() < 128) || c == QLatin1Char(',') || c == QLatin1Char('.') || c == QLatin1Char('-')
+        || c == QLatin1Char('k') || c == QLatin1Char('K');
+}
+
+bool ValueBox::typeText(const QString &text)
+{
+    if (!std::all_of(text.begin(), text.end(), typable))
+        return false;
+    const QString before = this->text();
+    typeCharacters(text);
+    edited_ = edited_ || this->text() != before;
+    return true;
+}
+
 bool ValueBox::typeCharacters(const QString &typed)
 {
     bool taken = true;
     for (const QChar c : typed) {
-        if (c.isDigit() && c.unicode() < 128)
+        if (!typable(c))
+            taken = false;
+        else if (c.isDigit())
             insert(QString(c));
         else if (c == QLatin1Char(',') || c == QLatin1Char('.'))
             insert(numberLocale(QLocale()).decimalPoint());
         else if (c == QLatin1Char('-'))
             insert(QStringLiteral("-"));
-        else if (c == QLatin1Char('k') || c == QLatin1Char('K'))
-            insert(QStringLiteral("k"));
         else
-            taken = false;
+            insert(QStringLiteral("k"));
     }
     return taken;
 }

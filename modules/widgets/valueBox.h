@@ -62,6 +62,7 @@ protected:
     bool clickSelectsAll() const override { return !edited_ || FieldBox::clickSelectsAll(); }
     bool holdsTyping() const override { return edited_; }
     void undoTyping() override { discardTyping(); }
+    bool typeText(const QString &text) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
@@ -69,6 +70,8 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    // A character the box takes as typed: a digit, a decimal separator, minus, k.
+    static bool typable(QChar c);
     // Inserts what the box takes of the typed text; false when it refused a character.
     bool typeCharacters(const QString &text);
     // Shows Value again and forgets the typed text (Esc, focus moved within the window).

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -12,6 +14,7 @@
 #include <QWheelEvent>
 
 #include "valueBox.h"
+#include "fieldBox.h"
 #include "nameBox.h"
 #include "testImages.h"
 
@@ -540,4 +543,54 @@ TEST(NameBox, EnterAppliesOnlyNamesOfSixteenCharactersAtMost)
     EXPECT_TRUE(box->isVisible());
     box->countDown();
     EXPECT_FALSE(box->isVisible());
+}
+
+// A middle-click paste of the selection (X11) meets the rule typing meets: taken whole when the
+// box takes every character, refused whole with the red frame otherwise. Platforms without a
+// selection clipboard paste nothing; the test runs once more under Xvfb, where
+// VEXA_REQUIRE_SELECTION makes a missing selection clipboard a failure.
+TEST(FieldBoxPaste, AMiddleClickPasteMeetsTheTypingRuleOfTheBox)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection()) {
+        if (qEnvironmentVariableIsSet("VEXA_REQUIRE_SELECTION"))
+            FAIL() << "no selection clipboard on " << QGuiApplication::platformName().toStdString();
+        GTEST_SKIP() << "no selection clipboard on this platform";
+    }
+    const QString hostile = QString::fromUtf8("X<&>\"\u00fc\u00e9\u20ac\u65e5\u672c");
+    struct Case {
+        const char *box;
+        QString pasted;
+        QString shown;   // the box's text after the paste; empty when refused
+    };
+    const Case cases[] = {
+        {"name", QStringLiteral("Main-L 2"), QStringLiteral("Main-L 2")},
+        {"name", hostile, {}},
+        {"name", QStringLiteral("Seventeen chars!!"), {}},
+        {"name", QStringLiteral("A very long name"), QStringLiteral("A very long name")},
+        {"name", QStringLiteral("A very long name!"), {}},
+        {"value", QStringLiteral("-12.5"), local(QStringLiteral("-12.5"))},
+        {"value", hostile, {}},
+        {"value", QStringLiteral("12 dB"), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.pasted.toStdString());
+        QWidget window;
+        FieldBox *box = nullptr;
+        if (QByteArray(c.box) == "name")
+            box = new NameBox(&window);
+        else
+            box = new ValueBox(&window);
+        box->resize(160, 20);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        ASSERT_TRUE(box->text().isEmpty());
+        clipboard->setText(c.pasted, QClipboard::Selection);
+        QTest::mouseClick(box, Qt::MiddleButton, {}, QPoint(5, 10));
+        EXPECT_EQ(box->text(), c.shown);
+        EXPECT_EQ(box->showsRefusal(), c.shown.isEmpty());
+    }
 }
