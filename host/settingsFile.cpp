@@ -118,6 +118,8 @@ SettingsFileContent parseSettingsFile(const QByteArray &text)
                 if (rootSeen || xml.name() != "vexa")
                     return content;   // not one of our files, or something after its root
                 rootSeen = true;
+            } else if (depth > 1 && isDeviceElement(xml.name())) {
+                ++content.deeperElements;
             } else if (depth == 1 && isDeviceElement(xml.name())) {
                 DeviceElement e;
                 e.group = xml.name() == "vdevice";

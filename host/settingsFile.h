@@ -48,6 +48,9 @@ struct SettingsFileContent {
     // The device and vdevice elements directly in the root whose start tag is followed by
     // character data, in file order.
     std::vector<DeviceElement> elements;
+    // Device and vdevice start tags below the root's children (inside another element), which
+    // nothing reads.
+    int deeperElements = 0;
 };
 
 SettingsFileContent parseSettingsFile(const QByteArray &text);

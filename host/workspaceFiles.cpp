@@ -161,6 +161,16 @@ LoadResult WorkspaceFiles::load(const QString &path, int mode, int activeDevice,
     const QString unheldLine =
         unheld > 0 ? QStringLiteral("%1 characters of names beyond the devices' character set became \"?\"").arg(unheld)
                    : QString();
+    // A project whose devices all sit deeper than the root's children (hand-edited, or another
+    // program's) would empty the workspace for nothing.
+    if (content.elements.empty() && content.deeperElements > 0) {
+        platform::showMessage(MessageKind::Warning,
+                              QStringLiteral("Nothing of ") + path
+                                  + QStringLiteral(" could be loaded: its %1 device elements are not directly inside "
+                                                   "its root element \"vexa\".")
+                                        .arg(content.deeperElements));
+        return {};
+    }
     if (isProjectMode(mode))
         return loadProject(path, *text, content, mode, keepDevicesOf, unheldLine);
     if (activeDevice == -1) {
@@ -229,6 +239,11 @@ LoadResult WorkspaceFiles::loadProject(const QString &path, const QByteArray &te
     int losses = 0;
     if (!unheldLine.isEmpty()) {
         problems << unheldLine;
+        ++losses;
+    }
+    if (content.deeperElements > 0) {
+        problems << QStringLiteral("%1 device elements not directly inside the root element \"vexa\" were not read")
+                        .arg(content.deeperElements);
         ++losses;
     }
 

@@ -501,6 +501,32 @@ TEST_F(FilesAlone, NamesOfAUtf8FileReachTheModulesInTheDevicesCharacterSet)
     }
 }
 
+// Device elements inside another element are read by nobody: a file of only such elements
+// leaves the workspace as it was, and one with some beside readable ones says so.
+TEST_F(FilesAlone, DeviceElementsBelowTheRootsChildrenAreNamedNotSilentlyDropped)
+{
+    add(4, "znseries");
+    writeBytes(path("nested.vproj"), file("<rig>\r\n" + element(3) + element(5) + "</rig>\r\n"));
+    rec().calls.clear();
+    for (int mode : {10, 11, 12})
+        EXPECT_FALSE(files->load(path("nested.vproj"), mode, -1)) << mode;
+    EXPECT_EQ(inUse(), std::vector<int>{4});
+    EXPECT_TRUE(rec().calls.empty());
+    EXPECT_EQ(shown().front(), "Nothing of " + path("nested.vproj")
+                                   + " could be loaded: its 2 device elements are not directly inside its root element "
+                                     "\"vexa\".");
+
+    folder.messages.shown.clear();
+    writeBytes(path("partly.vproj"), file(element(3) + "<rig>\r\n" + element(5) + "</rig>\r\n"));
+    const LoadResult result = files->load(path("partly.vproj"), 10, -1);
+    EXPECT_TRUE(result.loaded);
+    EXPECT_FALSE(result.whole());
+    EXPECT_EQ(inUse(), std::vector<int>{3});
+    EXPECT_EQ(shown(), std::vector<QString>{"Not everything of " + path("partly.vproj") + " could be loaded:\n"
+                                            "1 device elements not directly inside the root element \"vexa\" were "
+                                            "not read"});
+}
+
 TEST_F(FilesAlone, AFailedWriteKeepsTheOldFile)
 {
     add(3, "znseries");
