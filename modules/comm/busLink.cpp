@@ -137,10 +137,14 @@ void BusLink::attempt()
         resolved_ = target;
         QString host;
         quint16 tcpPort = 0;
-        if (parseTcpAddress(target, &host, &tcpPort))
+        if (parseTcpAddress(target, &host, &tcpPort)) {
             openTcp(host, tcpPort);
-        else
-            state_ = "bad address";   // retrying would not help; the user must correct it
+        } else {
+            // Retrying would not help; the user must correct it.
+            if (state_ != "bad address")
+                debug(target + ": not a gateway address tcp://host:port with a port from 1 to 65535");
+            state_ = "bad address";
+        }
         return;
     }
     // A fixed port follows the adapter opened before, wherever it is now: one that comes back

@@ -465,6 +465,32 @@ TEST_F(Rs485Core, AGatewayThatDoesNotAcceptInTimeIsGivenUpAndTriedAgain)
     ::close(server);
 }
 
+// A gateway address that cannot be used shows in the status and says why in the log, once.
+TEST_F(Rs485Core, ABadGatewayAddressIsLoggedOnceWithWhatIsWrong)
+{
+    const QString log = home.filePath("vexa.log");
+    qputenv("VEXA_LOG", log.toUtf8());
+    platform::reopenLog();
+    const char *addresses[] = {"tcp://127.0.0.1:99999", "tcp://127.0.0.1:0", "tcp://127.0.0.1", "tcp://:4001",
+                               "tcp://host:4001/path", "tcp://user@host:4001"};
+    for (const char *address : addresses) {
+        SCOPED_TRACE(address);
+        bus = std::make_unique<rs485::Rs485>();
+        start(QString::fromLatin1(address));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bus->statusText().ends_with(" bad address"); }, 5000))
+            << bus->statusText();
+    }
+    bus.reset();
+    qunsetenv("VEXA_LOG");
+    platform::reopenLog();
+    QFile text(log);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    const QByteArray written = text.readAll();
+    for (const char *address : addresses)
+        EXPECT_EQ(written.count(QByteArray(address) + ": not a gateway address tcp://host:port with a port from 1 to 65535"), 1)
+            << address << "\n" << written.toStdString();
+}
+
 TEST_F(Rs485Core, AGatewayThatStaysSilentIsConnectedAgain)
 {
     // A gateway that took the connection but carries nothing back any more, as one that
