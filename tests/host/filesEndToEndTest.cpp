@@ -598,6 +598,47 @@ TEST_F(FilesOnTheBus, NonAsciiNamesSurviveTheRoundTripThroughTheDevice)
     EXPECT_TRUE(text.contains("alias = \"Caf\xe9 ?\"")) << text.left(400).toStdString();
 }
 
+// Every project of the repository (the samples as the build writes them, their seeds, the fuzz
+// corpus) loaded and saved again is the same file byte for byte: nothing of it is lost or
+// rewritten on the way through the modules.
+TEST_F(FilesOnTheBus, EveryProjectOfTheRepositoryIsSavedBackByteForByte)
+{
+    startHost();
+    ASSERT_TRUE(waitOnline({1, 2, 3}));
+    if (!settingsTextAvailable())
+        GTEST_SKIP() << kWaitsForSettingsText;
+    QStringList projects;
+    for (const QString &folder : {QDir(host->dataFolder()).filePath("demos"), QStringLiteral(VEXA_SOURCE_DIR "/data/samples"),
+                                  QStringLiteral(VEXA_SOURCE_DIR "/fuzz/corpus/settings_file")})
+        for (const QFileInfo &info : QDir(folder).entryInfoList({"*.vproj"}, QDir::Files))
+            projects << info.absoluteFilePath();
+    ASSERT_GE(projects.size(), 4);
+    unsavedAnswer = platform::MessageResult::Discard;
+    for (const QString &project : projects) {
+        SCOPED_TRACE(project.toStdString());
+        // Saved by this program, the file names this program's version in its wrapper.
+        QByteArray original = readSettingsFile(project).value_or(QByteArray());
+        const QByteArray wrapperEnd = "\r\n\r\n<vexa version = \"";
+        const qsizetype bodyStart = original.indexOf("\">", original.indexOf(wrapperEnd));
+        ASSERT_GT(bodyStart, 0);
+        original = settingsFileText(QByteArray()).left(settingsFileText(QByteArray()).indexOf("\">") ) + original.mid(bodyStart);
+        const QString copy = files.filePath("copy.vproj");
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(project, copy));
+        const LoadResult result = host->workspaceFiles().load(copy, ModeProjectLayoutAndData, -1);
+        ASSERT_TRUE(result.whole());
+        ASSERT_TRUE(host->workspaceFiles().saveProject(copy));
+        const QByteArray saved = readSettingsFile(copy).value_or(QByteArray());
+        if (saved != original) {
+            qsizetype at = 0;
+            while (at < saved.size() && at < original.size() && saved[at] == original[at])
+                ++at;
+            ADD_FAILURE() << "differs at byte " << at << ":\n" << original.mid(at - 80, 200).toStdString() << "\n---\n"
+                          << saved.mid(at - 80, 200).toStdString();
+        }
+    }
+}
+
 // The devices hold other names and values than the project when it is loaded and they come
 // online; the project's go to the devices, and the read-back the devices answer as they come
 // online (channel names included) must not put the old ones back into the windows.
