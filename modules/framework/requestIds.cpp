@@ -15,14 +15,14 @@ void RequestIds::setBusy(int id, bool busy)
         watchedBusyCount_ += change;
 }
 
+int64_t RequestIds::clockSeconds()
+{
+    return platform::clockWholeSeconds();
+}
+
 void RequestIds::expire()
 {
-    if (busyCount_ == 0)
-        return;
-    const int64_t now = platform::clockWholeSeconds();
-    for (int id = 0; id < kCount; ++id)
-        if (busy_[id] && now > markedAt_[id] + kExpirySeconds)
-            setBusy(id, false);
+    expire([](int) {});
 }
 
 void RequestIds::mark(int id)

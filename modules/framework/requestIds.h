@@ -18,6 +18,18 @@ public:
 
     // Frees every busy ID marked more than kExpirySeconds ago.
     void expire();
+    // The same, telling onExpired each ID it frees (an answer that never came).
+    template <class OnExpired> void expire(OnExpired onExpired)
+    {
+        if (busyCount_ == 0)
+            return;
+        const int64_t now = clockSeconds();
+        for (int id = 0; id < kCount; ++id)
+            if (busy_[id] && now > markedAt_[id] + kExpirySeconds) {
+                setBusy(id, false);
+                onExpired(id);
+            }
+    }
     void mark(int id);
     void free(int id);
     bool busy(int id) const;
@@ -27,6 +39,7 @@ public:
     bool allFree() const;
 
 private:
+    static int64_t clockSeconds();
     static bool valid(int id) { return id >= 0 && id < kCount; }
     // The IDs allFree looks at.
     static bool watched(int id) { return id >= 2 && id <= kLastAllocated; }

@@ -24,6 +24,16 @@ namespace vexa::znseries {
 
 using SettingsParts = std::vector<std::unique_ptr<SettingsPart>>;
 
+// A record sent and not yet acknowledged, by request ID: which part sent it and what it holds
+// (the part's own slot number), so that it goes out again when its answer never comes.
+struct UnacknowledgedRecord {
+    static constexpr uint8_t kNone = 0xFF;
+    static constexpr uint8_t kDeviceName = 0xFE;
+    uint8_t part = kNone;
+    uint8_t slot = 0;
+};
+using UnacknowledgedRecords = std::array<UnacknowledgedRecord, RequestIds::kCount>;
+
 // Where the records of one poll go.
 struct RecordQueue {
     XmlProtocol &protocol;
@@ -31,10 +41,21 @@ struct RecordQueue {
     // The device's settings were asked and have not come back: what goes out now is newer
     // than their answer (a recall asks them again during the poll).
     const bool &readBackAwaited;
+    UnacknowledgedRecords *unacknowledged = nullptr;
+    // The index of the part queueing now.
+    uint8_t part = UnacknowledgedRecord::kNone;
 
     const ParameterEncoder &encoder() const { return protocol.encoder(); }
-    // A record that sets parameters, under a request ID of its own.
-    void set(const ParameterRecord &record) { protocol.appendEncoded(record, requestIds.allocate()); }
+    // A record that sets parameters, under a request ID of its own. With a slot, the part's
+    // resend(slot) marks it again when its answer never comes (the request may have been lost
+    // on the line); without, it is sent once (a preset recall must not come again).
+    void set(const ParameterRecord &record, int slot = -1)
+    {
+        const int id = requestIds.allocate();
+        protocol.appendEncoded(record, id);
+        if (unacknowledged && slot >= 0 && slot < UnacknowledgedRecord::kDeviceName && id != RequestIds::kOverflowId)
+            (*unacknowledged)[size_t(id)] = {part, uint8_t(slot)};
+    }
 };
 
 // The stages of one poll, in the order the device takes its records: every block's settings,
@@ -80,6 +101,9 @@ public:
     virtual void clearSent() {}
     // A reply; every part sees every reply and takes those to its own requests.
     virtual void takeReply(int /*requestId*/, const uint8_t * /*data*/, int /*count*/) {}
+    // A record it queued with this slot was never acknowledged: it is marked to go out again
+    // with what the part holds now.
+    virtual void resend(int /*slot*/) {}
     // The device's settings were asked.
     virtual void readBackAsked() {}
     // Their answer: the part's own record of it.

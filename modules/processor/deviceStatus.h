@@ -121,6 +121,7 @@ public:
     void setGeneratorView(bool on);
     bool generatorView() const { return generatorView_; }
     void clearGeneratorChanged();
+    void markGeneratorChanged(int c) { markGenerator(generator_[c == 2 ? 1 : 0]); }
 
     // ---- sign indicator ----
     void toggleSignBlinking() { signBlinking_ = !signBlinking_; }

@@ -159,7 +159,7 @@ void Processor::setActive(bool active)
 
 bool Processor::poll(int linkState)
 {
-    requestIds_.expire();
+    requestIds_.expire([this](int id) { resendUnacknowledged(id); });
     for (DevicePart *part : pollPlan_.step(PollPlan::kBeginStep))
         part->beginPoll(requestIds_);
     const bool send = linkState >= 1;
@@ -260,10 +260,12 @@ void Processor::askLostDeviceAnswersAgain()
 
 void Processor::queueChanges()
 {
-    RecordQueue queue{protocol_, requestIds_, readBackAwaited_};
+    RecordQueue queue{protocol_, requestIds_, readBackAwaited_, &unacknowledged_};
     const auto queueStage = [&](RecordStage stage) {
-        for (DevicePart *part : pollPlan_.step(PollPlan::stepOf(stage)))
+        for (DevicePart *part : pollPlan_.step(PollPlan::stepOf(stage))) {
+            queue.part = partIndex(part);
             part->queue(stage, queue);
+        }
     };
     // Held-back settings wait for the host's decision; status, meters and the generator do not.
     if (holdingBack_) {
@@ -273,13 +275,36 @@ void Processor::queueChanges()
     }
     queueStage(RecordStage::Settings);
     if (namePending_) {
-        protocol_.queueDeviceName(name_, requestIds_.allocate());
+        const int id = requestIds_.allocate();
+        protocol_.queueDeviceName(name_, id);
+        if (id != RequestIds::kOverflowId)
+            unacknowledged_[size_t(id)] = {UnacknowledgedRecord::kDeviceName, 0};
         deviceNameQueued_ = true;
         nameEditedSinceReadBack_ = nameEditedSinceReadBack_ || readBackAwaited_;
     }
     queueStage(RecordStage::Requests);
     queueStage(RecordStage::ChannelNames);
     changesQueued_ = true;
+}
+
+uint8_t Processor::partIndex(const DevicePart *part) const
+{
+    for (size_t i = 0; i < parts_.size(); ++i)
+        if (parts_[i].get() == part)
+            return uint8_t(i);
+    return UnacknowledgedRecord::kNone;
+}
+
+void Processor::resendUnacknowledged(int requestId)
+{
+    // A set whose answer never came may not have reached the device (a collision on the line
+    // destroys the request as surely as the answer): what the instance holds goes again.
+    const UnacknowledgedRecord record = unacknowledged_[size_t(requestId)];
+    unacknowledged_[size_t(requestId)] = {};
+    if (record.part == UnacknowledgedRecord::kDeviceName)
+        namePending_ = true;
+    else if (record.part < parts_.size())
+        parts_[record.part]->resend(record.slot);
 }
 
 void Processor::preSend()
@@ -328,6 +353,8 @@ void Processor::onSet(int requestId, const uint8_t *data, int count)
             part->takeReply(requestId, data, count);
     // The answer frees its request ID (IDs outside 0 to 255 free nothing).
     requestIds_.free(requestId);
+    if (requestId >= 0 && requestId < RequestIds::kCount)
+        unacknowledged_[size_t(requestId)] = {};
     status_->markHeard();
 }
 

@@ -169,6 +169,8 @@ private:
     void markReadBackAsked();
     void askLostDeviceAnswersAgain();
     void dropUnsent();
+    uint8_t partIndex(const DevicePart *part) const;
+    void resendUnacknowledged(int requestId);
     void askChannelName(int channel);
     void queueChanges();
     void applyStatusChange();
@@ -191,6 +193,7 @@ private:
 
     XmlProtocol protocol_;
     RequestIds requestIds_;
+    UnacknowledgedRecords unacknowledged_{};
     ReadBack readBack_;
 
     // The device parts in the order the device takes their records; the channel controls and

@@ -57,7 +57,7 @@ void ChannelControlsPart::queue(RecordStage stage, RecordQueue &queue)
             for (int c = 1; c <= 2; ++c) {
                 const widgets::ChannelSetting &s = controls_.channel(c);
                 if (s.changed) {
-                    queue.set(queue.encoder().encodeChannelGain(c, s.gain, s.mute, s.invert));
+                    queue.set(queue.encoder().encodeChannelGain(c, s.gain, s.mute, s.invert), c);
                     gainEditedSinceReadBack_[slot(c)] = queue.readBackAwaited;
                 }
             }
@@ -73,12 +73,23 @@ void ChannelControlsPart::queue(RecordStage stage, RecordQueue &queue)
             for (int c = 1; c <= 2; ++c) {
                 const widgets::ChannelName &n = controls_.channelNames()[c];
                 if (n.changed) {
-                    queue.protocol.queueChannelName(c, toDeviceText(n.name), queue.requestIds.allocate());
+                    const int id = queue.requestIds.allocate();
+                    queue.protocol.queueChannelName(c, toDeviceText(n.name), id);
+                    if (queue.unacknowledged && id != RequestIds::kOverflowId)
+                        (*queue.unacknowledged)[size_t(id)] = {queue.part, uint8_t(kNameSlot + c)};
                     nameWrittenSinceAsked_[slot(c)] = true;
                 }
             }
         break;
     }
+}
+
+void ChannelControlsPart::resend(int slot)
+{
+    if (slot > kNameSlot)
+        controls_.markNameChanged(slot - kNameSlot);
+    else
+        controls_.markGainChanged(slot);
 }
 
 void ChannelControlsPart::askChannelName(XmlProtocol &protocol, int channel)
@@ -159,7 +170,7 @@ void EqualiserPart::queueRecords(const Channels &effective, RecordQueue &queue) 
         for (int b = 1; b <= widgets::eq::kBands; ++b) {
             const widgets::EqBand &band = channel.bands[size_t(b - 1)];
             if (band.dirty)
-                queue.set(queue.encoder().encodeEqBand(c, b, band.freq, band.q, band.gain, channel.on));
+                queue.set(queue.encoder().encodeEqBand(c, b, band.freq, band.q, band.gain, channel.on), c);
         }
     }
 }
@@ -180,14 +191,14 @@ void DynamicsPart::queueRecords(const Channels &effective, RecordQueue &queue) c
     for (int c = 1; c <= 2; ++c) {
         const widgets::DynamicsChannel &d = effective[size_t(c - 1)];
         if (d.channelChanged && d.levelsChanged)
-            queue.set(math.encodeCompressor(c, d.limit, d.compress, d.ratio, d.enabled));
+            queue.set(math.encodeCompressor(c, d.limit, d.compress, d.ratio, d.enabled), c);
         if (d.channelChanged && d.timesChanged)
-            queue.set(math.encodeAttackRelease(c, d.attack, d.release));
+            queue.set(math.encodeAttackRelease(c, d.attack, d.release), c);
         if (d.channelChanged && d.gainChanged)
-            queue.set(math.encodeDynamicsGain(c, d.postGain));
+            queue.set(math.encodeDynamicsGain(c, d.postGain), c);
         if (d.gateChanged) {
-            queue.set(math.encodeGate(c, d.gateValue, d.gateEnabled));
-            queue.set(math.encodeGateTime(c, d.gateTime));
+            queue.set(math.encodeGate(c, d.gateValue, d.gateEnabled), c);
+            queue.set(math.encodeGateTime(c, d.gateTime), c);
         }
     }
 }
@@ -211,7 +222,7 @@ void CrossoverPart::queueRecords(const Channels &effective, RecordQueue &queue) 
             continue;
         for (const auto f : {widgets::CrossoverFilterKind::Highpass, widgets::CrossoverFilterKind::Lowpass})
             if (channel.changed(f))
-                queue.set(queue.encoder().encodeCrossoverFilter(c, int(f), channel.freq(f), channel.on(f)));
+                queue.set(queue.encoder().encodeCrossoverFilter(c, int(f), channel.freq(f), channel.on(f)), c);
     }
 }
 
@@ -230,7 +241,7 @@ void DelayPart::queueRecords(const Channels &effective, RecordQueue &queue) cons
     for (int c = 1; c <= 2; ++c) {
         const widgets::DelayChannel &channel = effective[size_t(c - 1)];
         if (channel.changed)
-            queue.set(queue.encoder().encodeDelay(c, channel.time, channel.on));
+            queue.set(queue.encoder().encodeDelay(c, channel.time, channel.on), c);
     }
 }
 
@@ -261,7 +272,7 @@ void RoutingPart::queue(RecordStage stage, RecordQueue &queue)
             continue;
         for (int i = 1; i <= 2; ++i) {
             const widgets::RoutingInput &in = output.inputs[size_t(i - 1)];
-            queue.set(queue.encoder().encodeRoutingPoint(o, i, in.gain, in.on, in.inverted));
+            queue.set(queue.encoder().encodeRoutingPoint(o, i, in.gain, in.on, in.inverted), o);
         }
     }
 }
@@ -381,7 +392,7 @@ void StatusPart::queue(RecordStage stage, RecordQueue &queue)
         for (int c = 1; c <= 2; ++c) {
             const GeneratorChannel &g = status_.generator(c);
             if (g.changed)
-                queue.set(queue.encoder().encodeGenerator(c, g.level, g.frequency, g.type));
+                queue.set(queue.encoder().encodeGenerator(c, g.level, g.frequency, g.type), c);
         }
     if (status_.temperatureRequestDue())
         protocol.queueTemperatureRequest();

@@ -39,6 +39,8 @@ public:
     void queue(RecordStage stage, RecordQueue &queue) override;
     void clearSent() override { controls_.clearChanged(); }
     void takeReply(int requestId, const uint8_t *data, int count) override;
+    // Slots 1 and 2: a channel's gain; kNameSlot + channel: its name.
+    void resend(int slot) override;
     void readBackAsked() override;
     void adoptReadBack(const ReadBack &readBack) override;
     void clearAdopted() override;
@@ -49,6 +51,7 @@ public:
     void stopAwaitingChannelNames() { channelNameAwaited_ = {}; }
 
 private:
+    static constexpr int kNameSlot = 10;
     static size_t slot(int channel) { return size_t(channel == 2 ? 1 : 0); }
     bool localNameIsNewer(int channel) const;
 
@@ -92,6 +95,8 @@ public:
             queueRecords(block_.effective(), queue);
     }
     void clearSent() override { block_.clearChanged(); }
+    // The slot is the channel: its whole record goes out again.
+    void resend(int channel) override { block_.markChannelChanged(channel); }
     void adoptReadBack(const ReadBack &readBack) override
     {
         block_.setAll({recordOf(readBack.channel(1)), recordOf(readBack.channel(2))});
@@ -166,6 +171,7 @@ public:
     void addSettingsParts(SettingsParts &parts) const override;
     void queue(RecordStage stage, RecordQueue &queue) override;
     void clearSent() override { routing_.clearChanged(); }
+    void resend(int output) override { routing_.markOutputChanged(output); }
     void takeReply(int requestId, const uint8_t *data, int count) override;
     void adoptReadBack(const ReadBack &readBack) override;
     void clearAdopted() override { routing_.clearChanged(); }
@@ -210,6 +216,8 @@ public:
     void addSettingsParts(SettingsParts &parts) const override;
     void queue(RecordStage stage, RecordQueue &queue) override;
     void clearSent() override { status_.clearGeneratorChanged(); }
+    // A generator setting that never arrived must: a generator left on is heard.
+    void resend(int channel) override { status_.markGeneratorChanged(channel); }
     void takeReply(int requestId, const uint8_t *data, int count) override;
     void update() override { status_.blinkTick(); }
 

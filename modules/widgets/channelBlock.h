@@ -43,6 +43,12 @@ public:
             markRecord(channel);
         markBlockChanged();
     }
+    // Channel c's whole record is marked to be sent (again).
+    void markChannelChanged(int c)
+    {
+        markRecord(channels_[index(c)]);
+        markBlockChanged();
+    }
     // Everything queued went out.
     void clearChanged()
     {

@@ -162,6 +162,19 @@ void ChannelControls::clearGainsChanged()
         s.changed = false;
 }
 
+void ChannelControls::markGainChanged(int c)
+{
+    settings_[index(c)].changed = true;
+    gainsChanged_ = true;
+}
+
+void ChannelControls::markNameChanged(int c)
+{
+    ChannelNames names = channelNames();
+    names[c].changed = true;
+    setNames(names);
+}
+
 void ChannelControls::setBlockSwitch(int k, bool on)
 {
     if (k < 1 || k > kBlockSwitches)

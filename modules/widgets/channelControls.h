@@ -85,6 +85,9 @@ public:
     void clearChanged();
     // Only the gains (values adopted from the device are not sent back).
     void clearGainsChanged();
+    // Channel c's gain, or its name, marked to be sent (again).
+    void markGainChanged(int c);
+    void markNameChanged(int c);
 
     void setBlockSwitch(int k, bool on);
     void setWindowButton(int k, bool on);

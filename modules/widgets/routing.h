@@ -58,6 +58,12 @@ public:
     // Both records as they are (read-back, settings); marks both to be sent.
     void setAll(const RoutingOutputs &outputs);
     void clearChanged();
+    // Output o's record marked to be sent (again).
+    void markOutputChanged(int o)
+    {
+        outputs_[index(o)].changed = true;
+        blockChanged_ = true;
+    }
     // Positions 2 and 3 of a meter reply light the input meters of an open window.
     void applyLevels(const uint8_t *data, int count);
 

@@ -209,6 +209,41 @@ TEST_F(ProcessorOnTheBus, ChannelNamesComeFromTheDeviceAndARenameReachesIt)
     EXPECT_TRUE(waitSim("ch1.name", "Left")) << simGet("ch1.name").toStdString();
 }
 
+// An edit whose request the device never took in (a collision on the line destroys a request
+// as surely as an answer) goes out again once its answer is overdue: a gain record and a
+// channel name, each lost once on its way.
+TEST_F(ProcessorOnTheBus, AnEditWhoseRequestIsLostOnTheLineGoesOutAgain)
+{
+    ASSERT_TRUE(ready());
+    QWidget *w = controlsWindow();
+    ASSERT_TRUE(w);
+    struct Case {
+        const char *command;   // of the record that is lost
+        std::function<void()> edit;
+        const char *key;
+        const char *value;
+    };
+    const Case cases[] = {
+        {"87", [] { type(box("editField_ch1"), "-7.5"); }, "ch1.gain", "-7.5"},
+        {"95",
+         [w] {
+             QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(20, 29));
+             QLineEdit *name = box("nameEdit_ch1");
+             ASSERT_TRUE(name && name->isVisible());
+             name->selectAll();
+             QTest::keyClicks(name, "Lost");
+             QTest::keyClick(name, Qt::Key_Return);
+         },
+         "ch1.name", "Lost"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        ASSERT_EQ(sim->command(QStringLiteral("fault %1 unheard 1 %2").arg(kId).arg(c.command)), "");
+        c.edit();
+        EXPECT_TRUE(waitSim(c.key, c.value, 30000)) << simGet(c.key).toStdString();
+    }
+}
+
 TEST_F(ProcessorOnTheBus, TemperatureGivesCheckAndWarning)
 {
     ASSERT_TRUE(ready());

@@ -217,6 +217,12 @@ void SimBus::handleLine(const std::string &line, double start, double end)
     for (Slot *slot : addressed) {
         if (slot->faults.silent)
             continue;
+        const Faults &heard = slot->faults;
+        if (target != 255 && (heard.unheardCommand < 0 || heard.unheardCommand == r.command)
+            && strikes(slot->faults.unheard)) {
+            ++stats_.lost;
+            continue;
+        }
         if (slot->device)
             lastRequestEnd_[{slot->device->id(), r.command, r.adrh}] = end;
         std::string reply;

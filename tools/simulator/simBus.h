@@ -35,6 +35,8 @@ struct FaultRate {
 struct Faults {
     bool silent = false;     // answers nothing and takes nothing in
     FaultRate lose;          // the reply is not sent
+    FaultRate unheard;       // the request is not taken in, as if a collision destroyed it
+    int unheardCommand = -1; // only requests of this command are (-1: any)
     FaultRate garble;        // random bytes of the reply replaced by noise
     FaultRate corrupt;       // hexadecimal digits of the reply's data changed; the element stays whole
     FaultRate stray;         // a few stray bytes (0x00, 0xFF, a lone CR or LF) before the reply

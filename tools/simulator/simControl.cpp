@@ -64,6 +64,9 @@ const char *controlHelp()
            "    silent | answer            stop / resume answering (a silent device takes nothing in)\n"
            "    lose N|P%                  lose the next N replies, or P percent of them\n"
            "    loss P                     lose P percent of the replies\n"
+           "    unheard N|P% [COMMAND]     the next N requests (of that command, hex), or P percent\n"
+           "                               of them, are not taken in, as if a collision destroyed\n"
+           "                               them\n"
            "    garble N|P%                replace random bytes of replies with noise\n"
            "    corrupt N|P%               change hex digits of the data; the element stays whole\n"
            "    stray N|P%                 stray bytes (0x00, 0xFF, a lone CR or LF) before replies\n"
@@ -152,6 +155,11 @@ std::string SimControl::fault(int id, const std::string &spec)
     else if (kind == "none") {
         f = {};
         bus_.setTwin(id, std::nullopt);
+    } else if (kind == "unheard") {
+        int command = -1;
+        if (!rate(arg, f.unheard) || (!share.empty() && (!toInt(share, command, 16) || command < 0 || command > 0xFF)))
+            return "error fault unheard needs a count or a percentage, and optionally a command in hex";
+        f.unheardCommand = command;
     } else if (kind == "unanswered") {
         int command = -1;
         if (arg != "-1" && (!toInt(arg, command, 16) || command < 0 || command > 0xFF))
