@@ -1,6 +1,7 @@
 #include "workspaceFiles.h"
 
 #include <QCryptographicHash>
+#include <QFileInfo>
 #include <QStringList>
 #include <set>
 
@@ -13,9 +14,32 @@ namespace {
 
 using platform::MessageKind;
 
-void warnNotLoaded(const QString &path)
+// What is wrong with a file that could not be read as a whole project or settings file.
+QString whyNotLoaded(const QString &path, const std::optional<QByteArray> &text)
 {
-    platform::showMessage(MessageKind::Warning, QStringLiteral("File ") + path + QStringLiteral(" not found or loading error."));
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("There is no such file.");
+    if (!info.isFile())
+        return QStringLiteral("It is not a regular file.");
+    if (!info.isReadable())
+        return QStringLiteral("You have no permission to read it.");
+    if (info.size() > kSettingsFileLimit)
+        return QStringLiteral("It is larger than %1 MB, which no project is.").arg(kSettingsFileLimit / (1024 * 1024));
+    if (!text)
+        return QStringLiteral("It could not be read.");
+    if (text->startsWith("\xff\xfe") || text->startsWith("\xfe\xff")
+        || (text->size() >= 2 && ((*text)[0] == '\0') != ((*text)[1] == '\0')))
+        return QStringLiteral("It is UTF-16 text; projects are read in UTF-8 or Latin-1.");
+    return QStringLiteral("It is no complete project or settings file: its root element \"vexa\" is missing or not "
+                          "closed.");
+}
+
+// The program's own sentence, then what is wrong.
+void warnNotLoaded(const QString &path, const QString &why)
+{
+    platform::showMessage(MessageKind::Warning,
+                          QStringLiteral("File ") + path + QStringLiteral(" not found or loading error.") + '\n' + why);
 }
 
 // The load's one warning: everything of the file that was refused or left out.
@@ -154,7 +178,7 @@ LoadResult WorkspaceFiles::load(const QString &path, int mode, int activeDevice,
     const std::optional<QByteArray> text = readForModules(path, unheld);
     const SettingsFileContent content = text ? parseSettingsFile(*text) : SettingsFileContent{};
     if (!content.complete) {
-        warnNotLoaded(path);
+        warnNotLoaded(path, whyNotLoaded(path, text));
         return {};
     }
     // Said once, with what else the load could not take.
@@ -179,7 +203,7 @@ LoadResult WorkspaceFiles::load(const QString &path, int mode, int activeDevice,
     }
     const DeviceFunctions &f = devices_.functionsOf(activeDevice);
     if (f.bound && f.load(text->constData(), activeDevice, mode) < 1) {
-        warnNotLoaded(path);
+        warnNotLoaded(path, QStringLiteral("The device's module could not take its settings."));
         return {};
     }
     QStringList problems;
@@ -322,16 +346,31 @@ LoadResult WorkspaceFiles::loadProject(const QString &path, const QByteArray &te
     if (!failed.empty() && mode == ModeProjectData) {
         problems << QStringLiteral("the devices with id %1 could not take their settings").arg(idList(failed));
     } else if (!failed.empty()) {
-        // Created to send the file's settings, which they could not take: created again to
-        // read their devices' own instead, so that nothing of theirs goes to a device.
+        // Created to send the file's settings, which they could not take: a processor is
+        // created again to read its device's own instead, so that nothing of its goes to the
+        // device; a group, which has nothing to read, is left out rather than kept blank.
+        std::vector<int> reading;
+        std::vector<int> leftOutIds;
         for (int id : failed) {
             const int module = ids.moduleOf(id);
-            if (devices_.destroyInstance(id) >= 1 && devices_.addDevice(workspace_, id, module, 0) == -1)
-                platform::debugOutput(("project load: device " + QString::number(id) + " not created again").toStdString());
+            const bool group = devices_.functionsOf(id).group;
+            if (devices_.destroyInstance(id) < 1)
+                continue;
+            if (group) {
+                leftOutIds.push_back(id);
+            } else if (devices_.addDevice(workspace_, id, module, 0) >= 0) {
+                reading.push_back(id);
+            } else {
+                leftOutIds.push_back(id);
+            }
         }
         notify(onDeviceListChanged);
-        problems << QStringLiteral("the devices with id %1 could not take their settings and keep their devices' own")
-                        .arg(idList(failed));
+        if (!reading.empty())
+            problems << QStringLiteral("the devices with id %1 could not take their settings and keep their devices' own")
+                            .arg(idList(reading));
+        if (!leftOutIds.empty())
+            problems << QStringLiteral("the devices with id %1 could not take their settings and were left out")
+                            .arg(idList(leftOutIds));
     }
     losses += int(failed.size() + leftOut.size());
     problems << leftOut;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <memory>
@@ -29,8 +30,12 @@ using SettingsParts = std::vector<std::unique_ptr<SettingsPart>>;
 struct UnacknowledgedRecord {
     static constexpr uint8_t kNone = 0xFF;
     static constexpr uint8_t kDeviceName = 0xFE;
+    // A record sent again is not sent a third time for a lost answer: on a line that loses
+    // many answers, sending again what most likely arrived would only crowd it further.
+    static constexpr uint8_t kResent = 0x80;
     uint8_t part = kNone;
     uint8_t slot = 0;
+    bool operator==(const UnacknowledgedRecord &) const = default;
 };
 using UnacknowledgedRecords = std::array<UnacknowledgedRecord, RequestIds::kCount>;
 
@@ -44,6 +49,8 @@ struct RecordQueue {
     UnacknowledgedRecords *unacknowledged = nullptr;
     // The index of the part queueing now.
     uint8_t part = UnacknowledgedRecord::kNone;
+    // The records marked again for a lost answer, not yet queued again (slot with kResent).
+    std::vector<UnacknowledgedRecord> *resending = nullptr;
 
     const ParameterEncoder &encoder() const { return protocol.encoder(); }
     // A record that sets parameters, under a request ID of its own. With a slot, the part's
@@ -53,8 +60,15 @@ struct RecordQueue {
     {
         const int id = requestIds.allocate();
         protocol.appendEncoded(record, id);
-        if (unacknowledged && slot >= 0 && slot < UnacknowledgedRecord::kDeviceName && id != RequestIds::kOverflowId)
-            (*unacknowledged)[size_t(id)] = {part, uint8_t(slot)};
+        if (unacknowledged && slot >= 0 && slot < UnacknowledgedRecord::kResent && id != RequestIds::kOverflowId)
+            (*unacknowledged)[size_t(id)] = {part, uint8_t(slot | (resent(slot) ? UnacknowledgedRecord::kResent : 0))};
+    }
+    bool resent(int slot) const
+    {
+        if (!resending)
+            return false;
+        const UnacknowledgedRecord wanted{part, uint8_t(slot | UnacknowledgedRecord::kResent)};
+        return std::find(resending->begin(), resending->end(), wanted) != resending->end();
     }
 };
 

@@ -260,7 +260,8 @@ void Processor::askLostDeviceAnswersAgain()
 
 void Processor::queueChanges()
 {
-    RecordQueue queue{protocol_, requestIds_, readBackAwaited_, &unacknowledged_};
+    RecordQueue queue{protocol_, requestIds_, readBackAwaited_, &unacknowledged_, UnacknowledgedRecord::kNone,
+                      &resending_};
     const auto queueStage = [&](RecordStage stage) {
         for (DevicePart *part : pollPlan_.step(PollPlan::stepOf(stage))) {
             queue.part = partIndex(part);
@@ -284,6 +285,7 @@ void Processor::queueChanges()
     }
     queueStage(RecordStage::Requests);
     queueStage(RecordStage::ChannelNames);
+    resending_.clear();
     changesQueued_ = true;
 }
 
@@ -301,10 +303,12 @@ void Processor::resendUnacknowledged(int requestId)
     // destroys the request as surely as the answer): what the instance holds goes again.
     const UnacknowledgedRecord record = unacknowledged_[size_t(requestId)];
     unacknowledged_[size_t(requestId)] = {};
-    if (record.part == UnacknowledgedRecord::kDeviceName)
+    if (record.part == UnacknowledgedRecord::kDeviceName) {
         namePending_ = true;
-    else if (record.part < parts_.size())
+    } else if (record.part < parts_.size() && !(record.slot & UnacknowledgedRecord::kResent)) {
         parts_[record.part]->resend(record.slot);
+        resending_.push_back({record.part, uint8_t(record.slot | UnacknowledgedRecord::kResent)});
+    }
 }
 
 void Processor::preSend()

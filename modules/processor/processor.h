@@ -194,6 +194,7 @@ private:
     XmlProtocol protocol_;
     RequestIds requestIds_;
     UnacknowledgedRecords unacknowledged_{};
+    std::vector<UnacknowledgedRecord> resending_;
     ReadBack readBack_;
 
     // The device parts in the order the device takes their records; the channel controls and

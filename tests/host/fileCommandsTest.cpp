@@ -233,7 +233,7 @@ TEST_F(FileMenu, ProjectOnTheCommandLineIsLoadedAsTheDialogSays)
     messages().modal = loadDialogAnswer(true, true);
     main = hosttest::makeMain(folder, path("gone.vproj"));
     main->pollTick();
-    EXPECT_EQ(messages().texts().back(), "File " + path("gone.vproj") + " not found or loading error.");
+    EXPECT_EQ(messages().texts().back(), "File " + path("gone.vproj") + " not found or loading error.\nThere is no such file.");
     EXPECT_TRUE(main->running());
 }
 
@@ -262,7 +262,9 @@ TEST_F(FileMenu, DevicePresetsGoIntoAndOutOfTheActiveDevice)
     messages().fileAnswer = path("other.vexa");
     rec().device(4).loadResult = 0;
     trigger("Load active device preset");
-    EXPECT_EQ(messages().texts().back(), "File " + path("other.vexa") + " not found or loading error.");
+    EXPECT_EQ(messages().texts().back(), "File " + path("other.vexa")
+                                             + " not found or loading error.\nThe device's module could not take its "
+                                               "settings.");
     EXPECT_EQ(main->fileCommands().settingsFilePath(), path("amp.vexa"));
 
     // Saving proposes the device's preset label, made safe for a file name.

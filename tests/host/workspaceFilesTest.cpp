@@ -238,7 +238,8 @@ TEST_F(FilesAlone, ASettingsFileGoesWholeIntoTheActiveDevice)
     // A device that cannot take the file: reported, and the load counts as failed.
     rec().device(5).loadResult = 0;
     EXPECT_FALSE(files->load(path("amp.vexa"), 1, 5));
-    EXPECT_EQ(shown().back(), "File " + path("amp.vexa") + " not found or loading error.");
+    EXPECT_EQ(shown().back(),
+              "File " + path("amp.vexa") + " not found or loading error.\nThe device's module could not take its settings.");
     EXPECT_EQ(folder.messages.shown.back().kind, platform::MessageKind::Warning);
 
     // A device that took the file but left something out says so.
@@ -367,6 +368,8 @@ struct BadFile {
     const char *name;
     QByteArray bytes;   // empty with `missing`: no file at all
     bool missing = false;
+    // The second line of the message: what is wrong.
+    const char *why = "It is no complete project or settings file: its root element \"vexa\" is missing or not closed.";
 };
 
 void PrintTo(const BadFile &c, std::ostream *os) { *os << c.name; }
@@ -385,7 +388,7 @@ TEST_P(BadInput, ChangesNothingAndSaysSo)
     rec().calls.clear();
     for (int mode : {1, 10, 11, 12}) {
         EXPECT_FALSE(files->load(target, mode, 4)) << mode;
-        EXPECT_EQ(shown(), std::vector<QString>{"File " + target + " not found or loading error."}) << mode;
+        EXPECT_EQ(shown(), std::vector<QString>{"File " + target + " not found or loading error.\n" + bad.why}) << mode;
         folder.messages.shown.clear();
     }
     EXPECT_EQ(inUse(), (std::vector<int>{4, 9}));
@@ -408,9 +411,24 @@ QByteArray junk(int size)
 
 const QByteArray kWhole = file(element(3) + element(5));
 
+// As an editor saves it in UTF-16 (little-endian, with its byte-order mark).
+QByteArray utf16(const QByteArray &text)
+{
+    const QString decoded = QString::fromLatin1(text);
+    QByteArray bytes("\xff\xfe", 2);
+    for (const QChar c : decoded) {
+        bytes += char(c.unicode() & 0xFF);
+        bytes += char(c.unicode() >> 8);
+    }
+    return bytes;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadInput,
-    testing::Values(BadFile{"Missing", {}, true}, BadFile{"Empty", ""}, BadFile{"Truncated", kWhole.left(kWhole.size() - 20)},
+    testing::Values(BadFile{"Missing", {}, true, "There is no such file."}, BadFile{"Empty", ""},
+                    BadFile{"Utf16", utf16(kWhole), false, "It is UTF-16 text; projects are read in UTF-8 or Latin-1."},
+                    BadFile{"Utf16WithoutMark", utf16(kWhole).mid(2), false,
+                            "It is UTF-16 text; projects are read in UTF-8 or Latin-1."}, BadFile{"Truncated", kWhole.left(kWhole.size() - 20)},
                     BadFile{"CutInsideAnElement", kWhole.left(kWhole.indexOf("</device>"))},
                     BadFile{"NotXml", "Dear reader,\nthis is not a project.\n"},
                     BadFile{"AnotherRoot", QByteArray::fromStdString("<vexaconfig version = \"2.2.3\">\r\n" + element(3) + "</vexaconfig>\r\n")},
@@ -442,7 +460,8 @@ TEST_F(FilesAlone, AFileOverTheLimitIsNotRead)
     ASSERT_TRUE(f.resize(kSettingsFileLimit + 1));   // sparse: no 64 MB written
     add(4, "znseries");
     EXPECT_FALSE(files->load(target, 10, -1));
-    EXPECT_EQ(shown(), std::vector<QString>{"File " + target + " not found or loading error."});
+    EXPECT_EQ(shown(), std::vector<QString>{"File " + target + " not found or loading error.\nIt is larger than 64 MB, which "
+                                                                 "no project is."});
     EXPECT_EQ(inUse(), std::vector<int>{4});
     ASSERT_TRUE(f.resize(kSettingsFileLimit));
     EXPECT_TRUE(readSettingsFile(target).has_value()) << "the limit itself is allowed";
