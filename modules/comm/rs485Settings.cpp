@@ -3,14 +3,23 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryFile>
 #include <QUrl>
 
 #include <algorithm>
 
+#include "atomicFile.h"
 #include "maker.h"
 #include "shellFolders.h"
+#include "userFiles.h"
 
 namespace vexa::rs485 {
+namespace {
+
+// A few lines; a larger file is not ours.
+constexpr qint64 kFileLimit = 64 * 1024;
+
+} // namespace
 
 const QList<int> &Rs485Settings::speeds()
 {
@@ -26,9 +35,13 @@ QString Rs485Settings::filePath()
 Rs485Settings Rs485Settings::load(const QString &path)
 {
     Rs485Settings s;
-    if (!QFileInfo::exists(path))
+    const platform::FileContents contents = platform::readUserFile(path, kFileLimit);
+    // QSettings reads only a file it opens itself, and would wait for the writer of a FIFO:
+    // it reads a private copy of what was read.
+    QTemporaryFile copy;
+    if (!contents.ok() || !copy.open() || copy.write(contents.bytes) != contents.bytes.size() || !copy.flush())
         return s;
-    QSettings file(path, QSettings::IniFormat);
+    QSettings file(copy.fileName(), QSettings::IniFormat);
     s.port = file.value("port", s.port).toString().trimmed();
     const int speed = file.value("speed", s.speed).toInt();
     if (speeds().contains(speed))
@@ -42,14 +55,24 @@ Rs485Settings Rs485Settings::load(const QString &path)
 
 bool Rs485Settings::save(const QString &path) const
 {
+    // QSettings would read rs485.conf before writing it (and wait on a FIFO): it writes a
+    // private copy, which then replaces the file whole.
+    QTemporaryFile copy;
+    if (!copy.open())
+        return false;
+    {
+        QSettings file(copy.fileName(), QSettings::IniFormat);
+        file.setValue("port", port);
+        file.setValue("speed", speed);
+        file.setValue("timeout", timeoutMs);
+        file.setValue("direction", direction == TransmitDirection::Rts ? "rts" : "auto");
+        file.sync();
+        if (file.status() != QSettings::NoError)
+            return false;
+    }
+    const platform::FileContents text = platform::readUserFile(copy.fileName(), kFileLimit);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSettings file(path, QSettings::IniFormat);
-    file.setValue("port", port);
-    file.setValue("speed", speed);
-    file.setValue("timeout", timeoutMs);
-    file.setValue("direction", direction == TransmitDirection::Rts ? "rts" : "auto");
-    file.sync();
-    return file.status() == QSettings::NoError;
+    return text.ok() && platform::writeFileAtomically(path, text.bytes);
 }
 
 QString Rs485Settings::environmentPort()

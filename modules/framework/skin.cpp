@@ -1,7 +1,6 @@
 #include "skin.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 #include <archive.h>
 #include <archive_entry.h>
@@ -10,6 +9,7 @@
 #include <string>
 
 #include "diagnosticLog.h"
+#include "userFiles.h"
 
 namespace vexa {
 namespace {
@@ -110,12 +110,10 @@ bool Skin::fail(const QString &reason)
 
 bool Skin::readFile(const QString &archivePath, QByteArray &bytes)
 {
-    QFile file(archivePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail("cannot open " + archivePath);
-    if (file.size() > kMaxArchiveBytes)
-        return fail("archive too large: " + archivePath);
-    bytes = file.readAll();
+    platform::FileContents file = platform::readUserFile(archivePath, kMaxArchiveBytes);
+    if (!file.ok())
+        return fail(QString("cannot read %1: %2").arg(archivePath, file.problemText));
+    bytes = std::move(file.bytes);
     return true;
 }
 
