@@ -32,4 +32,9 @@ VEXA_PLATFORM_API FileContents readUserFile(const QString &path, qint64 limit);
 // a device, a folder) or when it cannot be opened.
 VEXA_PLATFORM_API std::FILE *appendToUserFile(const char *path);
 
+// Called first by every program that writes files: a write past the file-size limit
+// (RLIMIT_FSIZE) then fails as on a full disk, which the writers report, instead of ending the
+// program with SIGXFSZ and losing the work it was saving.
+VEXA_PLATFORM_API void ignoreFileSizeLimitSignal();
+
 } // namespace vexa::platform
