@@ -28,6 +28,8 @@ RecentProjects::RecentProjects(QString filePath) : filePath_(std::move(filePath)
     if (filePath_.isEmpty())
         return;
     const platform::FileContents file = platform::readUserFile(filePath_, kFileLimit);
+    if (!file.ok())
+        return;
     for (QByteArray line : file.bytes.split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);

@@ -59,6 +59,7 @@ FileContents readUserFile(const QString &path, qint64 limit)
     }
     // One byte past the limit tells a file that grew meanwhile.
     FileContents contents;
+    contents.bytes.reserve(size);
     char chunk[64 * 1024];
     while (contents.bytes.size() <= limit) {
         const qint64 wanted = std::min<qint64>(qint64(sizeof chunk), limit + 1 - contents.bytes.size());
