@@ -16,7 +16,7 @@ public:
     static constexpr int kMaxImageSide = 4096;             // pixels, either side
     static constexpr qint64 kMaxArchiveBytes = 64 << 20;
     static constexpr qint64 kMaxEntryBytes = 8 << 20;
-    // What all images of a skin may take decoded: 128 MB, some 35 times what our largest
+    // What all images of a skin may take decoded: 128 MB, some 37 times what our largest
     // skin takes (0.9 million pixels), checked from their headers before any is decoded.
     static constexpr qint64 kMaxPixels = 32 << 20;
 
