@@ -10,6 +10,7 @@
 #include "maker.h"
 #include "programFolders.h"
 #include "programInfo.h"
+#include "userFiles.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ std::string helpText(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    vexa::platform::ignoreFileSizeLimitSignal();
     if (vexa::platform::answerInfoOption(argc, argv, "vexa", [&] { return helpText(argc, argv); }))
         return 0;
     QApplication app(argc, argv);

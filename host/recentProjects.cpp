@@ -1,10 +1,10 @@
 #include "recentProjects.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include "atomicFile.h"
+#include "userFiles.h"
 
 namespace vexa {
 namespace {
@@ -25,10 +25,12 @@ bool keepable(const QString &path)
 
 RecentProjects::RecentProjects(QString filePath) : filePath_(std::move(filePath))
 {
-    QFile file(filePath_);
-    if (filePath_.isEmpty() || file.size() > kFileLimit || !file.open(QIODevice::ReadOnly))
+    if (filePath_.isEmpty())
         return;
-    for (QByteArray line : file.readAll().split('\n')) {
+    const platform::FileContents file = platform::readUserFile(filePath_, kFileLimit);
+    if (!file.ok())
+        return;
+    for (QByteArray line : file.bytes.split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
         const QString path = QString::fromUtf8(line);
@@ -71,7 +73,7 @@ void RecentProjects::write() const
     for (const QString &path : paths_)
         text += path.toUtf8() + '\n';
     // Not kept is not worth a message: the list is a convenience.
-    writeFileAtomically(filePath_, text);
+    platform::writeFileAtomically(filePath_, text);
 }
 
 } // namespace vexa

@@ -1,10 +1,10 @@
 #include "settingsFile.h"
 
-#include <QFile>
 #include <QStringDecoder>
 #include <algorithm>
 
 #include "atomicFile.h"
+#include "userFiles.h"
 #include "version.h"
 #include "xmlScanner.h"
 
@@ -39,14 +39,10 @@ QByteArray settingsFileText(const QByteArray &body)
 
 std::optional<QByteArray> readSettingsFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kSettingsFileLimit)
+    platform::FileContents file = platform::readUserFile(path, kSettingsFileLimit);
+    if (!file.ok())
         return std::nullopt;
-    // Read up to one byte past the limit: a file that grows meanwhile is refused all the same.
-    QByteArray text = file.read(kSettingsFileLimit + 1);
-    if (text.size() > kSettingsFileLimit || file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return text;
+    return std::move(file.bytes);
 }
 
 QByteArray inDeviceCharacterSet(const QByteArray &fileText, int &unheldCharacters)
@@ -92,7 +88,7 @@ QByteArray inDeviceCharacterSet(const QByteArray &fileText, int &unheldCharacter
 
 bool writeSettingsFile(const QString &path, const QByteArray &text)
 {
-    return writeFileAtomically(path, text);
+    return platform::writeFileAtomically(path, text);
 }
 
 SettingsFileContent parseSettingsFile(const QByteArray &text)

@@ -1,9 +1,9 @@
 #include "vexaConfig.h"
 
-#include <QFile>
 #include <algorithm>
 
 #include "atomicFile.h"
+#include "userFiles.h"
 #include "version.h"
 #include "xmlScanner.h"
 
@@ -58,13 +58,10 @@ void parseConfig(const QByteArray &text, VexaConfig &config)
 
 bool readConfigFile(const QString &path, VexaConfig &config)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kConfigFileLimit)
+    const platform::FileContents file = platform::readUserFile(path, kConfigFileLimit);
+    if (!file.ok())
         return false;
-    const QByteArray text = file.read(kConfigFileLimit + 1);
-    if (text.size() > kConfigFileLimit)
-        return false;
-    parseConfig(text, config);
+    parseConfig(file.bytes, config);
     return true;
 }
 
@@ -142,7 +139,7 @@ QByteArray configText(const VexaConfig &config)
 
 bool writeConfigFile(const QString &path, const VexaConfig &config)
 {
-    return writeFileAtomically(path, configText(config));
+    return platform::writeFileAtomically(path, configText(config));
 }
 
 } // namespace vexa

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <string>
 
+#include "userFiles.h"
+
 namespace vexa::platform {
 namespace {
 
@@ -25,7 +27,7 @@ struct LogTarget {
             file = stderr;
             return;
         }
-        file = std::fopen(target, "ab");
+        file = appendToUserFile(target);
         ownsFile = file != nullptr;
     }
 

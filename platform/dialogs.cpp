@@ -56,6 +56,8 @@ MessageResult showMessage(MessageKind kind, const QString &text, MessageButtons 
         break;
     }
     QMessageBox box(icon, QApplication::applicationName(), text, qtButtons, parent);
+    // Texts hold file names and device names: shown as written, never read as HTML.
+    box.setTextFormat(Qt::PlainText);
     switch (box.exec()) {
     case QMessageBox::Ok: return MessageResult::Ok;
     case QMessageBox::Yes: return MessageResult::Yes;

@@ -34,8 +34,9 @@ struct DialogAnswerer {
     std::function<QString(const FileDialogRequest &)> file;
 };
 
-// Shows a modal message box (or asks the installed answerer) and logs the text. The log kind
-// of a box of kind Plain with buttons other than Ok is "question".
+// Shows a modal message box (or asks the installed answerer) and logs the text. The box shows
+// the text as plain text, line breaks kept. The log kind of a box of kind Plain with buttons
+// other than Ok is "question".
 VEXA_PLATFORM_API MessageResult showMessage(MessageKind kind, const QString &text,
                                             MessageButtons buttons = MessageButtons::Ok,
                                             QWidget *parent = nullptr);

@@ -58,8 +58,18 @@ void Rs485::init(ReceiveFunction receive)
             receive(message);
     });
     // Called once by a host; a host started again in the same process starts the link afresh.
-    settings_ = Rs485Settings::load();
+    loadSettings();
     applySettings();
+}
+
+void Rs485::loadSettings()
+{
+    settings_ = Rs485Settings::load();
+    for (const QString &problem : settings_.problems)
+        if (!settingsProblemsSaid_.contains(problem)) {
+            settingsProblemsSaid_ << problem;
+            platform::debugOutput("rs485: " + problem.toStdString());
+        }
 }
 
 QString Rs485::effectivePort() const
@@ -79,7 +89,7 @@ void Rs485::setActive(bool active)
     if (!active) {
         link_.close();
     } else if (!link_.isUp()) {
-        settings_ = Rs485Settings::load();   // they may have been changed meanwhile
+        loadSettings();   // they may have been changed meanwhile
         applySettings();
     }
 }

@@ -46,12 +46,16 @@ public:
     void setSilentGatewayLimit(int ms) { silentGatewayMs_ = ms; }
 
 private:
+    // Reads rs485.conf; what it could not read is said in the log once, however often the
+    // settings are read again.
+    void loadSettings();
     void applySettings();
     double now() const { return double(clock_.nsecsElapsed()) / 1e6; }
     // After every call into the master: wake it when it asks, and watch for a silent gateway.
     void afterMaster();
 
     Rs485Settings settings_;
+    QStringList settingsProblemsSaid_;
     BusLink link_;
     BusMaster master_;
     PollAdmission admission_;

@@ -3,14 +3,29 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryFile>
 #include <QUrl>
 
 #include <algorithm>
 
+#include "atomicFile.h"
 #include "maker.h"
 #include "shellFolders.h"
+#include "userFiles.h"
 
 namespace vexa::rs485 {
+namespace {
+
+// A few lines; a larger file is not ours.
+constexpr qint64 kFileLimit = 64 * 1024;
+
+// A value as written: QSettings reads one with commas as a list.
+QString textOf(const QVariant &value)
+{
+    return value.toStringList().join(',');
+}
+
+} // namespace
 
 const QList<int> &Rs485Settings::speeds()
 {
@@ -26,30 +41,77 @@ QString Rs485Settings::filePath()
 Rs485Settings Rs485Settings::load(const QString &path)
 {
     Rs485Settings s;
-    if (!QFileInfo::exists(path))
+    const platform::FileContents contents = platform::readUserFile(path, kFileLimit);
+    if (contents.problem == platform::FileProblem::Missing)
         return s;
-    QSettings file(path, QSettings::IniFormat);
+    // QSettings reads only a file it opens itself, and would wait for the writer of a FIFO:
+    // it reads a private copy of what was read.
+    QTemporaryFile copy;
+    if (!contents.ok() || !copy.open() || copy.write(contents.bytes) != contents.bytes.size() || !copy.flush()) {
+        const QString why = contents.ok() ? copy.errorString() : contents.problemText;
+        s.problems << QString("%1 cannot be read (%2): default settings used").arg(path, why);
+        return s;
+    }
+    QSettings file(copy.fileName(), QSettings::IniFormat);
+    const auto notRead = [&](const char *key, const QString &why, const QString &used) {
+        s.problems << QString("%1 \"%2\" in %3 %4: %5 used").arg(key, textOf(file.value(key)), path, why, used);
+    };
+
     s.port = file.value("port", s.port).toString().trimmed();
-    const int speed = file.value("speed", s.speed).toInt();
-    if (speeds().contains(speed))
-        s.speed = speed;
-    s.timeoutMs = std::clamp(file.value("timeout", s.timeoutMs).toInt(), kMinTimeoutMs, kMaxTimeoutMs);
-    s.direction = file.value("direction").toString().trimmed().compare("rts", Qt::CaseInsensitive) == 0
-        ? TransmitDirection::Rts
-        : TransmitDirection::Automatic;
+    if (file.contains("speed")) {
+        bool isNumber = false;
+        const int speed = textOf(file.value("speed")).toInt(&isNumber, 10);
+        if (isNumber && speeds().contains(speed)) {
+            s.speed = speed;
+        } else {
+            QStringList listed;
+            for (int known : speeds())
+                listed << QString::number(known);
+            notRead("speed", "is not one of " + listed.join(", "), QString::number(s.speed));
+        }
+    }
+    if (file.contains("timeout")) {
+        bool isNumber = false;
+        const int timeout = textOf(file.value("timeout")).toInt(&isNumber, 10);
+        if (!isNumber) {
+            notRead("timeout", "is not a whole number of milliseconds", QString("%1 ms").arg(s.timeoutMs));
+        } else {
+            s.timeoutMs = std::clamp(timeout, kMinTimeoutMs, kMaxTimeoutMs);
+            if (s.timeoutMs != timeout)
+                notRead("timeout", QString("is outside %1 to %2").arg(kMinTimeoutMs).arg(kMaxTimeoutMs),
+                        QString("%1 ms").arg(s.timeoutMs));
+        }
+    }
+    if (file.contains("direction")) {
+        const QString direction = textOf(file.value("direction")).trimmed();
+        if (direction.compare("rts", Qt::CaseInsensitive) == 0)
+            s.direction = TransmitDirection::Rts;
+        else if (direction.compare("auto", Qt::CaseInsensitive) != 0)
+            notRead("direction", "is neither auto nor rts", "auto");
+    }
     return s;
 }
 
 bool Rs485Settings::save(const QString &path) const
 {
+    // QSettings would read rs485.conf before writing it (and wait on a FIFO): it writes a
+    // private copy, which then replaces the file whole.
+    QTemporaryFile copy;
+    if (!copy.open())
+        return false;
+    {
+        QSettings file(copy.fileName(), QSettings::IniFormat);
+        file.setValue("port", port);
+        file.setValue("speed", speed);
+        file.setValue("timeout", timeoutMs);
+        file.setValue("direction", direction == TransmitDirection::Rts ? "rts" : "auto");
+        file.sync();
+        if (file.status() != QSettings::NoError)
+            return false;
+    }
+    const platform::FileContents text = platform::readUserFile(copy.fileName(), kFileLimit);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSettings file(path, QSettings::IniFormat);
-    file.setValue("port", port);
-    file.setValue("speed", speed);
-    file.setValue("timeout", timeoutMs);
-    file.setValue("direction", direction == TransmitDirection::Rts ? "rts" : "auto");
-    file.sync();
-    return file.status() == QSettings::NoError;
+    return text.ok() && platform::writeFileAtomically(path, text.bytes);
 }
 
 QString Rs485Settings::environmentPort()

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "transmitDirection.h"
 
@@ -15,12 +16,16 @@ struct Rs485Settings {
     int speed = 115200;    // bits per second
     int timeoutMs = 100;   // reply timeout after the request's wire time
     TransmitDirection direction = TransmitDirection::Automatic;
+    // What load() could not read as written, one line each naming the setting and the file;
+    // each such setting has its default (or the nearest value of its range).
+    QStringList problems;
 
     static const QList<int> &speeds();
     static constexpr int kMinTimeoutMs = 10;
     static constexpr int kMaxTimeoutMs = 5000;
 
     static QString filePath();
+    // The file's settings; a missing file gives the defaults and no problem.
     static Rs485Settings load(const QString &path = filePath());
     bool save(const QString &path = filePath()) const;
 

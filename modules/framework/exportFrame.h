@@ -7,6 +7,10 @@
 
 #include "exportGuard.h"
 
+namespace vexa {
+class Skin;
+}
+
 namespace vexa::exportframe {
 
 inline constexpr int32_t kNoSuchDevice = -1;
@@ -33,5 +37,9 @@ int32_t withDeviceBuffer(const Table &table, const char *exportName, char *buffe
 
 // The folder of the module library this code is linked into (skin archives lie there).
 QString moduleFolder();
+
+// Opens the module's skin at PLUGIN_INIT. A module does not start without it, so a refused
+// archive is said to the user, naming it and why.
+bool openModuleSkin(Skin &skin, const QString &archivePath, const char *moduleName);
 
 } // namespace vexa::exportframe

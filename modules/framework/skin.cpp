@@ -1,7 +1,6 @@
 #include "skin.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 #include <archive.h>
 #include <archive_entry.h>
@@ -10,6 +9,7 @@
 #include <string>
 
 #include "diagnosticLog.h"
+#include "userFiles.h"
 
 namespace vexa {
 namespace {
@@ -62,7 +62,9 @@ bool readEntries(const QByteArray &bytes, Entries &entries, QString &error)
     return true;
 }
 
-QImage decodePng(const QByteArray &bytes, QString &error)
+// The size a PNG entry's header gives; invalid, with error, when it is not a PNG or its size
+// is not 1 to kMaxImageSide a side.
+QSize pngSize(const QByteArray &bytes, QString &error)
 {
     static const QByteArray kSignature("\x89PNG\r\n\x1a\n", 8);
     if (!bytes.startsWith(kSignature)) {
@@ -72,12 +74,48 @@ QImage decodePng(const QByteArray &bytes, QString &error)
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "png");
-    const QSize size = reader.size();
+    const QSize size = QImageReader(&buffer, "png").size();
     if (!size.isValid() || size.width() > Skin::kMaxImageSide || size.height() > Skin::kMaxImageSide) {
         error = QString("image size %1 x %2 outside 1 to %3").arg(size.width()).arg(size.height()).arg(Skin::kMaxImageSide);
         return {};
     }
+    return size;
+}
+
+// Every image of the layout is there, a PNG of a usable size by its header, and all of them
+// together stay within the pixel budget: a few megabytes of archive can otherwise ask for
+// gigabytes once decoded. Empty when so, else what is wrong.
+QString imagesProblem(const skin::Layout &layout, const Entries &entries, const QString &archivePath)
+{
+    qint64 pixels = 0;
+    for (const auto *list : {&layout.backgrounds, &layout.controls, &layout.ledBar, &layout.font})
+        for (const char *name : *list) {
+            if (!name)
+                continue;
+            const auto it = entries.find(name);
+            if (it == entries.end())
+                return QString("image %1 missing from %2").arg(name, archivePath);
+            QString error;
+            const QSize size = pngSize(it->second, error);
+            if (!size.isValid())
+                return QString("%1 in %2: %3").arg(name, archivePath, error);
+            pixels += qint64(size.width()) * size.height();
+        }
+    if (pixels > Skin::kMaxPixels)
+        return QString("the images of %1 take %2 pixels, more than the %3 a skin may take")
+            .arg(archivePath)
+            .arg(pixels)
+            .arg(Skin::kMaxPixels);
+    return {};
+}
+
+// An entry imagesProblem() found usable.
+QImage decodePng(const QByteArray &bytes, QString &error)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
     QImage image = reader.read();
     if (image.isNull())
         error = "broken PNG image: " + reader.errorString();
@@ -110,12 +148,10 @@ bool Skin::fail(const QString &reason)
 
 bool Skin::readFile(const QString &archivePath, QByteArray &bytes)
 {
-    QFile file(archivePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail("cannot open " + archivePath);
-    if (file.size() > kMaxArchiveBytes)
-        return fail("archive too large: " + archivePath);
-    bytes = file.readAll();
+    platform::FileContents file = platform::readUserFile(archivePath, kMaxArchiveBytes);
+    if (!file.ok())
+        return fail(QString("cannot read %1: %2").arg(archivePath, file.problemText));
+    bytes = std::move(file.bytes);
     return true;
 }
 
@@ -139,10 +175,8 @@ bool Skin::open(const QString &archivePath)
     QString error;
     if (!readEntries(bytes, entries, error))
         return fail(error + " in " + archivePath);
-    for (const auto *list : {&layout_.backgrounds, &layout_.controls, &layout_.ledBar, &layout_.font})
-        for (const char *name : *list)
-            if (name && entries.find(name) == entries.end())
-                return fail(QString("image %1 missing from %2").arg(name, archivePath));
+    if (const QString problem = imagesProblem(layout_, entries, archivePath); !problem.isEmpty())
+        return fail(problem);
     opened_ = std::move(bytes);
     openedPath_ = archivePath;
     return true;
@@ -169,6 +203,8 @@ bool Skin::read(const QByteArray &bytes, const QString &archivePath)
     QString error;
     if (!readEntries(bytes, entries, error))
         return fail(error + " in " + archivePath);
+    if (const QString problem = imagesProblem(layout_, entries, archivePath); !problem.isEmpty())
+        return fail(problem);
 
     // Lists in this order: backgrounds, controls, LED bar, font.
     struct List {
@@ -189,10 +225,7 @@ bool Skin::read(const QByteArray &bytes, const QString &archivePath)
                 list.images.emplace_back();
                 continue;
             }
-            auto it = entries.find(name);
-            if (it == entries.end())
-                return fail(QString("image %1 missing from %2").arg(name, archivePath));
-            QImage image = decodePng(it->second, error);
+            QImage image = decodePng(entries.find(name)->second, error);   // there: checked above
             if (image.isNull())
                 return fail(QString("%1 in %2: %3").arg(name, archivePath, error));
             list.images.push_back(image.convertToFormat(list.format));

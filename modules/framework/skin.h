@@ -16,6 +16,9 @@ public:
     static constexpr int kMaxImageSide = 4096;             // pixels, either side
     static constexpr qint64 kMaxArchiveBytes = 64 << 20;
     static constexpr qint64 kMaxEntryBytes = 8 << 20;
+    // What all images of a skin may take decoded: 128 MB, some 37 times what our largest
+    // skin takes (0.9 million pixels), checked from their headers before any is decoded.
+    static constexpr qint64 kMaxPixels = 32 << 20;
 
     explicit Skin(const skin::Layout &layout = skin::kProcessorLayout) : layout_(layout) {}
 
@@ -24,14 +27,15 @@ public:
                                int build);
 
     // Loads every image of the layout, in list order. False when the archive cannot be read,
-    // an image is missing among its first 101 entries, or an entry is not a usable PNG; the
-    // lists are then empty and error() tells why.
+    // an image is missing among its first 101 entries, an entry is not a usable PNG, or the
+    // images take more than kMaxPixels; the lists are then empty and error() tells why.
     bool load(const QString &archivePath);
     // The same for an archive already in memory; archivePath only names it in errors.
     bool read(const QByteArray &bytes, const QString &archivePath);
-    // Reads the archive and checks that every image of the layout is in it, without decoding
+    // Reads the archive and checks every image of the layout from its header, without decoding
     // any: a module opens its skin at start and decodes it for its first instance, so the
-    // modules a rig does not use cost neither the time nor the memory. False as load() says.
+    // modules a rig does not use cost neither the time nor the memory. False as load() says,
+    // except for an image whose data past its header is broken.
     bool open(const QString &archivePath);
     // Decodes what open() read (once); false with error() when an image is not a usable PNG.
     bool decode();

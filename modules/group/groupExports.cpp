@@ -74,7 +74,7 @@ VEXA_EXPORT int32_t VEXA_CALL PLUGIN_INIT()
         m.devices.clear();
         const QString path = Skin::archivePath(exportframe::moduleFolder(), kModel.moduleName, group::kMajor,
                                                 group::kMinor, group::kBuild);
-        return m.skin.open(path) ? 1 : 0;
+        return exportframe::openModuleSkin(m.skin, path, kModel.moduleName) ? 1 : 0;
     });
 }
 

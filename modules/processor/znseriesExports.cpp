@@ -104,7 +104,7 @@ VEXA_EXPORT int32_t VEXA_CALL PLUGIN_INIT()
         m.devices.clear();
         const QString path = Skin::archivePath(exportframe::moduleFolder(), znseries::kModuleName, znseries::kMajor,
                                                 znseries::kMinor, znseries::kBuild);
-        return m.skin.open(path) ? 1 : 0;
+        return exportframe::openModuleSkin(m.skin, path, znseries::kModuleName) ? 1 : 0;
     });
 }
 

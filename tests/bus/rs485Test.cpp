@@ -510,6 +510,68 @@ TEST_F(Rs485Core, AGatewayThatStaysSilentIsConnectedAgain)
     EXPECT_TRUE(waitActive(1)) << bus->statusText();
 }
 
+// "timeout=abc" once became 10 ms, too short for a device with 25 ms turnaround. A setting
+// that cannot be read takes its default and says so in the log, once, however often the
+// settings are read again.
+TEST_F(Rs485Core, AnUnreadableSettingTakesItsDefaultAndSaysSoOnce)
+{
+    using rs485::TransmitDirection;
+    struct Case {
+        const char *line;
+        int speed, timeoutMs;
+        TransmitDirection direction;
+        const char *said;   // %1: the file; null: nothing is said
+    } cases[] = {
+        {"timeout=abc", 115200, 100, TransmitDirection::Automatic,
+         "timeout \"abc\" in %1 is not a whole number of milliseconds: 100 ms used"},
+        {"timeout=", 115200, 100, TransmitDirection::Automatic,
+         "timeout \"\" in %1 is not a whole number of milliseconds: 100 ms used"},
+        {"timeout=25ms", 115200, 100, TransmitDirection::Automatic,
+         "timeout \"25ms\" in %1 is not a whole number of milliseconds: 100 ms used"},
+        {"timeout=12.5", 115200, 100, TransmitDirection::Automatic,
+         "timeout \"12.5\" in %1 is not a whole number of milliseconds: 100 ms used"},
+        {"timeout=1,5", 115200, 100, TransmitDirection::Automatic,
+         "timeout \"1,5\" in %1 is not a whole number of milliseconds: 100 ms used"},
+        {"timeout=0", 115200, 10, TransmitDirection::Automatic, "timeout \"0\" in %1 is outside 10 to 5000: 10 ms used"},
+        {"timeout=99999", 115200, 5000, TransmitDirection::Automatic,
+         "timeout \"99999\" in %1 is outside 10 to 5000: 5000 ms used"},
+        {"speed=fast", 115200, 100, TransmitDirection::Automatic,
+         "speed \"fast\" in %1 is not one of 9600, 19200, 38400, 57600, 115200, 230400: 115200 used"},
+        {"speed=12345", 115200, 100, TransmitDirection::Automatic,
+         "speed \"12345\" in %1 is not one of 9600, 19200, 38400, 57600, 115200, 230400: 115200 used"},
+        {"direction=sideways", 115200, 100, TransmitDirection::Automatic,
+         "direction \"sideways\" in %1 is neither auto nor rts: auto used"},
+        {"speed=9600\ntimeout=25\ndirection=RTS", 9600, 25, TransmitDirection::Rts, nullptr},
+        {"timeout= 250 ", 115200, 250, TransmitDirection::Automatic, nullptr},
+        {"port=/dev/ttyUSB3", 115200, 100, TransmitDirection::Automatic, nullptr},
+    };
+    const QString file = home.filePath("Kalvo Audio AG/Orbita Soft/rs485.conf");
+    const QString log = home.filePath("vexa.log");
+    qputenv("VEXA_LOG", log.toUtf8());
+    for (const Case &c : cases) {
+        QFile::remove(log);
+        platform::reopenLog();
+        bus = std::make_unique<rs485::Rs485>();
+        start(home.filePath("ttyUSB9"), c.line);
+        bus->setActive(false);
+        bus->setActive(true);   // reads the settings again
+        EXPECT_EQ(bus->settings().speed, c.speed) << c.line;
+        EXPECT_EQ(bus->settings().timeoutMs, c.timeoutMs) << c.line;
+        EXPECT_EQ(bus->settings().direction, c.direction) << c.line;
+        QFile text(log);
+        ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+        QString said;
+        for (const QString &line : QString::fromUtf8(text.readAll()).split('\n'))
+            if (line.contains("rs485.conf"))
+                said += line + '\n';
+        EXPECT_EQ(said.toStdString(), c.said ? "debug: rs485: " + QString(c.said).arg(file).toStdString() + '\n' : "")
+            << c.line;
+    }
+    bus.reset();
+    qunsetenv("VEXA_LOG");
+    platform::reopenLog();
+}
+
 TEST(Rs485SettingsDialog, KeepsAPortThatIsAwayAndTheTransmitSwitchingAcrossARefresh)
 {
     rs485::Rs485Settings settings;

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "dialogs.h"
+#include "exportFrame.h"
 #include "skin.h"
 
 using namespace vexa;
@@ -196,7 +198,7 @@ TEST_F(SkinArchive, ImagesWithoutAlphaAreOpaque)
 TEST_F(SkinArchive, BadArchivesRefuseToLoad)
 {
     const Entries good = readTar(processorArchive());
-    // found: where opening without decoding already refuses (else decoding does).
+    // foundByOpen: opening, from the images' headers, already refuses (else decoding does).
     struct Case {
         const char *what;
         std::function<QString()> make;
@@ -222,10 +224,16 @@ TEST_F(SkinArchive, BadArchivesRefuseToLoad)
              Entries e = good;
              entry(e, "fader.png") = "GIF89a not a png";
              return variant(e);
-         }, false},
-        {"broken PNG", [&] {
+         }},
+        {"PNG cut in its header", [&] {
              Entries e = good;
              entry(e, "fader.png").truncate(40);
+             return variant(e);
+         }},
+        {"PNG cut after its header", [&] {
+             Entries e = good;
+             QByteArray &fader = entry(e, "fader.png");
+             fader.truncate(fader.indexOf("IDAT") + 4);
              return variant(e);
          }, false},
         {"huge image", [&] {
@@ -234,7 +242,7 @@ TEST_F(SkinArchive, BadArchivesRefuseToLoad)
              huge.fill(Qt::red);
              entry(e, "bg_eq.png") = png(huge);
              return variant(e);
-         }, false},
+         }},
         {"image missing", [&] {
              Entries e;
              for (const auto &item : good)
@@ -266,6 +274,53 @@ TEST_F(SkinArchive, BadArchivesRefuseToLoad)
         EXPECT_TRUE(opened.controls().empty()) << c.what;
         EXPECT_FALSE(opened.error().isEmpty()) << c.what;
     }
+}
+
+// 77 PNGs of 4096 x 4096 pixels make an archive of a few megabytes that takes 5 GB decoded.
+// What the images take is read from their headers when the archive is opened: the first one
+// is cut after its header, so an archive decoded first would be refused for that instead.
+TEST_F(SkinArchive, AnArchiveOverThePixelBudgetIsRefusedAtOpenBeforeAnyImageIsDecoded)
+{
+    QImage large(Skin::kMaxImageSide, Skin::kMaxImageSide, QImage::Format_Mono);
+    large.fill(0);
+    const QByteArray largePng = png(large);
+    Entries entries = readTar(processorArchive());
+    for (auto &[name, data] : entries)
+        data = largePng;
+    qint64 pixels = 0;
+    for (const auto *list : {&skin::kProcessorLayout.backgrounds, &skin::kProcessorLayout.controls,
+                             &skin::kProcessorLayout.ledBar, &skin::kProcessorLayout.font})
+        for (const char *name : *list)
+            pixels += name ? qint64(large.width()) * large.height() : 0;
+    QByteArray &first = entry(entries, skin::kProcessorBackgrounds[0]);
+    first.truncate(first.indexOf("IDAT") + 4);
+    const QString path = variant(entries);
+    const QString refused = QString("the images of %1 take %2 pixels, more than the %3 a skin may take")
+                                .arg(path)
+                                .arg(pixels)
+                                .arg(Skin::kMaxPixels);
+
+    Skin opened;
+    EXPECT_FALSE(opened.open(path));
+    EXPECT_EQ(opened.error().toStdString(), refused.toStdString());
+    Skin loaded;
+    EXPECT_FALSE(loaded.load(path));
+    EXPECT_EQ(loaded.error().toStdString(), refused.toStdString());
+    EXPECT_TRUE(loaded.controls().empty());
+
+    // A module's start says it to the user.
+    std::vector<QString> shown;
+    platform::setDialogAnswerer({[&](platform::MessageKind kind, const QString &text, platform::MessageButtons) {
+                                     EXPECT_EQ(kind, platform::MessageKind::Error);
+                                     shown.push_back(text);
+                                     return platform::MessageResult::Ok;
+                                 },
+                                 {}});
+    Skin started;
+    EXPECT_FALSE(exportframe::openModuleSkin(started, path, "znseries"));
+    platform::setDialogAnswerer({});
+    EXPECT_EQ(shown, std::vector<QString>{"The znseries module cannot start without its skin: " + refused
+                                          + ". Its devices cannot be shown."});
 }
 
 // A module opens its skin at start and decodes it for its first instance.

@@ -5,12 +5,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <csignal>
 #include <sys/resource.h>
 
 #include "hostTestSupport.h"
 #include "moduleCallbacks.h"
 #include "settingsFile.h"
+#include "userFiles.h"
 #include "workspaceFiles.h"
 
 using namespace vexa;
@@ -51,12 +51,13 @@ std::string loadCall(const char *module, int id, int mode, const std::string &bo
            + file(body).toStdString() + ")";
 }
 
-// Makes writes past `bytes` fail, as on a full disk, until it goes.
+// Makes writes past `bytes` fail, as on a full disk, until it goes; the signal is set aside as
+// the programs do at start (installedProgramsTest runs vexa under a limit with its default).
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes)
     {
-        std::signal(SIGXFSZ, SIG_IGN);
+        platform::ignoreFileSizeLimitSignal();
         getrlimit(RLIMIT_FSIZE, &saved_);
         rlimit limit = saved_;
         limit.rlim_cur = bytes;

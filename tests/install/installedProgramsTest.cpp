@@ -4,9 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <sys/resource.h>
 
 #include "simProcess.h"
 
@@ -199,4 +202,38 @@ TEST(InstalledVexa, ModuleFolderOfForeignLibrariesOnlyReportsMissingPluginsAndEn
     EXPECT_EQ(vexa.process().exitStatus(), QProcess::NormalExit);
     EXPECT_NE(vexa.process().exitCode(), 0);
     EXPECT_TRUE(vexa.log().endsWith("error: Missing plugins, please reinstall software.\n")) << vexa.log().toStdString();
+}
+
+// A write past the file-size limit (RLIMIT_FSIZE) once ended vexa with SIGXFSZ in the middle of
+// a save. Without modules vexa says "Missing plugins" and closes, saving vexa.conf on the way:
+// under a limit of one byte that write fails as on a full disk, the old file stays whole, and
+// vexa ends as it does without the limit. The child keeps the signal's default action: only
+// vexa itself may set it aside.
+TEST(InstalledVexa, AWritePastTheFileSizeLimitFailsAsOnAFullDisk)
+{
+    InstalledTree tree;
+    ASSERT_TRUE(tree.install());
+    for (const QString &module : QDir(tree.moduleFolder()).entryList({"*.so"}, QDir::Files))
+        ASSERT_TRUE(QFile::remove(tree.moduleFolder() + '/' + module));
+    Vexa vexa(tree);
+    vexa.set("VEXA_LOG", "-");   // a pipe, which no file-size limit reaches
+    const QString config = vexa.homePath("config/Kalvo Audio AG/Orbita Soft/vexa.conf");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(config).path()));
+    QFile old(config);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the settings of the last session\n");
+    old.close();
+    vexa.process().setChildProcessModifier([] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit oneByte{1, 1};
+        setrlimit(RLIMIT_FSIZE, &oneByte);
+    });
+    ASSERT_TRUE(vexa.start());
+    ASSERT_TRUE(vexa.process().waitForFinished(30000)) << "vexa did not close";
+    EXPECT_EQ(vexa.process().exitStatus(), QProcess::NormalExit) << "ended by a signal";
+    EXPECT_EQ(vexa.process().exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(vexa.process().readAllStandardError())
+                    .contains("error: Missing plugins, please reinstall software.\n"));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "the settings of the last session\n");
 }

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "dialogs.h"
 #include "library.h"
 #include "moduleExports.h"
 #include "moduleInterface.h"
@@ -391,11 +392,25 @@ int32_t initInFolderWith(const QString &archiveName, qint64 archiveBytes)
     return copy.function<PLUGIN_INIT_fn>("PLUGIN_INIT")();
 }
 
+// And says so once, naming it: without its skin the module does not start.
 TEST(ZnseriesInit, NeedsItsOwnSkinArchive)
 {
+    QStringList shown;
+    platform::setDialogAnswerer({[&](platform::MessageKind, const QString &text, platform::MessageButtons) {
+                                     shown << text;
+                                     return platform::MessageResult::Ok;
+                                 },
+                                 {}});
     EXPECT_EQ(initInFolderWith("znseries_2.2.1.vsk", 1 << 30), 1);
+    EXPECT_TRUE(shown.isEmpty());
     EXPECT_EQ(initInFolderWith("znseries_2.2.0.vsk", 1 << 30), 0);   // another version
     EXPECT_EQ(initInFolderWith("znseries_2.2.1.vsk", 30000), 0);     // truncated
+    platform::setDialogAnswerer({});
+    ASSERT_EQ(shown.size(), 2);
+    for (const QString &text : shown) {
+        EXPECT_TRUE(text.startsWith("The znseries module cannot start without its skin: ")) << text.toStdString();
+        EXPECT_TRUE(text.contains("/znseries_2.2.1.vsk")) << text.toStdString();
+    }
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "firmwarePackage.h"
 
-#include <QFile>
 #include <algorithm>
 
 #include "moduleInterface.h"
+#include "userFiles.h"
 
 namespace vexa::firmware {
 namespace {
@@ -43,15 +43,14 @@ bool isSendable(const PackageRecord &r)
 
 FirmwarePackage::Status FirmwarePackage::load(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // The longest package: the most records, and less than one more.
+    const qint64 limit = static_cast<qint64>(kMaxRecords + 1) * PackageRecord::kSize - 1;
+    const platform::FileContents file = platform::readUserFile(path, limit);
+    if (file.problem == platform::FileProblem::TooLarge)
+        return Status::TooManyRecords;
+    if (!file.ok())
         return Status::CannotRead;
-    // One record more than the limit is enough to tell a package that is too long.
-    const qint64 limit = static_cast<qint64>(kMaxRecords + 1) * PackageRecord::kSize;
-    const QByteArray bytes = file.read(limit);
-    if (file.error() != QFileDevice::NoError)
-        return Status::CannotRead;
-    return parse(bytes);
+    return parse(file.bytes);
 }
 
 FirmwarePackage::Status FirmwarePackage::parse(const QByteArray &bytes)

@@ -35,7 +35,7 @@ public:
 
     enum class Status {
         Ok,
-        CannotRead,       // file missing or unreadable
+        CannotRead,       // file missing, unreadable or not a regular file
         UnknownFormat,    // header byte 0 not 0, or a record the loader cannot be sent
         NewerFormat,      // format level not 0
         ChecksumError,    // also a file shorter than one record

@@ -6,6 +6,7 @@
 #include "userFolders.h"
 #include "shellFolders.h"
 #include "updaterWindow.h"
+#include "userFiles.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ const char *kHelp =
 
 int main(int argc, char **argv)
 {
+    vexa::platform::ignoreFileSizeLimitSignal();
     if (vexa::platform::answerInfoOption(argc, argv, "flashtool", [] { return std::string(kHelp); }))
         return 0;
     QApplication app(argc, argv);

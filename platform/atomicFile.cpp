@@ -2,7 +2,7 @@
 
 #include <QSaveFile>
 
-namespace vexa {
+namespace vexa::platform {
 
 bool writeFileAtomically(const QString &path, const QByteArray &bytes)
 {
@@ -18,4 +18,4 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes)
     return file.commit();
 }
 
-} // namespace vexa
+} // namespace vexa::platform

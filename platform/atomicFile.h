@@ -4,10 +4,12 @@
 #include <QByteArray>
 #include <QString>
 
-namespace vexa {
+#include "platformExport.h"
+
+namespace vexa::platform {
 
 // Writes a temporary file beside path and renames it over path. False, with whatever was at
 // path left intact, when the folder is missing, the disk is full or the rename fails.
-bool writeFileAtomically(const QString &path, const QByteArray &bytes);
+VEXA_PLATFORM_API bool writeFileAtomically(const QString &path, const QByteArray &bytes);
 
-} // namespace vexa
+} // namespace vexa::platform
