@@ -377,25 +377,29 @@ TEST_F(GroupOnTheBus, AReloadedProjectKeepsTheGroupDrivingBothDevices)
     bus->stopHost();
     host = nullptr;
     ASSERT_EQ(sim->command("set 1 ch2.gain -40"), "");
-    // The load-project dialog: layout and data.
+    // The load-project dialog: layout and data; the devices, as they come online holding other
+    // settings than the project, take the project's.
     vexa::platform::setModalAnswerer([](QDialog &dialog) {
         if (auto *load = dynamic_cast<vexa::LoadProjectDialog *>(&dialog)) {
             load->layoutBox()->setChecked(true);
             load->dataBox()->setChecked(true);
             load->okButton()->click();
         }
+        if (auto *online = dynamic_cast<vexa::OnlineChangesDialog *>(&dialog))
+            online->sendButton()->click();
         return dialog.result();
     });
     startHost(project);
     const bool loaded = QTest::qWaitFor([] { return host->devices().ids().inUse(kGroupId) && groupWindow(); }, 10000);
-    vexa::platform::setModalAnswerer({});
     ASSERT_TRUE(loaded);
     EXPECT_EQ(host->devices().ids().device(kGroupId), "8 channel group");
     EXPECT_EQ(groupWindow()->findChild<QLineEdit *>("editField_ch1")->text().replace(',', '.'), "-12.0");
     ASSERT_TRUE(QTest::qWaitFor([] {
         return host->devices().ids().status(1) == "online" && host->devices().ids().status(2) == "online";
     }, 20000));
-    QTest::qWait(500);   // read back
+    // The project's values are on the devices: the question came and was answered.
+    ASSERT_TRUE(bus->waitSim(1, "ch2.gain", "-12.0", 30000)) << simGet(1, "ch2.gain").toStdString();
+    vexa::platform::setModalAnswerer({});
     QWidget *group = groupWindow();
     const QPoint grab = faderKnobCentre(1, -12);
     QTest::mousePress(group, Qt::LeftButton, {}, grab);
