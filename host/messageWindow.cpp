@@ -13,6 +13,7 @@ MessageWindow::MessageWindow(QWidget *mainWindow) : QWidget(mainWindow, Qt::Dial
 {
     setWindowTitle(QStringLiteral("Information"));
     text_ = new QLabel(this);
+    text_->setTextFormat(Qt::PlainText);   // what it shows may come from a device or a file
     text_->setWordWrap(true);
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     ok_ = new QPushButton(QStringLiteral("OK"), this);

@@ -20,13 +20,16 @@ ProblemWindow::ProblemWindow(QWidget *mainWindow)
 {
     setWindowTitle(QStringLiteral("Network problem"));
     problem_ = new QLabel(this);
+    problem_->setTextFormat(Qt::PlainText);
     QFont bold = problem_->font();
     bold.setBold(true);
     problem_->setFont(bold);
     problem_->setWordWrap(true);
     solution_ = new QLabel(this);
+    solution_->setTextFormat(Qt::PlainText);
     solution_->setWordWrap(true);
     secondSolution_ = new QLabel(this);
+    secondSolution_->setTextFormat(Qt::PlainText);
     secondSolution_->setWordWrap(true);
     hide_ = new QPushButton(QStringLiteral("hide message"), this);
     connect(hide_, &QPushButton::clicked, this, &QWidget::hide);

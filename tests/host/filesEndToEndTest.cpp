@@ -639,6 +639,32 @@ TEST_F(FilesOnTheBus, EveryProjectOfTheRepositoryIsSavedBackByteForByte)
     }
 }
 
+// A project of a newer program, loaded through the menu and saved with Ctrl+S: the elements no
+// installed module serves are still in the file, byte for byte, beside the devices.
+TEST_F(FilesOnTheBus, ElementsOfANewerProgramSurviveALoadAndASave)
+{
+    startHost();
+    ASSERT_TRUE(waitOnline({1, 2, 3}));
+    const QByteArray future = "<device id = \"9\" name = \"futurebox\" version = \"3.0\" alias = \"Next\">\r\n"
+                              "<speaker model = \"X\"/>\r\n</device>\r\n";
+    const QByteArray newer = "<device id = \"10\" name = \"znseries\" version = \"3.0\">\r\n<controls/>\r\n</device>\r\n";
+    const QString project = files.filePath("newer.vproj");
+    ASSERT_TRUE(writeSettingsFile(project, settingsFileText(projectElement(1, xOf(1)) + future + newer)));
+    unsavedAnswer = platform::MessageResult::Discard;
+    loadThroughTheMenu(project);
+    ASSERT_TRUE(host->devices().ids().inUse(1));
+    EXPECT_FALSE(host->devices().ids().inUse(9));
+    EXPECT_EQ(host->fileCommands().projectPath(), project) << "nothing of the file is lost: it is the project";
+    EXPECT_TRUE(boxes.join('|').contains("the elements of id 9, 10 are kept as they are")) << boxes.join('|').toStdString();
+
+    const int asked = fileDialogs;
+    pressCtrlS();
+    EXPECT_EQ(fileDialogs, asked) << "saved to the project itself";
+    const QByteArray saved = readSettingsFile(project).value_or(QByteArray());
+    EXPECT_TRUE(saved.contains(future + newer)) << saved.right(400).toStdString();
+    EXPECT_TRUE(saved.contains("<device id = \"1\" name = \"znseries\""));
+}
+
 // The devices hold other names and values than the project when it is loaded and they come
 // online; the project's go to the devices, and the read-back the devices answer as they come
 // online (channel names included) must not put the old ones back into the windows.

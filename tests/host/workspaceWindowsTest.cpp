@@ -2,6 +2,7 @@
 // added offline, the module windows, About and the manual.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -18,6 +19,8 @@
 #include "deviceListWindow.h"
 #include "deviceModuleWindow.h"
 #include "hostTestSupport.h"
+#include "messageWindow.h"
+#include "problemWindow.h"
 #include "vexaConfig.h"
 
 using namespace vexa;
@@ -292,6 +295,22 @@ TEST_F(Windows, ManualOpensBesideTheProgramOrSaysItIsMissing)
 }
 
 // The manual the build writes beside the program: a PDF with its pages and every picture.
+// The windows that show text from devices and files (the old-firmware notice, a port's name, a
+// problem with a device's name) show it as written, never as rich text.
+TEST(OutsideText, IsShownAsWrittenInTheNoticeAndProblemWindows)
+{
+    const QString text = "Device <u>Main</u> & \"B\"\nsecond <b>line</b>";
+    QWidget main;
+    main.resize(400, 300);
+    main.show();
+    auto *notice = new MessageWindow(&main);
+    notice->showText(text);
+    auto *problem = new ProblemWindow(&main);
+    problem->showProblem(text, text, text);
+    for (QLabel *label : {notice->textLabel(), problem->problemLabel(), problem->solutionLabel(), problem->secondSolutionLabel()})
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name).toStdString(), text.toStdString());
+}
+
 TEST(Manual, IsBuiltBesideTheProgramWithItsPictures)
 {
 #ifndef VEXA_MANUAL_PDF
