@@ -1,12 +1,23 @@
 // Reading hexadecimal numbers from texts that come from outside (bus, files, scripts): the one
-// reader, so that every caller applies the same length and overflow rules.
+// reader, so that every caller applies the same length and overflow rules; and the digits the
+// writers use.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace vexa::platform {
+
+inline constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// Two upper-case digits of the low byte of value.
+inline void appendHexByte(std::string &out, unsigned value)
+{
+    out += kHexDigits[(value >> 4) & 0xF];
+    out += kHexDigits[value & 0xF];
+}
 
 // 0..15 for a hexadecimal digit of either case, else -1.
 constexpr int hexDigitValue(char c)

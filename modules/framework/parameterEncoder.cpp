@@ -2,17 +2,13 @@
 
 #include <cmath>
 
+#include "hexNumber.h"
+
 namespace vexa {
 namespace {
 
 constexpr long double kSpeedOfSound = 343.42L;   // m/s
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-void appendHexByte(std::string &out, unsigned value)
-{
-    out += kHexDigits[(value >> 4) & 0xF];
-    out += kHexDigits[value & 0xF];
-}
+using platform::appendHexByte;
 
 // The 16-bit word of an integral double, modulo 65536; never converts an out-of-range
 // double to an integer (that would be undefined).

@@ -10,7 +10,7 @@
 namespace vexa {
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
+using platform::kHexDigits;
 
 // Upper-case hexadecimal with at least two digits.
 char *putHex(char *out, int32_t value)
@@ -129,9 +129,7 @@ std::string XmlProtocol::nameData(std::string_view name)
     data.reserve(4 + 2 * kPadded);
     const size_t used = std::min<size_t>(name.size(), kNameLength);
     for (size_t i = 0; i < kPadded; ++i) {
-        auto c = static_cast<unsigned char>(i < used ? name[i] : ' ');
-        data += kHexDigits[c >> 4];
-        data += kHexDigits[c & 0xF];
+        platform::appendHexByte(data, static_cast<unsigned char>(i < used ? name[i] : ' '));
     }
     return data;
 }

@@ -17,6 +17,8 @@
 #include "settingsFile.h"
 
 using namespace vexa;
+using hosttest::readBytes;
+using hosttest::writeBytes;
 using hosttest::rec;
 using Calls = std::vector<std::string>;
 
@@ -24,19 +26,7 @@ namespace {
 
 const QString kBase = "Harwick Audio Soft 2.2.3";
 
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 QByteArray project(std::initializer_list<int> ids)
 {

@@ -79,6 +79,11 @@ QString shownTitle(const QWidget &window);
 
 testrec::Recorder &rec();
 
+// A file's bytes, empty when it cannot be read.
+QByteArray readBytes(const QString &path);
+// Bytes written to a file, its folder made first.
+void writeBytes(const QString &path, const QByteArray &bytes);
+
 // Index of the module table entry with that module name, or -1.
 int moduleIndex(const vexa::ModuleRegistry &modules, const QString &name);
 

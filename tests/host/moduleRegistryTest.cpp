@@ -11,6 +11,7 @@
 #include "moduleRegistry.h"
 
 using namespace vexa;
+using hosttest::writeBytes;
 using hosttest::ProgramFolder;
 
 namespace {
@@ -32,12 +33,6 @@ const ModuleEntry *entryFor(const ModuleRegistry &modules, const std::string &fi
     return nullptr;
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // The diagnostic log written while it exists.
 class LogFile {
@@ -70,7 +65,7 @@ TEST(ModuleRegistry, AcceptsOnlyInitialisedModulesOfVersion1_8AndLaterAndSkipsOt
     ProgramFolder folder;
     for (const char *label : {"old_17255", "legacy_180", "noinit_230", "noinfo", "zn_230"})
         folder.addModule(label);
-    writeFile(folder.moduleFolder() + "/junk.so", QByteArray("not a library at all\0\x7f", 22));
+    writeBytes(folder.moduleFolder() + "/junk.so", QByteArray("not a library at all\0\x7f", 22));
 
     LogFile log;
     const ModuleRegistry modules(folder.moduleFolder(), {});
@@ -154,7 +149,7 @@ TEST(ModuleRegistry, CollectsAtMost127Paths)
 {
     ProgramFolder folder;
     for (int i = 0; i < 130; ++i)
-        writeFile(folder.moduleFolder() + QStringLiteral("/junk%1.so").arg(i, 3, 10, QChar('0')), "junk");
+        writeBytes(folder.moduleFolder() + QStringLiteral("/junk%1.so").arg(i, 3, 10, QChar('0')), "junk");
     const ModuleRegistry modules(folder.moduleFolder(), {});
     EXPECT_EQ(modules.paths().size(), 127);
     EXPECT_EQ(modules.count(), 0);

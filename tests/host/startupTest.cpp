@@ -14,6 +14,7 @@
 #include "osInfo.h"
 
 using namespace vexa;
+using hosttest::writeBytes;
 using hosttest::MessageLog;
 using hosttest::ProgramFolder;
 using hosttest::rec;
@@ -26,12 +27,6 @@ public:
     ~FakeOs() { platform::setOsFacts(std::nullopt); }
 };
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 QByteArray readFile(const QString &path)
 {
@@ -62,7 +57,7 @@ TEST_P(StartupFailure, ReportsTheFirstFailureOnceAndCloses)
     if (c.communication)
         folder.addModule("rs485_223");
     if (c.folderError)
-        writeFile(folder.configBase() + "/Kalvo Audio AG", "a file where a folder belongs");
+        writeBytes(folder.configBase() + "/Kalvo Audio AG", "a file where a folder belongs");
     MessageLog &messages = folder.messages;
     auto main = hosttest::makeMain(folder);
     EXPECT_TRUE(messages.shown.empty()) << "nothing is reported before the first poll tick";
@@ -162,7 +157,7 @@ TEST(Startup, AppliesTheStoredGeometryAndWritesItBackWithTheConfiguredChoice)
     ProgramFolder folder;
     folder.addModule("rs485_223");
     QDir().mkpath(folder.settingsFolder());
-    writeFile(folder.configFile(),
+    writeBytes(folder.configFile(),
               "<vexaconfig version = \"2.2.3\">\r\n"
               "  <range top = \"30\" left = \"40\" width = \"500\" height = \"300\" state = \"normal\" />\r\n"
               "  <communication plugin = \"ghost\" version = \"9.9.9\" />\r\n"

@@ -14,24 +14,15 @@
 #include "workspaceFiles.h"
 
 using namespace vexa;
+using hosttest::readBytes;
+using hosttest::writeBytes;
 using hosttest::ProgramFolder;
 using hosttest::rec;
 using Calls = std::vector<std::string>;
 
 namespace {
 
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 std::string element(int id, const char *name = "znseries", const char *version = "2.3", const char *tag = "device")
 {
