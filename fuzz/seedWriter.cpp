@@ -1,6 +1,7 @@
 // Writes the seed corpora of the fuzz targets with the program's own writers: a processor's
 // session with a simulated device (the replies it gets, the bytes on the bus, every settings
-// text it saves), the host's files and vexa.conf, firmware packages and the loader's replies.
+// text it saves, its requests and replies as bus master scripts), the host's files, vexa.conf
+// and rs485.conf, firmware packages and the loader's replies.
 // Usage: vexa_fuzz_seeds CORPUS_FOLDER PROJECT_FOLDER (the projects to take, data/samples/).
 #include <QDir>
 #include <QFile>
@@ -9,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "busScript.h"
 #include "deviceModule.h"
 #include "firmwareFraming.h"
 #include "firmwareLoader.h"
 #include "firmwarePackage.h"
 #include "fuzzSupport.h"
 #include "moduleClock.h"
+#include "rs485Settings.h"
 #include "settingsFile.h"
 #include "simBus.h"
 #include "vexaConfig.h"
@@ -24,6 +27,13 @@ using namespace vexa;
 namespace {
 
 QString corpusRoot;
+
+// The processor's session: each request line with the replies it brought.
+struct Exchange {
+    QByteArray request;
+    QByteArray replies;
+};
+std::vector<Exchange> sessionExchanges;
 
 void writeSeed(const char *target, const QString &name, const QByteArray &bytes)
 {
@@ -93,6 +103,7 @@ void processorSession(fuzz::DeviceModule &module)
             const std::string reply = bus.takeDue(now);
             wire += QByteArray::fromStdString(reply);
             replies += reply;
+            sessionExchanges.push_back({line, QByteArray::fromStdString(reply)});
         }
         now += 0.3;
         for (const QByteArray &raw : QByteArray::fromStdString(replies).split('\n')) {
@@ -206,6 +217,53 @@ void firmwarePackages()
         writeSeed("firmware_frames", QString("update-chunks-%1").arg(int(uint8_t(lead))), withLead(lead, replies));
 }
 
+// rs485.conf as the module writes it.
+void rs485Settings()
+{
+    const QString folder = corpusRoot + "/rs485_conf/";
+    rs485::Rs485Settings settings;
+    settings.save(folder + "default.conf");
+    settings.port = "tcp://192.168.1.20:4001";
+    settings.speed = 38400;
+    settings.timeoutMs = 250;
+    settings.direction = rs485::TransmitDirection::Rts;
+    settings.save(folder + "gateway-rts.conf");
+    settings.port = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K3B2C-if00-port0";
+    settings.speed = 9600;
+    settings.timeoutMs = rs485::Rs485Settings::kMaxTimeoutMs;
+    settings.direction = rs485::TransmitDirection::Automatic;
+    settings.save(folder + "adapter-slow.conf");
+}
+
+// The bus master's scripts: the processor's session as the module sent it and the simulated
+// device answered, and the cases the master is there for.
+void busMasterScripts()
+{
+    using fuzz::BusScript;
+    constexpr int k115200 = 4, k110ms = 5;
+    size_t next = 0;
+    for (int part = 0; part < 3 && next < sessionExchanges.size(); ++part) {
+        BusScript script(k115200, k110ms);
+        for (; next < sessionExchanges.size() && script.bytes().size() < 3500; ++next)
+            script.sendText(sessionExchanges[next].request.toStdString()).wait(2).arrive(
+                sessionExchanges[next].replies.toStdString()).wait(1);
+        writeSeed("bus_master", QString("session-%1").arg(part), QByteArray::fromStdString(script.bytes()));
+    }
+    const auto write = [](const char *name, const BusScript &script) {
+        writeSeed("bus_master", name, QByteArray::fromStdString(script.bytes()));
+    };
+    write("answers", BusScript(k115200, k110ms).send(1, 2).answer(0).wait(1).answer(0).scan(7).wait(120).send(2, 1).answer(0));
+    write("late-replies", BusScript(k115200, k110ms).send(1, 2).wait(150).answer(1).answer(0).wait(300).answer(1).wait(5000).answer(1));
+    write("echo", BusScript(k115200, k110ms).send(2, 1).echo().answer(0).scan(5).echo().wait(200).send(3, 1).arrive("<set device = \"03\" id").echo().wait(300));
+    write("foreign-ids", BusScript(k115200, k110ms).send(3, 2).wrongAnswer(0, 0).wrongAnswer(0, 1).wrongAnswer(0, 2).wrongAnswer(0, 3)
+                             .wrongAnswer(0, 4).wrongAnswer(0, 5).answer(0).scan(254).wrongAnswer(0, 5).answer(0));
+    write("chunks", BusScript(0, 0).send(1, 1).chunkedAnswer(0, 20, 3).send(1, 1).chunkedAnswer(0, 40, 15).send(1, 1).chunkedAnswer(0, 60, 25.5));
+    write("noise-and-link", BusScript(5, 250).send(1, 2).arrive(std::string("\x00\xff<set dev", 10)).failWrites(2).link().send(4, 1).link()
+                                .wait(2000).answer(0).clear(1).scan(9).send(255, 1).wait(300).send(0, 1).wait(300));
+    write("many-devices", BusScript(k115200, k110ms).scan(20).send(1, 2).send(2, 2).send(3, 2).scan(21).wait(400).answer(0).answer(1).wait(400));
+}
+
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -221,5 +279,7 @@ int main(int argc, char **argv)
     projectTexts(QString::fromLocal8Bit(argv[2]));
     configTexts();
     firmwarePackages();
+    rs485Settings();
+    busMasterScripts();
     return 0;
 }
