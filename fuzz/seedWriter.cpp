@@ -1,12 +1,14 @@
 // Writes the seed corpora of the fuzz targets with the program's own writers: a processor's
 // session with a simulated device (the replies it gets, the bytes on the bus, every settings
 // text it saves, its requests and replies as bus master scripts), the host's files, vexa.conf
-// and rs485.conf, firmware packages and the loader's replies.
+// and rs485.conf, simulated devices' scan replies, a group's device list and traffic, firmware
+// packages and the loader's replies.
 // Usage: vexa_fuzz_seeds CORPUS_FOLDER PROJECT_FOLDER (the projects to take, data/samples/).
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,8 +18,10 @@
 #include "firmwareLoader.h"
 #include "firmwarePackage.h"
 #include "fuzzSupport.h"
+#include "groupTexts.h"
 #include "moduleClock.h"
 #include "rs485Settings.h"
+#include "scan.h"
 #include "settingsFile.h"
 #include "simBus.h"
 #include "vexaConfig.h"
@@ -28,12 +32,13 @@ namespace {
 
 QString corpusRoot;
 
-// The processor's session: each request line with the replies it brought.
+// The processor's session: each request line with the replies it brought, and every reply line.
 struct Exchange {
     QByteArray request;
     QByteArray replies;
 };
 std::vector<Exchange> sessionExchanges;
+QByteArray sessionReplies;
 
 void writeSeed(const char *target, const QString &name, const QByteArray &bytes)
 {
@@ -118,6 +123,7 @@ void processorSession(fuzz::DeviceModule &module)
         device.update(fuzz::DeviceModule::kId);
     }
     writeSeed("processor_receive", "session", received.left(8192));
+    sessionReplies = received;
     for (int at = 0, part = 0; at < wire.size() && part < 8; at += 4000, ++part)
         writeSeed("rs485_lines", QString("bus-%1").arg(part), withLead(char(part * 9), wire.mid(at, 4000)));
 
@@ -263,6 +269,89 @@ void busMasterScripts()
     write("many-devices", BusScript(k115200, k110ms).scan(20).send(1, 2).send(2, 2).send(3, 2).scan(21).wait(400).answer(0).answer(1).wait(400));
 }
 
+// What the host's receive function gets: the processor's replies (ID 1) and the scan replies of
+// simulated devices of each kind: served in generation 2, generation 1, a class nobody serves.
+void hostReceiveMessages()
+{
+    znsim::SimBus bus(115200, 1.0, 7);
+    bus.addDevice(3, 0x0310, {2, 3, 0}, true);
+    bus.addDevice(4, 0x0420, {2, 5, 1}, false);
+    bus.addDevice(5, 0x0310, {1, 8, 0}, true);
+    bus.addDevice(12, 0x0999, {2, 2, 4}, true);
+    double now = 10;
+    QByteArray scans;
+    for (int id : {3, 4, 5, 12, 13}) {
+        char request[kScanBufferSize];
+        scanRequest(id, request);
+        bus.receive(request, std::strlen(request), now);
+        now += 0.2;
+        for (const QByteArray &line : QByteArray::fromStdString(bus.takeDue(now)).split('\n'))
+            if (!line.trimmed().isEmpty())
+                scans += line.trimmed() + "\n";
+    }
+    writeSeed("host_receive", "scan-replies", scans);
+    writeSeed("host_receive", "session", sessionReplies.left(8192));
+    writeSeed("host_receive", "scans-then-replies", (scans + sessionReplies).left(8192));
+}
+
+// The device list as the host hands it to a group (IDs in use with their names), then replies.
+void groupDeviceLists()
+{
+    const auto entry = [](int id, bool inUse, const QByteArray &name) {
+        QByteArray field = name.left(int(sizeof(DeviceListEntry::name)));
+        field.append(QByteArray(int(sizeof(DeviceListEntry::name)) - field.size(), '\0'));
+        return QByteArray(1, char(id)) + char(inUse ? 1 : 0) + field;
+    };
+    QByteArray list;
+    int count = 0;
+    for (int id = 1; id <= 40; ++id, ++count)
+        list += entry(id, id != 9, "Main " + QByteArray::number(id));
+    list += entry(65, true, "B\xfchne");
+    list += entry(97, true, "Front fill left ");
+    list += entry(129, true, "ABCDEFGHIJKLMNOPQRST");
+    list += entry(233, true, "Delay tower");
+    count += 4;
+    writeSeed("group_receive", "list", QByteArray(1, char(count)) + list);
+    writeSeed("group_receive", "list-and-replies", QByteArray(1, char(count)) + list + sessionReplies.left(6000));
+}
+
+// A group's traffic to its processors: the remote-send text of an edit of its controls, of its
+// equaliser and of a preset recall.
+void groupTraffic()
+{
+    fuzz::DeviceModule group("octalink");
+    const DeviceExports &device = group.exports();
+    const int32_t id = fuzz::DeviceModule::kId;
+    std::vector<DeviceListEntry> list(kDeviceListEntries);
+    for (DeviceListEntry &e : list)
+        e.inUse = 1;
+    const struct {
+        const char *name;
+        std::string edit;
+    } edits[] = {
+        {"controls", fuzz::everyGainEdited()},
+        {"equaliser", fuzz::groupEdit("<equalizer enabled = \"1\">\r\n"
+                                      "  <filter channel = \"3\" nr = \"2\" gain = \"3\" freq = \"80\" q = \"2\" on = \"1\"/>\r\n"
+                                      "  <filter channel = \"1\" nr = \"10\" gain = \"-12.0\" freq = \"16000.0\" q = \"0.7\" on = \"0\"/>\r\n"
+                                      "</equalizer>\r\n")},
+        {"preset", fuzz::groupEdit("<presets preset = \"5\"/>\r\n")},
+    };
+    for (const auto &e : edits) {
+        group.create(false);
+        device.load(fuzz::groupWithSends().c_str(), id, ModeWholeSettings);
+        device.listUpdate(list.data(), id);
+        device.load(e.edit.c_str(), id, ModeGroupTraffic);
+        std::string buffer(kGroupBufferSize, '\0');
+        if (device.poll(1, id) == 1)
+            device.buffer(buffer.data(), id);
+        const QByteArray text(buffer.c_str());
+        if (text.isEmpty())
+            std::fprintf(stderr, "the group sent nothing for its %s\n", e.name);
+        else
+            writeSeed("group_traffic", e.name, text.left(65536));
+        group.destroy();
+    }
+}
 
 } // namespace
 
@@ -281,5 +370,8 @@ int main(int argc, char **argv)
     firmwarePackages();
     rs485Settings();
     busMasterScripts();
+    hostReceiveMessages();
+    groupDeviceLists();
+    groupTraffic();
     return 0;
 }
