@@ -2,7 +2,7 @@
 // session with a simulated device (the replies it gets, the bytes on the bus, every settings
 // text it saves, its requests and replies as bus master scripts), the host's files, vexa.conf
 // and rs485.conf, simulated devices' scan replies, a group's device list and traffic, firmware
-// packages and the loader's replies.
+// packages, the loader's replies and updates against it.
 // Usage: vexa_fuzz_seeds CORPUS_FOLDER PROJECT_FOLDER (the projects to take, data/samples/).
 #include <QDir>
 #include <QFile>
@@ -19,6 +19,7 @@
 #include "firmwarePackage.h"
 #include "fuzzSupport.h"
 #include "groupTexts.h"
+#include "loaderScript.h"
 #include "moduleClock.h"
 #include "rs485Settings.h"
 #include "scan.h"
@@ -353,6 +354,37 @@ void groupTraffic()
     }
 }
 
+// Updates against the simulated loader: intact, with timeouts, read-backs that differ, replies
+// in pieces, after noise, twice or replaced, and an abort.
+void firmwareUpdates()
+{
+    using fuzz::LoaderScript;
+    using fuzz::ReplyPlan;
+    using Fault = sim::FirmwareLoader::Fault;
+    constexpr uint8_t both = fuzz::kRecordWrites | fuzz::kRecordReadsBack;
+    const auto package = [&](int build) {
+        LoaderScript script(1, 0x1010, 2, 5, build);
+        script.records({{0, 1, 0, 0, 0}, {both, 128, 0, 1, 7}, {both, 17, 0, 2, 9}, {0, 1, 0, 0, 0}, {fuzz::kRecordWrites, 64, 1, 0, 5}});
+        return script;
+    };
+    const auto write = [](const char *name, const LoaderScript &script) {
+        writeSeed("firmware_update", name, QByteArray::fromStdString(script.bytes()));
+    };
+    // Replies beyond the script come whole.
+    write("intact", package(1));
+    write("short-identity", package(-1));
+    write("timeouts", package(1).reply(ReplyPlan::Whole).reply(ReplyPlan::None).reply(ReplyPlan::Whole).reply(ReplyPlan::None));
+    write("read-back-differs", package(1).reply(ReplyPlan::Whole).reply(ReplyPlan::Whole)
+                                   .reply(ReplyPlan::LoaderFault, {uint8_t(Fault::ReadBackDiffers)})
+                                   .reply(ReplyPlan::Whole).reply(ReplyPlan::LoaderFault, {uint8_t(Fault::ReadBackShort)}));
+    write("wrong-address", package(1).reply(ReplyPlan::LoaderFault, {uint8_t(Fault::WrongAddress)})
+                               .reply(ReplyPlan::LoaderFault, {uint8_t(Fault::ReadBackUnanswered)}).reply(ReplyPlan::Whole)
+                               .reply(ReplyPlan::LoaderFault, {uint8_t(Fault::NoReply)}));
+    write("pieces-noise-twice", package(1).reply(ReplyPlan::Pieces, {5}).reply(ReplyPlan::AfterNoise, {3, 0xF0, 0xFF, 0x00})
+                                    .reply(ReplyPlan::Twice).reply(ReplyPlan::Replaced, {4, 0x01, 0x00, 0x01, 0xF0}));
+    write("abort", package(1).reply(ReplyPlan::Whole).reply(ReplyPlan::Whole).reply(ReplyPlan::Abort));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -373,5 +405,6 @@ int main(int argc, char **argv)
     hostReceiveMessages();
     groupDeviceLists();
     groupTraffic();
+    firmwareUpdates();
     return 0;
 }
