@@ -48,8 +48,7 @@ void FirmwareUpdate::checkConnection(const QString &port, int deviceId)
     timeout_ = false;
     ConnectionCheck check;
     if (sent == 0) {
-        timeoutTimer_.start(timing_.replyTimeoutMs);
-        waitForReplyOrTimeout();
+        awaitReply();
         check.connected = reply_;
     }
     if (check.connected)
@@ -104,12 +103,16 @@ void FirmwareUpdate::request(std::uint8_t command, std::uint8_t argumentA, std::
     // A send that fails runs into the timeout like a lost reply.
     if (length > 0)
         port_->send({frame.data(), static_cast<std::size_t>(length)});
-    timeoutTimer_.start(timing_.replyTimeoutMs);
-    waitForReplyOrTimeout();
+    awaitReply();
 }
 
-void FirmwareUpdate::waitForReplyOrTimeout()
+void FirmwareUpdate::awaitReply()
 {
+    // A reply that came while the request was sent needs no timer: one left running would
+    // fire in a later step, and a pause would count it as its own timeout.
+    if (reply_)
+        return;
+    timeoutTimer_.start(timing_.replyTimeoutMs);
     while (!reply_ && !timeout_)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }

@@ -80,7 +80,8 @@ private:
     // Sends one request and waits for its reply or the timeout.
     void request(std::uint8_t command, std::uint8_t argumentA, std::uint8_t argumentB,
                  std::span<const std::uint8_t> data, int dataLength);
-    void waitForReplyOrTimeout();
+    // After a request went out: waits for its reply, unless it came already, or the timeout.
+    void awaitReply();
     void pause(int milliseconds);
     bool readBackMatches(const PackageRecord &record) const;
     std::optional<DeviceIdentity> identityFromReply() const;
