@@ -2,8 +2,9 @@
 // scan replies (parseScanReply, handleScanReply), over the host's test modules: no window, every
 // module call recorded. The input is lines, each handed over as one message; then the update
 // tick creates what the scans found. Checked:
-// - a message reaches only instances in use whose ID a `device` attribute of it names, through
-//   their own module, as the text it was (to the length the host reads);
+// - each top-level element of a message reaches at most the instance its own start tag names,
+//   once, through that instance's module, as the text the message was (to the length the host
+//   reads);
 // - a whole element (not a scan) with the ID of an instance in use reaches that instance;
 // - a scan reply changes the device table only at the ID it names, and only where it was free,
 //   taking the module that serves its class and generation (or the null module); its fields
@@ -66,19 +67,34 @@ int moduleIndex(const char *name)
     std::abort();
 }
 
-// The IDs the `device` attributes of a message name, at any tag, as bus IDs read them.
-std::set<int> idsNamed(std::string_view message)
+// How many top-level elements of a message, other than scan replies, name each ID by the
+// `device` attribute of their own start tag (among its first six), and which IDs any tag names.
+struct Named {
+    std::multiset<int> byElements;
+    std::set<int> anywhere;
+};
+
+Named idsNamed(std::string_view message)
 {
-    std::set<int> ids;
+    Named named;
     platform::XmlScanner xml;
     xml.setNormalize(false);
     xml.load(message);
-    while (xml.scan())
-        if (xml.part() == platform::XmlPart::StartTag || xml.part() == platform::XmlPart::EmptyTag)
+    int depth = 0;
+    while (xml.scan()) {
+        const platform::XmlPart part = xml.part();
+        if (part == platform::XmlPart::StartTag || part == platform::XmlPart::EmptyTag) {
             for (int i = 0; i < xml.attributeCount(); ++i)
                 if (xml.attributeName(i) == "device")
-                    ids.insert(platform::parseHex(xml.attributeValue(i)));
-    return ids;
+                    named.anywhere.insert(platform::parseHex(xml.attributeValue(i)));
+            if (part == platform::XmlPart::StartTag && depth++ == 0 && xml.name() != "scan")
+                if (const std::string *device = xml.attribute("device", 6))
+                    named.byElements.insert(platform::parseHex(*device));
+        } else if (part == platform::XmlPart::EndTag && depth > 0) {
+            --depth;
+        }
+    }
+    return named;
 }
 
 std::string hexDigits(int value, int digits)
@@ -174,10 +190,12 @@ void receive(std::string_view given)
     rec().calls.clear();
     receiveFunction(text.c_str());
 
-    // Where the message went.
-    const std::set<int> named = idsNamed(message);
+    // Where the message went: to IDs in use (a scan reply of the same message may have just
+    // added one), once for each of its elements that names them.
+    const auto after = tableNow();
     const std::string handedOver = text.substr(0, size_t(kReceiveLimit));
-    std::set<int> reached;
+    const Named named = idsNamed(handedOver);
+    std::multiset<int> reached;
     for (const std::string &call : rec().calls) {
         const size_t open = call.find(".DEVICE_PUTXML(");
         if (open == std::string::npos)
@@ -186,13 +204,13 @@ void receive(std::string_view given)
         const int id = std::stoi(call.substr(open + 15, comma - open - 15));
         const std::string label = call.substr(0, open);
         const std::string passed = call.substr(comma + 1, call.size() - comma - 2);
-        if (!named.count(id))
-            fault("a message reached ID " + std::to_string(id) + ", which it does not name", message);
-        if (!DeviceTable::validId(id) || !before[size_t(id)].inUse || label != labelOf(before[size_t(id)].module))
+        if (!DeviceTable::validId(id) || !after[size_t(id)].inUse || label != labelOf(after[size_t(id)].module))
             fault("a message reached ID " + std::to_string(id) + " through a module that does not hold it", message);
         if (passed != handedOver)
             fault("a message reached ID " + std::to_string(id) + " changed", message);
         reached.insert(id);
+        if (reached.count(id) > named.byElements.count(id))
+            fault("a message reached ID " + std::to_string(id) + " more often than its elements name it", message);
     }
     const rs485::MessageLine line = rs485::inspectMessage(message);
     if (line.complete && line.name != "scan" && DeviceTable::validId(line.device) && before[size_t(line.device)].inUse
@@ -204,7 +222,6 @@ void receive(std::string_view given)
     const std::optional<std::string> data = scanData(message, scanned);
     if (data)
         checkScanFields(message, *data);
-    const auto after = tableNow();
     for (int id = 0; id < DeviceTable::kRows; ++id) {
         const Row &was = before[size_t(id)];
         const Row &is = after[size_t(id)];
@@ -212,7 +229,7 @@ void receive(std::string_view given)
             continue;
         if (was.inUse)
             fault("a scan reply took ID " + std::to_string(id) + " from its device", message);
-        if (!named.count(id) || id < 1 || id > 254)
+        if (!named.anywhere.count(id) || id < 1 || id > 254)
             fault("a scan reply added ID " + std::to_string(id) + ", which it does not name", message);
         if (data && scanned == id)
             if (const std::optional<ScanReply> reply = parseScanReply(*data); reply && is.module != moduleFor(*reply))
