@@ -30,16 +30,19 @@ void GroupTraffic::clearSlices()
 
 bool GroupTraffic::deviceIdOfTag(int &id) const
 {
+    // Every `id` among those attributes is read and the last one counts, as the modules read
+    // them; without one the element names nobody.
     id = -1;
-    const std::string *value = scanner_.attribute("id", kDeviceAttributes);
-    if (!value)
-        return true;   // names nobody
-    const std::string_view digits = trimmedBlanks(*value);
-    int n = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-    if (error != std::errc() || end != digits.data() + digits.size() || digits.empty())
-        return false;
-    id = n;
+    for (int i = 0; i < std::min(scanner_.attributeCount(), kDeviceAttributes); ++i) {
+        if (scanner_.attributeName(i) != "id")
+            continue;
+        const std::string_view digits = trimmedBlanks(scanner_.attributeValue(i));
+        int n = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+        if (error != std::errc() || end != digits.data() + digits.size() || digits.empty())
+            return false;
+        id = n;
+    }
     return true;
 }
 
