@@ -54,31 +54,6 @@ std::string trimmedBlanks(std::string_view s)
     return std::string(s.substr(0, end == std::string_view::npos ? 0 : end + 1));
 }
 
-// The script's bytes; zeros once they run out.
-class Input {
-public:
-    Input(const uint8_t *data, size_t size) : data_(data), size_(size) {}
-    bool more() const { return at_ < size_; }
-    uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
-    unsigned word()
-    {
-        const unsigned high = byte();
-        return high << 8 | byte();
-    }
-    std::string text()
-    {
-        const size_t n = std::min<size_t>(word(), size_ - at_);
-        std::string t(reinterpret_cast<const char *>(data_ + at_), n);
-        at_ += n;
-        return t;
-    }
-
-private:
-    const uint8_t *data_;
-    size_t size_;
-    size_t at_ = 0;
-};
-
 // What a reply must match to answer a request: device, element and, but for scans, request ID.
 using Key = std::tuple<int, std::string, int>;
 Key keyOf(const MessageLine &m) { return {m.device, m.name, m.name == "scan" ? -1 : m.id}; }
@@ -102,7 +77,7 @@ public:
         window_ = BusMaster::kLateReplyWindowMs + master_.longestWaitMs(kMaxLineLength + 2) + 1;
     }
 
-    void step(Input &in)
+    void step(fuzz::InputReader &in)
     {
         const auto code = BusStep(in.byte() % uint8_t(BusStep::Count));
         inStep_.clear();
@@ -116,7 +91,7 @@ public:
         }
         case BusStep::SendText:
             freeText_ = true;
-            master_.send(in.text().c_str(), now_);
+            master_.send(std::string(in.bytes(in.word())).c_str(), now_);
             break;
         case BusStep::Scan: {
             const int device = in.byte();
@@ -160,7 +135,7 @@ public:
             }
             break;
         case BusStep::Bytes:
-            arrive(in.text());
+            arrive(std::string(in.bytes(in.word())));
             break;
         case BusStep::Clear:
             clear(in.byte());
@@ -441,7 +416,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 2 || size > VEXA_FUZZ_MAX_LEN)
         return -1;
-    Input in(data, size);
+    fuzz::InputReader in(data, size);
     const QList<int> &speeds = Rs485Settings::speeds();
     const int speed = speeds[in.byte() % speeds.size()];
     const int timeoutMs = std::min(Rs485Settings::kMinTimeoutMs + 20 * in.byte(), Rs485Settings::kMaxTimeoutMs);

@@ -34,31 +34,11 @@ namespace {
     std::abort();
 }
 
-// The input's bytes; zeros once they run out.
-class Input {
-public:
-    Input(const uint8_t *data, size_t size) : data_(data), size_(size) {}
-    bool more() const { return at_ < size_; }
-    uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
-    std::vector<uint8_t> bytes(size_t n)
-    {
-        n = std::min(n, size_ - at_);
-        std::vector<uint8_t> b(data_ + at_, data_ + at_ + n);
-        at_ += n;
-        return b;
-    }
-
-private:
-    const uint8_t *data_;
-    size_t size_;
-    size_t at_ = 0;
-};
-
 using fuzz::ReplyPlan;
 
 class ScriptedLoader : public LoaderPort {
 public:
-    ScriptedLoader(Input &in, sim::FirmwareLoader &loader) : in_(in), loader_(loader) {}
+    ScriptedLoader(fuzz::InputReader &in, sim::FirmwareLoader &loader) : in_(in), loader_(loader) {}
 
     int selectPort(const QString &) override { return 1; }
 
@@ -84,14 +64,17 @@ public:
             arrive(reply);
             break;
         case ReplyPlan::AfterNoise: {
-            std::vector<uint8_t> noisy = in_.bytes(in_.byte() % 16);
+            const std::string_view noise = in_.bytes(in_.byte() % 16);
+            std::vector<uint8_t> noisy(noise.begin(), noise.end());
             noisy.insert(noisy.end(), reply.begin(), reply.end());
             arrive(noisy);
             break;
         }
-        case ReplyPlan::Replaced:
-            arrive(in_.bytes(in_.byte()));
+        case ReplyPlan::Replaced: {
+            const std::string_view bytes = in_.bytes(in_.byte());
+            arrive({bytes.begin(), bytes.end()});
             break;
+        }
         case ReplyPlan::None:
             break;
         case ReplyPlan::Abort:
@@ -126,12 +109,12 @@ private:
             onDataReceived();
     }
 
-    Input &in_;
+    fuzz::InputReader &in_;
     sim::FirmwareLoader &loader_;
     QByteArray waiting_;
 };
 
-std::vector<PackageRecord> recordsOf(Input &in)
+std::vector<PackageRecord> recordsOf(fuzz::InputReader &in)
 {
     std::vector<PackageRecord> records(1 + in.byte() % 5);
     for (PackageRecord &r : records) {
@@ -172,10 +155,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size > VEXA_FUZZ_MAX_LEN)
         return -1;
-    Input in(data, size);
+    fuzz::InputReader in(data, size);
     const int deviceId = 1 + in.byte() % 254;
     sim::FirmwareLoader loader(deviceId);
-    const uint16_t deviceClass = uint16_t(in.byte() << 8 | in.byte());
+    const uint16_t deviceClass = uint16_t(in.word());
     const int major = in.byte(), minor = in.byte(), build = in.byte() % 2 ? in.byte() : -1;
     loader.setIdentity(deviceClass, major, minor, build);
     const std::vector<PackageRecord> records = recordsOf(in);
