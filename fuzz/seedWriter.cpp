@@ -1,20 +1,28 @@
 // Writes the seed corpora of the fuzz targets with the program's own writers: a processor's
 // session with a simulated device (the replies it gets, the bytes on the bus, every settings
-// text it saves), the host's files and vexa.conf, firmware packages and the loader's replies.
+// text it saves, its requests and replies as bus master scripts), the host's files, vexa.conf
+// and rs485.conf, simulated devices' scan replies, a group's device list and traffic, firmware
+// packages, the loader's replies and updates against it.
 // Usage: vexa_fuzz_seeds CORPUS_FOLDER PROJECT_FOLDER (the projects to take, data/samples/).
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "busScript.h"
 #include "deviceModule.h"
 #include "firmwareFraming.h"
 #include "firmwareLoader.h"
 #include "firmwarePackage.h"
 #include "fuzzSupport.h"
+#include "groupTexts.h"
+#include "loaderScript.h"
 #include "moduleClock.h"
+#include "rs485Settings.h"
+#include "scan.h"
 #include "settingsFile.h"
 #include "simBus.h"
 #include "vexaConfig.h"
@@ -24,6 +32,14 @@ using namespace vexa;
 namespace {
 
 QString corpusRoot;
+
+// The processor's session: each request line with the replies it brought, and every reply line.
+struct Exchange {
+    QByteArray request;
+    QByteArray replies;
+};
+std::vector<Exchange> sessionExchanges;
+QByteArray sessionReplies;
 
 void writeSeed(const char *target, const QString &name, const QByteArray &bytes)
 {
@@ -93,6 +109,7 @@ void processorSession(fuzz::DeviceModule &module)
             const std::string reply = bus.takeDue(now);
             wire += QByteArray::fromStdString(reply);
             replies += reply;
+            sessionExchanges.push_back({line, QByteArray::fromStdString(reply)});
         }
         now += 0.3;
         for (const QByteArray &raw : QByteArray::fromStdString(replies).split('\n')) {
@@ -107,6 +124,7 @@ void processorSession(fuzz::DeviceModule &module)
         device.update(fuzz::DeviceModule::kId);
     }
     writeSeed("processor_receive", "session", received.left(8192));
+    sessionReplies = received;
     for (int at = 0, part = 0; at < wire.size() && part < 8; at += 4000, ++part)
         writeSeed("rs485_lines", QString("bus-%1").arg(part), withLead(char(part * 9), wire.mid(at, 4000)));
 
@@ -206,6 +224,167 @@ void firmwarePackages()
         writeSeed("firmware_frames", QString("update-chunks-%1").arg(int(uint8_t(lead))), withLead(lead, replies));
 }
 
+// rs485.conf as the module writes it.
+void rs485Settings()
+{
+    const QString folder = corpusRoot + "/rs485_conf/";
+    rs485::Rs485Settings settings;
+    settings.save(folder + "default.conf");
+    settings.port = "tcp://192.168.1.20:4001";
+    settings.speed = 38400;
+    settings.timeoutMs = 250;
+    settings.direction = rs485::TransmitDirection::Rts;
+    settings.save(folder + "gateway-rts.conf");
+    settings.port = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K3B2C-if00-port0";
+    settings.speed = 9600;
+    settings.timeoutMs = rs485::Rs485Settings::kMaxTimeoutMs;
+    settings.direction = rs485::TransmitDirection::Automatic;
+    settings.save(folder + "adapter-slow.conf");
+}
+
+// The bus master's scripts: the processor's session as the module sent it and the simulated
+// device answered, and the cases the master is there for.
+void busMasterScripts()
+{
+    using fuzz::BusScript;
+    constexpr int k115200 = 4, k110ms = 5;
+    size_t next = 0;
+    for (int part = 0; part < 3 && next < sessionExchanges.size(); ++part) {
+        BusScript script(k115200, k110ms);
+        for (; next < sessionExchanges.size() && script.bytes().size() < 3500; ++next)
+            script.sendText(sessionExchanges[next].request.toStdString()).wait(2).arrive(
+                sessionExchanges[next].replies.toStdString()).wait(1);
+        writeSeed("bus_master", QString("session-%1").arg(part), QByteArray::fromStdString(script.bytes()));
+    }
+    const auto write = [](const char *name, const BusScript &script) {
+        writeSeed("bus_master", name, QByteArray::fromStdString(script.bytes()));
+    };
+    write("answers", BusScript(k115200, k110ms).send(1, 2).answer(0).wait(1).answer(0).scan(7).wait(120).send(2, 1).answer(0));
+    write("late-replies", BusScript(k115200, k110ms).send(1, 2).wait(150).answer(1).answer(0).wait(300).answer(1).wait(5000).answer(1));
+    write("echo", BusScript(k115200, k110ms).send(2, 1).echo().answer(0).scan(5).echo().wait(200).send(3, 1).arrive("<set device = \"03\" id").echo().wait(300));
+    write("foreign-ids", BusScript(k115200, k110ms).send(3, 2).wrongAnswer(0, 0).wrongAnswer(0, 1).wrongAnswer(0, 2).wrongAnswer(0, 3)
+                             .wrongAnswer(0, 4).wrongAnswer(0, 5).answer(0).scan(254).wrongAnswer(0, 5).answer(0));
+    write("chunks", BusScript(0, 0).send(1, 1).chunkedAnswer(0, 20, 3).send(1, 1).chunkedAnswer(0, 40, 15).send(1, 1).chunkedAnswer(0, 60, 25.5));
+    write("noise-and-link", BusScript(5, 250).send(1, 2).arrive(std::string("\x00\xff<set dev", 10)).failWrites(2).link().send(4, 1).link()
+                                .wait(2000).answer(0).clear(1).scan(9).send(255, 1).wait(300).send(0, 1).wait(300));
+    write("many-devices", BusScript(k115200, k110ms).scan(20).send(1, 2).send(2, 2).send(3, 2).scan(21).wait(400).answer(0).answer(1).wait(400));
+}
+
+// What the host's receive function gets: the processor's replies (ID 1) and the scan replies of
+// simulated devices of each kind: served in generation 2, generation 1, a class nobody serves.
+void hostReceiveMessages()
+{
+    znsim::SimBus bus(115200, 1.0, 7);
+    bus.addDevice(3, 0x0310, {2, 3, 0}, true);
+    bus.addDevice(4, 0x0420, {2, 5, 1}, false);
+    bus.addDevice(5, 0x0310, {1, 8, 0}, true);
+    bus.addDevice(12, 0x0999, {2, 2, 4}, true);
+    double now = 10;
+    QByteArray scans;
+    for (int id : {3, 4, 5, 12, 13}) {
+        char request[kScanBufferSize];
+        scanRequest(id, request);
+        bus.receive(request, std::strlen(request), now);
+        now += 0.2;
+        for (const QByteArray &line : QByteArray::fromStdString(bus.takeDue(now)).split('\n'))
+            if (!line.trimmed().isEmpty())
+                scans += line.trimmed() + "\n";
+    }
+    writeSeed("host_receive", "scan-replies", scans);
+    writeSeed("host_receive", "session", sessionReplies.left(8192));
+    writeSeed("host_receive", "scans-then-replies", (scans + sessionReplies).left(8192));
+}
+
+// The device list as the host hands it to a group (IDs in use with their names), then replies.
+void groupDeviceLists()
+{
+    const auto entry = [](int id, bool inUse, const QByteArray &name) {
+        QByteArray field = name.left(int(sizeof(DeviceListEntry::name)));
+        field.append(QByteArray(int(sizeof(DeviceListEntry::name)) - field.size(), '\0'));
+        return QByteArray(1, char(id)) + char(inUse ? 1 : 0) + field;
+    };
+    QByteArray list;
+    int count = 0;
+    for (int id = 1; id <= 40; ++id, ++count)
+        list += entry(id, id != 9, "Main " + QByteArray::number(id));
+    list += entry(65, true, "B\xfchne");
+    list += entry(97, true, "Front fill left ");
+    list += entry(129, true, "ABCDEFGHIJKLMNOPQRST");
+    list += entry(233, true, "Delay tower");
+    count += 4;
+    writeSeed("group_receive", "list", QByteArray(1, char(count)) + list);
+    writeSeed("group_receive", "list-and-replies", QByteArray(1, char(count)) + list + sessionReplies.left(6000));
+}
+
+// A group's traffic to its processors: the remote-send text of an edit of its controls, of its
+// equaliser and of a preset recall.
+void groupTraffic()
+{
+    fuzz::DeviceModule group("octalink");
+    const DeviceExports &device = group.exports();
+    const int32_t id = fuzz::DeviceModule::kId;
+    std::vector<DeviceListEntry> list(kDeviceListEntries);
+    for (DeviceListEntry &e : list)
+        e.inUse = 1;
+    const struct {
+        const char *name;
+        std::string edit;
+    } edits[] = {
+        {"controls", fuzz::everyGainEdited()},
+        {"equaliser", fuzz::groupEdit("<equalizer enabled = \"1\">\r\n"
+                                      "  <filter channel = \"3\" nr = \"2\" gain = \"3\" freq = \"80\" q = \"2\" on = \"1\"/>\r\n"
+                                      "  <filter channel = \"1\" nr = \"10\" gain = \"-12.0\" freq = \"16000.0\" q = \"0.7\" on = \"0\"/>\r\n"
+                                      "</equalizer>\r\n")},
+        {"preset", fuzz::groupEdit("<presets preset = \"5\"/>\r\n")},
+    };
+    for (const auto &e : edits) {
+        group.create(false);
+        device.load(fuzz::groupWithSends().c_str(), id, ModeWholeSettings);
+        device.listUpdate(list.data(), id);
+        device.load(e.edit.c_str(), id, ModeGroupTraffic);
+        std::string buffer(kGroupBufferSize, '\0');
+        if (device.poll(1, id) == 1)
+            device.buffer(buffer.data(), id);
+        const QByteArray text(buffer.c_str());
+        if (text.isEmpty())
+            std::fprintf(stderr, "the group sent nothing for its %s\n", e.name);
+        else
+            writeSeed("group_traffic", e.name, text.left(65536));
+        group.destroy();
+    }
+}
+
+// Updates against the simulated loader: intact, with timeouts, read-backs that differ, replies
+// in pieces, after noise, twice or replaced, and an abort.
+void firmwareUpdates()
+{
+    using fuzz::LoaderScript;
+    using fuzz::ReplyPlan;
+    using Fault = sim::FirmwareLoader::Fault;
+    constexpr uint8_t both = fuzz::kRecordWrites | fuzz::kRecordReadsBack;
+    const auto package = [&](int build) {
+        LoaderScript script(1, 0x1010, 2, 5, build);
+        script.records({{0, 1, 0, 0, 0}, {both, 128, 0, 1, 7}, {both, 17, 0, 2, 9}, {0, 1, 0, 0, 0}, {fuzz::kRecordWrites, 64, 1, 0, 5}});
+        return script;
+    };
+    const auto write = [](const char *name, const LoaderScript &script) {
+        writeSeed("firmware_update", name, QByteArray::fromStdString(script.bytes()));
+    };
+    // Replies beyond the script come whole.
+    write("intact", package(1));
+    write("short-identity", package(-1));
+    write("timeouts", package(1).reply(ReplyPlan::Whole).reply(ReplyPlan::None).reply(ReplyPlan::Whole).reply(ReplyPlan::None));
+    write("read-back-differs", package(1).reply(ReplyPlan::Whole).reply(ReplyPlan::Whole)
+                                   .reply(ReplyPlan::LoaderFault, {uint8_t(Fault::ReadBackDiffers)})
+                                   .reply(ReplyPlan::Whole).reply(ReplyPlan::LoaderFault, {uint8_t(Fault::ReadBackShort)}));
+    write("wrong-address", package(1).reply(ReplyPlan::LoaderFault, {uint8_t(Fault::WrongAddress)})
+                               .reply(ReplyPlan::LoaderFault, {uint8_t(Fault::ReadBackUnanswered)}).reply(ReplyPlan::Whole)
+                               .reply(ReplyPlan::LoaderFault, {uint8_t(Fault::NoReply)}));
+    write("pieces-noise-twice", package(1).reply(ReplyPlan::Pieces, {5}).reply(ReplyPlan::AfterNoise, {3, 0xF0, 0xFF, 0x00})
+                                    .reply(ReplyPlan::Twice).reply(ReplyPlan::Replaced, {4, 0x01, 0x00, 0x01, 0xF0}));
+    write("abort", package(1).reply(ReplyPlan::Whole).reply(ReplyPlan::Whole).reply(ReplyPlan::Abort));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -221,5 +400,11 @@ int main(int argc, char **argv)
     projectTexts(QString::fromLocal8Bit(argv[2]));
     configTexts();
     firmwarePackages();
+    rs485Settings();
+    busMasterScripts();
+    hostReceiveMessages();
+    groupDeviceLists();
+    groupTraffic();
+    firmwareUpdates();
     return 0;
 }

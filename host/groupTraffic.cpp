@@ -30,16 +30,19 @@ void GroupTraffic::clearSlices()
 
 bool GroupTraffic::deviceIdOfTag(int &id) const
 {
+    // Every `id` among those attributes is read and the last one counts, as the modules read
+    // them; without one the element names nobody.
     id = -1;
-    const std::string *value = scanner_.attribute("id", kDeviceAttributes);
-    if (!value)
-        return true;   // names nobody
-    const std::string_view digits = trimmedBlanks(*value);
-    int n = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-    if (error != std::errc() || end != digits.data() + digits.size() || digits.empty())
-        return false;
-    id = n;
+    for (int i = 0; i < std::min(scanner_.attributeCount(), kDeviceAttributes); ++i) {
+        if (scanner_.attributeName(i) != "id")
+            continue;
+        const std::string_view digits = trimmedBlanks(scanner_.attributeValue(i));
+        int n = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+        if (error != std::errc() || end != digits.data() + digits.size() || digits.empty())
+            return false;
+        id = n;
+    }
     return true;
 }
 
@@ -49,7 +52,7 @@ bool GroupTraffic::split(std::string_view text)
     clearSlices();
     scanner_.setNormalize(false);
     scanner_.load(text);
-    int depth = 0;
+    openElements_.clear();
     size_t elementStart = 0;
     size_t partStart = 0;
     elementIds_.clear();
@@ -57,7 +60,7 @@ bool GroupTraffic::split(std::string_view text)
         const XmlPart part = scanner_.part();
         const bool start = part == XmlPart::StartTag;
         if (start || part == XmlPart::EmptyTag) {
-            if (depth == 0) {
+            if (openElements_.empty()) {
                 elementStart = partStart;
                 elementIds_.clear();
             }
@@ -68,14 +71,18 @@ bool GroupTraffic::split(std::string_view text)
                 if (id >= 0 && id < kIds && std::find(elementIds_.begin(), elementIds_.end(), id) == elementIds_.end())
                     elementIds_.push_back(id);
             }
-            if (start && ++depth > kDeepestNesting)
-                return false;
+            if (start) {
+                if (int(openElements_.size()) >= kDeepestNesting)
+                    return false;
+                openElements_.push_back(scanner_.name());
+            }
         } else if (part == XmlPart::EndTag) {
-            --depth;
-            if (depth < 0)
+            // An end tag closes the element open last, by name, or the modules refuse the text.
+            if (openElements_.empty() || openElements_.back() != scanner_.name())
                 return false;
+            openElements_.pop_back();
         }
-        if (depth == 0 && part != XmlPart::CharData && !elementIds_.empty()) {
+        if (openElements_.empty() && part != XmlPart::CharData && !elementIds_.empty()) {
             // A whole top-level element ends here: it goes to every ID it names.
             const std::string_view element = text.substr(elementStart, scanner_.offset() - elementStart);
             for (int id : elementIds_) {
@@ -89,7 +96,7 @@ bool GroupTraffic::split(std::string_view text)
         }
         partStart = scanner_.offset();
     }
-    return !scanner_.malformed() && depth == 0;
+    return !scanner_.malformed() && openElements_.empty();
 }
 
 const std::string *GroupTraffic::textFor(int id) const

@@ -20,8 +20,9 @@ public:
 
     // Splits the text into its top-level elements and gives each to every ID that one of its
     // `device` tags names. False when the text must go whole to every processor instead: it is
-    // not well-formed, not closed, nested deeper than the modules read, or a device ID is not a
-    // plain number (each processor refuses such a text whole, and so they still shall).
+    // not well-formed, not closed, an end tag closes another element than the one open, it is
+    // nested deeper than the modules read, or a device ID is not a plain number (each processor
+    // refuses such a text whole, and so they still shall).
     bool split(std::string_view text);
     // The elements for that ID since the last split, or null when none names it.
     const std::string *textFor(int id) const;
@@ -34,6 +35,7 @@ private:
     std::array<std::string, kIds> slices_;
     std::vector<int> touched_;
     std::vector<int> elementIds_;
+    std::vector<std::string> openElements_;
 };
 
 } // namespace vexa

@@ -265,25 +265,26 @@ void TrafficLoop::receive(const char *message)
     const int length = copyText(copy.data(), message, kReceiveLimit);
     xml.setNormalize(false);
     xml.load(std::string_view(copy.data(), size_t(length)));
+    // Each top-level element is routed once, at its end, by the device attribute of its own start
+    // tag: one without it names no instance, and what is nested inside it names none either.
+    int depth = 0;
     int deviceId = -1;
-    bool open = false;
     bool scanReply = false;
     bool badAttribute = false;
     while (xml.scan()) {
         switch (xml.part()) {
         case platform::XmlPart::StartTag:
-            open = true;
+            if (depth++ > 0)
+                break;
             scanReply = xml.name() == "scan";
-            [[fallthrough]];
-        case platform::XmlPart::EmptyTag:
-            if (open)
-                if (const std::string *device = xml.attribute("device", 6)) {
-                    deviceId = platform::parseHex(*device);
-                    badAttribute = deviceId < 0;
-                }
+            deviceId = -1;
+            if (const std::string *device = xml.attribute("device", 6)) {
+                deviceId = platform::parseHex(*device);
+                badAttribute = badAttribute || deviceId < 0;
+            }
             break;
         case platform::XmlPart::CharData:
-            if (open && scanReply) {
+            if (depth == 1 && scanReply) {
                 if (const auto reply = parseScanReply(xml.content())) {
                     if (handleScanReply(devices_, pending_, deviceId, *reply))
                         notify(onDeviceListChanged);
@@ -295,8 +296,7 @@ void TrafficLoop::receive(const char *message)
             }
             break;
         case platform::XmlPart::EndTag:
-            open = false;
-            if (!scanReply)
+            if (depth > 0 && --depth == 0 && !scanReply)
                 deliver(deviceId, copy.data());
             break;
         default:

@@ -340,14 +340,6 @@ void BusMaster::handleLine(std::string line, double now)
 {
     // The host gets the element alone, without what a line may carry after it.
     line.erase(line.find_last_not_of(" \t\r") + 1);
-    if (line == lastWritten_) {
-        ++counters_.echoes;
-        if (!echoReported_) {
-            echoReported_ = true;
-            debug("the adapter echoes what is sent; echoes are skipped", now);
-        }
-        return;
-    }
     MessageLine info = line.size() <= kMaxLineLength ? inspectMessage(line) : MessageLine{};
     if (!info.complete) {
         // The rest of a reply cut short, then a whole one: keep the whole one.
@@ -362,6 +354,16 @@ void BusMaster::handleLine(std::string line, double now)
         counters_.strayBytes += line.size() - last.size();
         line = std::string(last);
         info = lastInfo;
+    }
+    // The echo of the request, also behind the rest of a reply cut short: it names the
+    // request's own device and ID, and would otherwise pass for its answer.
+    if (line == lastWritten_) {
+        ++counters_.echoes;
+        if (!echoReported_) {
+            echoReported_ = true;
+            debug("the adapter echoes what is sent; echoes are skipped", now);
+        }
+        return;
     }
     if (!isDeviceId(info.device)) {
         ++counters_.dropped;

@@ -38,6 +38,9 @@ TEST(GroupTrafficSplit, EachIdGetsTheElementsThatNameIt)
          {{7, "<device id = \" 7 \"><device id = \"8\"/></device>\r\n"}, {8, "<device id = \" 7 \"><device id = \"8\"/></device>\r\n"}}},
         {"<device id = \"300\"/><device id = \"-2\"/>", {}},   // outside the table: nobody
         {"<device name = \"a\" version = \"2\" alias = \"\" x = \"1\" id = \"5\"/>", {}},   // beyond the four read
+        // Two IDs among the four: the last counts, as the modules read it.
+        {"<device id = \"4\" name = \"a\" version = \"2\" id = \"5\"/>",
+         {{5, "<device id = \"4\" name = \"a\" version = \"2\" id = \"5\"/>\r\n"}}},
     };
     GroupTraffic traffic;
     for (const Case &c : cases) {
@@ -55,7 +58,8 @@ TEST(GroupTrafficSplit, TextsTheProcessorsWouldRefuseGoWholeToAll)
         deep += "<a>";
     for (const std::string &text :
          {std::string("<device id = \"3\"><a></device>"), std::string("<device id = \"3\">"),
-          std::string("<device id = \"3\"/></x>"), std::string("<device id = \"x3\"/>"),
+          std::string("<device id = \"3\"/></x>"), std::string("<device id = \"3\"/><device id = \"4\"><a></a></x>"),
+          std::string("<device id = \"x3\"/>"), std::string("<device id = \"3\" name = \"a\" id = \"x\"/>"),
           std::string("<device id = \"3.0\"/>"), std::string("<device id = \"99999999999\"/>"),
           std::string("<device id = \"\"/>"), "<device id = \"3\">" + deep}) {
         SCOPED_TRACE(text.substr(0, 40));

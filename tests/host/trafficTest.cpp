@@ -344,7 +344,12 @@ INSTANTIATE_TEST_SUITE_P(
         RouteCase{"TwoElements", "<a device = \"0A\">1</a><b device = \"0B\">2</b>",
                   {"zn_230.DEVICE_PUTXML(10,<a device = \"0A\">1</a><b device = \"0B\">2</b>)",
                    "zn_230.DEVICE_PUTXML(11,<a device = \"0A\">1</a><b device = \"0B\">2</b>)"}},
-        RouteCase{"ScanReplyIsNotDelivered", "<scan device = \"0A\">03100204</scan>", {}}),
+        RouteCase{"ScanReplyIsNotDelivered", "<scan device = \"0A\">03100204</scan>", {}},
+        // Each element by its own start tag, once: not by the element before it, not by one inside it.
+        RouteCase{"ElementWithoutDeviceAfterAnother", "<a device = \"0A\">1</a><b>2</b>",
+                  {"zn_230.DEVICE_PUTXML(10,<a device = \"0A\">1</a><b>2</b>)"}},
+        RouteCase{"NestedElementOnceByItsOwnTag", "<set device = \"0A\"><x device = \"0B\"></x></set>",
+                  {"zn_230.DEVICE_PUTXML(10,<set device = \"0A\"><x device = \"0B\"></x></set>)"}}),
     [](const testing::TestParamInfo<RouteCase> &info) { return std::string(info.param.name); });
 
 TEST_F(Traffic, BinaryGarbageNeverCrashesOrChangesTheTable)

@@ -4,6 +4,8 @@
 #include <QEventLoop>
 #include <algorithm>
 
+#include "serialPort.h"
+
 namespace vexa::firmware {
 namespace {
 
@@ -17,11 +19,14 @@ qint64 wireBytesOf(const PackageRecord &record)
 
 } // namespace
 
-FirmwareUpdate::FirmwareUpdate(QObject *parent) : QObject(parent)
+FirmwareUpdate::FirmwareUpdate(QObject *parent) : FirmwareUpdate(std::make_unique<SerialPort>(), parent) {}
+
+FirmwareUpdate::FirmwareUpdate(std::unique_ptr<LoaderPort> port, QObject *parent)
+    : QObject(parent), port_(std::move(port))
 {
     busLink_.onFrameReceived = [this] { onFrameReceived(); };
-    serial_.onDataReceived = [this] {
-        const QByteArray chunk = serial_.readAvailable();
+    port_->onDataReceived = [this] {
+        const QByteArray chunk = port_->readAvailable();
         busLink_.feed({reinterpret_cast<const std::uint8_t *>(chunk.constData()),
                        static_cast<std::size_t>(chunk.size())});
     };
@@ -34,17 +39,16 @@ void FirmwareUpdate::checkConnection(const QString &port, int deviceId)
     if (running_)
         return;
     deviceId_ = deviceId;
-    serial_.selectPort(port);
+    port_->selectPort(port);
     FirmwareFraming::Buffer frame;
     const std::uint8_t data = kDeviceInfoData;
     const int length = busLink_.encode(deviceId_, kDeviceInfoCommand, 0, 0, {&data, 1}, 1, frame);
     reply_ = false;
-    const int sent = serial_.send({frame.data(), static_cast<std::size_t>(length)});
+    const int sent = port_->send({frame.data(), static_cast<std::size_t>(length)});
     timeout_ = false;
     ConnectionCheck check;
     if (sent == 0) {
-        timeoutTimer_.start(timing_.replyTimeoutMs);
-        waitForReplyOrTimeout();
+        awaitReply();
         check.connected = reply_;
     }
     if (check.connected)
@@ -70,7 +74,7 @@ void FirmwareUpdate::onFrameReceived()
     if (busLink_.addressByte() != (deviceId_ & 0xFF))
         return;
     timeoutTimer_.stop();
-    serial_.discardInput();
+    port_->discardInput();
     reply_ = true;
 }
 
@@ -78,7 +82,7 @@ void FirmwareUpdate::onTimeout()
 {
     timeoutTimer_.stop();
     timeout_ = true;
-    serial_.discardInput();
+    port_->discardInput();
 }
 
 bool FirmwareUpdate::abort()
@@ -98,13 +102,17 @@ void FirmwareUpdate::request(std::uint8_t command, std::uint8_t argumentA, std::
     reply_ = false;
     // A send that fails runs into the timeout like a lost reply.
     if (length > 0)
-        serial_.send({frame.data(), static_cast<std::size_t>(length)});
-    timeoutTimer_.start(timing_.replyTimeoutMs);
-    waitForReplyOrTimeout();
+        port_->send({frame.data(), static_cast<std::size_t>(length)});
+    awaitReply();
 }
 
-void FirmwareUpdate::waitForReplyOrTimeout()
+void FirmwareUpdate::awaitReply()
 {
+    // A reply that came while the request was sent needs no timer: one left running would
+    // fire in a later step, and a pause would count it as its own timeout.
+    if (reply_)
+        return;
+    timeoutTimer_.start(timing_.replyTimeoutMs);
     while (!reply_ && !timeout_)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }

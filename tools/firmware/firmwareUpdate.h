@@ -6,12 +6,13 @@
 
 #include <QObject>
 #include <QTimer>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "firmwareFraming.h"
 #include "firmwarePackage.h"
-#include "serialPort.h"
+#include "loaderPort.h"
 
 namespace vexa::firmware {
 
@@ -50,7 +51,9 @@ class FirmwareUpdate : public QObject {
 public:
     static constexpr int kRetries = 3;
 
+    // On the adapter's serial port.
     explicit FirmwareUpdate(QObject *parent = nullptr);
+    explicit FirmwareUpdate(std::unique_ptr<LoaderPort> port, QObject *parent = nullptr);
 
     void setTiming(const UpdateTiming &timing) { timing_ = timing; }
 
@@ -77,13 +80,14 @@ private:
     // Sends one request and waits for its reply or the timeout.
     void request(std::uint8_t command, std::uint8_t argumentA, std::uint8_t argumentB,
                  std::span<const std::uint8_t> data, int dataLength);
-    void waitForReplyOrTimeout();
+    // After a request went out: waits for its reply, unless it came already, or the timeout.
+    void awaitReply();
     void pause(int milliseconds);
     bool readBackMatches(const PackageRecord &record) const;
     std::optional<DeviceIdentity> identityFromReply() const;
 
     FirmwareFraming busLink_;
-    SerialPort serial_;
+    std::unique_ptr<LoaderPort> port_;
     QTimer timeoutTimer_;
     UpdateTiming timing_;
 

@@ -5,31 +5,25 @@
 #include <QObject>
 #include <QByteArray>
 #include <QSerialPort>
-#include <functional>
-#include <span>
+
+#include "loaderPort.h"
 
 namespace vexa::firmware {
 
-class SerialPort : public QObject {
+class SerialPort : public QObject, public LoaderPort {
     Q_OBJECT
 public:
     static constexpr qint32 kBaudRate = 19200;
 
     explicit SerialPort(QObject *parent = nullptr);
 
-    // Closes the port and remembers the new one. 1 on success, -2 if closing failed, -1 if the
-    // name is not a port name.
-    int selectPort(const QString &portName);
-    // Opens the port first if needed (-3 without a port, -2 if it cannot be opened). 0 when
-    // the bytes went out, -1 if writing failed.
-    int send(std::span<const std::uint8_t> bytes);
-    QByteArray readAvailable();
-    void discardInput();
+    int selectPort(const QString &portName) override;
+    int send(std::span<const std::uint8_t> bytes) override;
+    QByteArray readAvailable() override;
+    void discardInput() override;
 
     const QString &portName() const { return portName_; }
     bool isOpen() const { return port_.isOpen(); }
-
-    std::function<void()> onDataReceived;
 
 private:
     bool open();
