@@ -397,9 +397,16 @@ TEST_F(GroupOnTheBus, AReloadedProjectKeepsTheGroupDrivingBothDevices)
     ASSERT_TRUE(QTest::qWaitFor([] {
         return host->devices().ids().status(1) == "online" && host->devices().ids().status(2) == "online";
     }, 20000));
-    // The project's values are on the devices: the question came and was answered.
+    // The project's values are on the devices: each question came and was answered (devices
+    // that come online at different moments are asked about one after the other), and neither
+    // holds anything back any more.
     ASSERT_TRUE(bus->waitSim(1, "ch2.gain", "-12.0", 30000)) << simGet(1, "ch2.gain").toStdString();
-    vexa::platform::setModalAnswerer({});
+    const auto holdsNothing = [](int id) {
+        char summary[vexa::kCompareSummaryBufferSize] = {};
+        const vexa::DeviceFunctions &f = host->devices().functionsOf(id);
+        return f.getHeld && f.getHeld(id, summary) == 0;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return holdsNothing(1) && holdsNothing(2); }, 30000));
     QWidget *group = groupWindow();
     const QPoint grab = faderKnobCentre(1, -12);
     QTest::mousePress(group, Qt::LeftButton, {}, grab);
@@ -410,6 +417,7 @@ TEST_F(GroupOnTheBus, AReloadedProjectKeepsTheGroupDrivingBothDevices)
     const QString moved = QString::number(control1, 'f', 1);
     EXPECT_TRUE(waitSim(1, "ch2.gain", moved)) << simGet(1, "ch2.gain").toStdString() << " " << moved.toStdString();
     EXPECT_TRUE(waitSim(2, "ch1.gain", moved)) << simGet(2, "ch1.gain").toStdString();
+    vexa::platform::setModalAnswerer({});
 }
 
 TEST_F(GroupOnTheBus, AGroupCopiedIntoAnotherCarriesItsControlsAndEqualiser)
