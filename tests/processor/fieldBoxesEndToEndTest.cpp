@@ -121,6 +121,9 @@ TEST_F(BoxesOnTheBus, MenuShortcutsNeverTakeTheEditingKeysOfAFocusedBox)
 {
     ASSERT_TRUE(ready());
     ASSERT_TRUE(QTest::qWaitForWindowActive(host()));
+    // Ctrl+Z in a box that holds no typing is the workspace's undo: with a step left by an
+    // earlier test of this program it would fire. The keys are checked with nothing to undo.
+    host()->editHistory().clear();
     QStringList fired;
     for (QAction *action : host()->menuBar()->findChildren<QAction *>())
         if (!action->shortcut().isEmpty())
