@@ -472,14 +472,15 @@ TEST_F(GroupOnTheBus, AGroupCopiedIntoAnotherCarriesItsControlsAndEqualiser)
 // Send hands it on.
 TEST_F(GroupOnTheBus, APasteIntoAGroupAsksBeforeItChangesItsOnlineDevices)
 {
-    ASSERT_TRUE(ready());
-    QWidget *driving = groupWindow();
     vexa::DeviceInstances &d = host->devices();
     const int other = kGroupId - 1;
-    if (!d.ids().inUse(other)) {
-        ASSERT_GE(d.addDevice(host->workspace(), other, d.ids().moduleOf(kGroupId), 0), 0);
-        d.functionsOf(other).show(other);
-    }
+    // The driving group's window is the only group window while ready() sets its sends up.
+    if (d.ids().inUse(other))
+        ASSERT_GE(d.destroyInstance(other), 1);
+    ASSERT_TRUE(ready());
+    QWidget *driving = groupWindow();
+    ASSERT_GE(d.addDevice(host->workspace(), other, d.ids().moduleOf(kGroupId), 0), 0);
+    d.functionsOf(other).show(other);
     QWidget *source = nullptr;
     for (QLineEdit *box : host->workspace()->findChildren<QLineEdit *>("editField_ch8"))
         if (box->isVisible() && box->parentWidget() != driving)
@@ -523,6 +524,7 @@ TEST_F(GroupOnTheBus, APasteIntoAGroupAsksBeforeItChangesItsOnlineDevices)
     EXPECT_TRUE(waitSim(1, "ch2.gain", "-17.0")) << simGet(1, "ch2.gain").toStdString();
     EXPECT_TRUE(waitSim(2, "ch1.gain", "-17.0")) << simGet(2, "ch1.gain").toStdString();
     vexa::platform::setModalAnswerer({});
+    d.destroyInstance(other);
 }
 
 } // namespace
