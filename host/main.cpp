@@ -38,20 +38,15 @@ void answerDialogsForAutomatedRuns()
     setDialogAnswerer(answerer);
 }
 
-// Needs no display: it names the folders the program would use.
-std::string helpText(int argc, char **argv)
+// What --help adds after the options. Needs no display: it names the folders the program
+// would use.
+QString helpEpilogue(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const vexa::ProgramFolders folders(QCoreApplication::applicationDirPath());
     const QDir data(folders.dataFolder());
-    const QString text = QStringLiteral(
-        "Usage: vexa [PROJECT]\n"
-        "Configures and monitors DSP loudspeaker processors on an RS-485 bus.\n"
-        "\n"
-        "  PROJECT      a project file (*.vproj) to load at start; without it the bus is\n"
-        "               scanned for devices 1 to 16\n"
-        "  -h, --help   show this help and exit\n"
-        "  --version    show the version and exit\n"
+    return QStringLiteral(
+        "Without PROJECT the bus is scanned for devices 1 to 16.\n"
         "\n"
         "Modules:          %1\n"
         "Sample projects:  %2\n"
@@ -63,11 +58,12 @@ std::string helpText(int argc, char **argv)
         "  VEXA_LOG         a file that receives every message shown, - for standard error\n"
         "  VEXA_DIALOGS     auto: answer every message box unseen, for unattended runs\n"
         "  VEXA_EXIT_AFTER_FIRST_PAINT  1: end once the main window is first painted (start-up\n"
-        "                   timing)\n")
-                             .arg(QDir::toNativeSeparators(folders.moduleFolder()),
-                                  QDir::toNativeSeparators(data.filePath(QStringLiteral("demos"))),
-                                  QDir::toNativeSeparators(data.filePath(QStringLiteral("manual.pdf"))));
-    return text.toStdString();
+        "                   timing)\n"
+        "\n"
+        "Exit status: 0 when the program ends normally, 2 when the command line is wrong.\n")
+        .arg(QDir::toNativeSeparators(folders.moduleFolder()),
+             QDir::toNativeSeparators(data.filePath(QStringLiteral("demos"))),
+             QDir::toNativeSeparators(data.filePath(QStringLiteral("manual.pdf"))));
 }
 
 } // namespace
@@ -75,8 +71,15 @@ std::string helpText(int argc, char **argv)
 int main(int argc, char **argv)
 {
     vexa::platform::ignoreFileSizeLimitSignal();
-    if (vexa::platform::answerInfoOption(argc, argv, "vexa", [&] { return helpText(argc, argv); }))
-        return 0;
+    QCommandLineParser commandLine;
+    commandLine.setApplicationDescription(
+        QStringLiteral("Configures and monitors DSP loudspeaker processors on an RS-485 bus."));
+    commandLine.addPositionalArgument(QStringLiteral("PROJECT"),
+                                      QStringLiteral("a project file (*.vproj) to load at start"),
+                                      QStringLiteral("[PROJECT]"));
+    const vexa::platform::CommandLineRules rules{"vexa", 1, true, [&] { return helpEpilogue(argc, argv); }};
+    if (const auto exitCode = vexa::platform::parseCommandLine(commandLine, vexa::platform::argumentList(argc, argv), rules))
+        return *exitCode;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(vexa::kApplicationName));
     // Lets desktops match the window to its menu entry and icon.
@@ -85,9 +88,7 @@ int main(int argc, char **argv)
 
     vexa::MainWindowOptions options;
     options.programFolder = QCoreApplication::applicationDirPath();
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() > 1)
-        options.projectPath = arguments.at(1);
+    options.projectPath = commandLine.positionalArguments().value(0);
     vexa::MainWindow window(options);
     window.setFormsCreated();
     vexa::platform::exitAfterFirstPaintIfAsked(window);

@@ -1,8 +1,12 @@
-// The usual --help and --version of our programs. Both print on standard output and end the
-// program with 0 before it needs a display, a bus or a settings folder.
+// The version of our programs and how they read their command lines: the same --help, --version
+// and refusal of what they do not know in every one of them, before a display, a bus or a
+// settings folder is needed.
 #pragma once
 
+#include <QCommandLineParser>
+#include <QStringList>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,9 +20,25 @@ VEXA_PLATFORM_API const char *packageVersion();
 // "<program> <version>", the first line of --version.
 VEXA_PLATFORM_API std::string versionLine(std::string_view program);
 
-// When argument 1 is -h or --help, prints help(); when it is --version, prints the version
-// line. Returns true when it printed: the program then ends with 0.
-VEXA_PLATFORM_API bool answerInfoOption(int argc, char **argv, std::string_view program,
-                                        const std::function<std::string()> &help);
+// The exit code of a command line the program cannot run with.
+inline constexpr int kUsageExitCode = 2;
+
+struct CommandLineRules {
+    std::string_view program;  // names the usage line, --version and the error messages
+    int maxPositionals = 0;    // more arguments than the parser names are refused
+    bool takesQtOptions = false;  // a GUI program: Qt's own -platform, -style, ... pass through
+    std::function<QString()> helpEpilogue;  // printed after the generated help, may be empty
+};
+
+// Adds -h/--help and --version to the parser and parses arguments (the program's path first).
+// --help prints the generated help, --version the version line, both on standard output; an
+// unknown option, a missing value or an argument too many is named on standard error. Returns
+// the exit code when the program ends here (0 or kUsageExitCode), nothing when it runs.
+VEXA_PLATFORM_API std::optional<int> parseCommandLine(QCommandLineParser &parser, const QStringList &arguments,
+                                                      const CommandLineRules &rules);
+
+// The program's arguments as the C library passed them, for parsing before an application object
+// exists.
+VEXA_PLATFORM_API QStringList argumentList(int argc, char **argv);
 
 } // namespace vexa::platform

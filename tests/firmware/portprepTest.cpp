@@ -52,37 +52,40 @@ TEST(Portprep, ReportsDriverAndPortAccessWithTheFix)
         LinuxFacts facts;
         std::vector<std::string> expected;
         std::vector<std::string> absent;
+        bool ready;  // nothing to fix: the program ends with 0
     } cases[] = {
         {"ready", {Driver::Loaded, "6.1.0", "ana", {ready}, installed},
          {"Driver ftdi_sio: loaded.", "Adapter rule: installed (/usr/lib/udev/rules.d/60-vexa-rs485-adapters.rules)",
           "/dev/ttyUSB0 (FT232R USB UART): ready"},
-         {"Fix"}},
+         {"Fix"}, true},
         {"not in the group", {Driver::Loaded, "6.1.0", "ana", {notInGroup}, installed},
          {"/dev/ttyUSB1 (FT232R USB UART): you may not open it (it belongs to group dialout).",
           "sudo usermod -aG dialout ana", "log out and in again"},
-         {"udevadm"}},
+         {"udevadm"}, false},
         {"in the group since the last login", {Driver::BuiltIn, "6.1.0", "ana", {needsLogin}, installed},
-         {"built into the kernel", "already in group uucp; log out and in again"}, {"usermod"}},
+         {"built into the kernel", "already in group uucp; log out and in again"}, {"usermod"}, false},
         {"only root may open it, no rule", {Driver::Available, "6.1.0", "ana", {rootOnly}, missing},
          {"loads it when the adapter is plugged in", "Adapter rule 60-vexa-rs485-adapters.rules: not installed.",
           "/etc/udev/rules.d/60-vexa-rs485-adapters.rules", "ATTRS{idVendor}==\"0403\"", "GROUP=\"dialout\"",
           "ATTR{latency_timer}=\"1\"", "ENV{ID_MM_DEVICE_IGNORE}=\"1\"", "udevadm control --reload-rules",
           "install the adapter rule (see above)", "sudo usermod -aG dialout ana"},
-         {"# "}},
+         {"# "}, false},
         {"only root may open it, rule installed after plugging in", {Driver::Loaded, "6.1.0", "ana", {rootOnly}, installed},
          {"Adapter rule: installed", "plug the adapter in again, or run sudo udevadm trigger",
           "sudo usermod -aG dialout ana"},
-         {"not installed", "GROUP="}},
+         {"not installed", "GROUP="}, false},
+        {"a second port not open to the user", {Driver::Loaded, "6.1.0", "ana", {ready, notInGroup}, installed},
+         {"ready, you may open it", "/dev/ttyUSB1 (FT232R USB UART): you may not open it"}, {}, false},
         {"rule switched off", {Driver::Loaded, "6.1.0", "ana", {ready},
                                {AdapterRule::State::SwitchedOff, "/etc/udev/rules.d/60-vexa-rs485-adapters.rules"}},
          {"Adapter rule: switched off by /etc/udev/rules.d/60-vexa-rs485-adapters.rules.",
           "sudo rm /etc/udev/rules.d/60-vexa-rs485-adapters.rules", "ready, you may open it"},
-         {"GROUP="}},
+         {"GROUP="}, false},
         {"no driver, no adapter", {Driver::Missing, "6.1.0-13-amd64", "ana", {}, installed},
          {"Driver ftdi_sio: not found.", "linux-image-6.1.0-13-amd64", "linux-modules-extra-6.1.0-13-amd64",
           "No adapter found. Plug it in once the driver is installed"},
-         {"Adapter ports"}},
-        {"no adapter", {Driver::Loaded, "6.1.0", "ana", {}, installed}, {"No adapter found. Plug it in and run"}, {}},
+         {"Adapter ports"}, false},
+        {"no adapter", {Driver::Loaded, "6.1.0", "ana", {}, installed}, {"No adapter found. Plug it in and run"}, {}, false},
     };
     for (const auto &c : cases) {
         std::ostringstream out;
@@ -91,6 +94,7 @@ TEST(Portprep, ReportsDriverAndPortAccessWithTheFix)
             EXPECT_NE(out.str().find(text), std::string::npos) << c.what << ": " << text << "\n" << out.str();
         for (const std::string &text : c.absent)
             EXPECT_EQ(out.str().find(text), std::string::npos) << c.what << ": " << text << "\n" << out.str();
+        EXPECT_EQ(adapterReady(c.facts), c.ready) << c.what;
     }
 }
 
@@ -130,11 +134,11 @@ TEST(Portprep, FindsTheAdapterRuleAsUdevReadsIt)
 }
 
 #if !defined(_WIN32)
-TEST(Portprep, RunsOnThisSystemAndAlwaysEndsWithZero)
+TEST(Portprep, RunsOnThisSystemAndEndsWithOneWhenSomethingNeedsFixing)
 {
     std::ostringstream out;
     int runs = 0;
-    EXPECT_EQ(portprep(out, [&runs](const std::string &) { return ++runs; }), 0);
+    EXPECT_EQ(portprep(out, [&runs](const std::string &) { return ++runs; }), adapterReady(gatherLinuxFacts()) ? 0 : 1);
     EXPECT_NE(out.str().find("ftdi_sio"), std::string::npos);
     EXPECT_EQ(runs, 0);  // Linux starts nothing
 }

@@ -71,12 +71,15 @@ TEST(FlashtoolProgram, ReportsAPackageItCannotRead)
     EXPECT_EQ(flashtool.log().trimmed(), "error: error reading fwpak file: " + missing);
 }
 
-TEST(PortprepProgram, ReportsAndEndsWithZero)
+// Scripts can tell from the exit code whether the report names something to fix.
+TEST(PortprepProgram, ReportsAndEndsWithOneWhenSomethingNeedsFixing)
 {
     QProcess portprep;
     portprep.start(VEXA_DIST_DIR "/portprep", {});
     ASSERT_TRUE(portprep.waitForFinished(10000));
     EXPECT_EQ(portprep.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(portprep.exitCode(), 0);
-    EXPECT_TRUE(portprep.readAllStandardOutput().contains("Driver ftdi_sio: "));
+    const QByteArray report = portprep.readAllStandardOutput();
+    EXPECT_TRUE(report.contains("Driver ftdi_sio: "));
+    const bool somethingToFix = report.contains("Fix:") || report.contains("No adapter found");
+    EXPECT_EQ(portprep.exitCode(), somethingToFix ? 1 : 0) << report.toStdString();
 }

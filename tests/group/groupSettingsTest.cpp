@@ -2,6 +2,7 @@
 // pastes, the sends with their limit, and texts that cannot be loaded.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTabWidget>
 #include <QTest>
 #include <regex>
@@ -168,6 +169,27 @@ TEST_F(GroupSettingsText, AGroupSavedWithItsControlsClosedComesBackWithNoWindowO
                      ModeProjectLayoutAndData, reloaded.get()));
     ASSERT_TRUE(reloaded->makeVisible());
     EXPECT_EQ(openWindows(*reloaded), Open{});
+}
+
+// The sample project with a group, as the program ships it: control "Tops" drives output 1 of
+// both stacks, "Subs" output 2, and the two are linked.
+TEST_F(GroupSettingsText, TheSampleGroupDrivesBothStacks)
+{
+    QFile sample(QStringLiteral(VEXA_DEMOS_DIR "/Two stacks with a group.vproj"));
+    if (!sample.exists())
+        GTEST_SKIP() << "the build wrote no sample projects";
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    auto mains = another(group::kOctalink, 254);
+    ASSERT_TRUE(load(sample.readAll().toStdString(), ModeProjectLayoutAndData, mains.get()));
+    EXPECT_EQ(mains->name(), "Mains");
+    EXPECT_EQ(mains->controls().channelNames()[1].name, "Tops");
+    EXPECT_EQ(mains->controls().channelNames()[2].name, "Subs");
+    EXPECT_TRUE(mains->controls().link(1));
+    EXPECT_EQ(mains->sends().count(), 4);
+    for (int stack : {1, 2}) {
+        EXPECT_TRUE(mains->sends().get(1, stack, 1) && !mains->sends().get(1, stack, 2)) << stack;
+        EXPECT_TRUE(mains->sends().get(2, stack, 2) && !mains->sends().get(2, stack, 1)) << stack;
+    }
 }
 
 TEST_F(GroupSettingsText, AProjectAppliesOnlyTheInstancesOwnElementAsItsModeAllows)

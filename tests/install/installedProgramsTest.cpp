@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <memory>
 #include <sys/resource.h>
 
 #include "simProcess.h"
@@ -91,28 +92,77 @@ void copyForeignLibraries(const QString &moduleFolder)
 
 } // namespace
 
-TEST(InstalledPrograms, AnswerHelpAndVersionWithoutADisplay)
+// What each program answers to a command line, before it needs a display: help and version,
+// and a clear refusal with exit code 2 of what it does not take.
+TEST(InstalledPrograms, AnswerTheirCommandLinesWithoutADisplay)
 {
     InstalledTree tree;
     ASSERT_TRUE(tree.install());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(name);
-    for (const QString program : {"vexa", "znsim", "flashtool", "portprep"}) {
-        for (const QString option : {"--version", "--help"}) {
-            QProcess process;
-            process.setProcessEnvironment(environment);
-            process.start(tree.program(program), {option});
-            ASSERT_TRUE(process.waitForFinished(10000)) << program.toStdString() << ' ' << option.toStdString();
-            EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-            EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ' ' << option.toStdString();
-            const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    auto run = [&](const QString &program, const QStringList &arguments) {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(environment);
+        process->start(tree.program(program), arguments);
+        EXPECT_TRUE(process->waitForFinished(10000)) << program.toStdString() << ' ' << arguments.join(' ').toStdString();
+        EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+        return process;
+    };
+    const QStringList programs{"vexa", "znsim", "flashtool", "portprep"};
+    for (const QString &program : programs) {
+        for (const QString option : {"--version", "--help", "-h"}) {
+            const auto process = run(program, {option});
+            EXPECT_EQ(process->exitCode(), 0) << program.toStdString() << ' ' << option.toStdString();
+            const QString out = QString::fromUtf8(process->readAllStandardOutput());
             if (option == "--version")
                 EXPECT_EQ(out, program + " " VEXA_VERSION "\n");
             else
-                EXPECT_TRUE(out.startsWith("Usage: " + program)) << out.toStdString();
+                EXPECT_TRUE(out.startsWith("Usage: " + program + " [options]")) << out.toStdString();
         }
     }
+
+    const struct {
+        QString program;
+        QStringList arguments;
+        QString message;  // on standard error
+    } refused[] = {
+        {"vexa", {"--foo"}, "Unknown option 'foo'."},
+        {"znsim", {"--foo"}, "Unknown option 'foo'."},
+        {"flashtool", {"--foo"}, "Unknown option 'foo'."},
+        {"portprep", {"--foo"}, "Unknown option 'foo'."},
+        {"portprep", {"now"}, "unexpected argument 'now'."},
+        {"vexa", {"a.vproj", "b.vproj"}, "unexpected argument 'b.vproj'."},
+        {"vexa", {"a.vproj", "-x"}, "Unknown option 'x'."},
+        {"znsim", {"--tcp"}, "Missing value after '--tcp'."},
+        {"znsim", {"--devices", "1-2", "3"}, "unexpected argument '3'."},
+        // The first argument may be any word with one dash; nothing else may.
+        {"flashtool", {"-silent", "--foo"}, "Unknown option 'foo'."},
+        {"flashtool", {"-silent", "update.fwpak", "/dev/ttyUSB0", "more"}, "unexpected argument 'more'."},
+        {"flashtool", {"update.fwpak", "/dev/ttyUSB0"}, "unexpected argument '/dev/ttyUSB0'."},
+    };
+    for (const auto &r : refused) {
+        const std::string line = r.program.toStdString() + ' ' + r.arguments.join(' ').toStdString();
+        const auto process = run(r.program, r.arguments);
+        EXPECT_EQ(process->exitCode(), 2) << line;
+        EXPECT_EQ(process->readAllStandardOutput(), QByteArray()) << line;
+        const QString error = QString::fromUtf8(process->readAllStandardError());
+        EXPECT_TRUE(error.startsWith(r.program + ": " + r.message + "\nTry '" + r.program + " --help'"))
+            << line << "\n" << error.toStdString();
+    }
+
+    // The options the programs always had are still there, described by their help.
+    const auto znsimHelp = QString::fromUtf8(run("znsim", {"--help"})->readAllStandardOutput());
+    for (const char *option : {"--pty", "--serial", "--tcp", "--bind", "--baud", "--turnaround", "--devices",
+                               "--class", "--firmware", "--device", "--seed", "--latency", "--echo", "--fault",
+                               "--firmware-loader", "--control", "--no-stdin", "--log"})
+        EXPECT_TRUE(znsimHelp.contains(QString::fromLatin1(option) + ' ')) << option << "\n" << znsimHelp.toStdString();
+    const auto flashtoolHelp = QString::fromUtf8(run("flashtool", {"--help"})->readAllStandardOutput());
+    for (const char *part : {"[-WORD] [PACKAGE] [PORT]", "*.fwpak", "/dev/ttyUSB0"})
+        EXPECT_TRUE(flashtoolHelp.contains(QString::fromLatin1(part))) << part << "\n" << flashtoolHelp.toStdString();
+    const auto portprepHelp = QString::fromUtf8(run("portprep", {"--help"})->readAllStandardOutput());
+    EXPECT_TRUE(portprepHelp.contains("1 when something needs fixing")) << portprepHelp.toStdString();
+
     QProcess help;
     help.start(tree.program("vexa"), {"--help"});
     ASSERT_TRUE(help.waitForFinished(10000));

@@ -1,6 +1,7 @@
 #include "driverInstaller.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
 #include <QSerialPortInfo>
@@ -241,15 +242,26 @@ void reportLinux(const LinuxFacts &facts, std::ostream &out)
         reportPort(port, facts.userName, facts.rule.state, out);
 }
 
+bool adapterReady(const LinuxFacts &facts)
+{
+    const bool portsReady = !facts.ports.isEmpty() &&
+                            std::all_of(facts.ports.begin(), facts.ports.end(),
+                                        [](const AdapterPort &port) { return port.accessible; });
+    return facts.driver != LinuxFacts::Driver::Missing && facts.rule.state == AdapterRule::State::Installed &&
+           portsReady;
+}
+
 int portprep(std::ostream &out, const CommandRunner &run)
 {
 #if defined(Q_OS_WIN)
     installWindowsDriver(platform::osFacts(), out, run);
+    return 0;
 #else
     (void)run;
-    reportLinux(gatherLinuxFacts(), out);
+    const LinuxFacts facts = gatherLinuxFacts();
+    reportLinux(facts, out);
+    return adapterReady(facts) ? 0 : 1;
 #endif
-    return 0;
 }
 
 } // namespace vexa::driver

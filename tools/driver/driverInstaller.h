@@ -56,8 +56,12 @@ AdapterRule findAdapterRule(const QStringList &ruleFolders);
 
 LinuxFacts gatherLinuxFacts();
 void reportLinux(const LinuxFacts &facts, std::ostream &out);
+// Whether the report has nothing to fix: the driver, the rule and a port the user may open,
+// every adapter port included.
+bool adapterReady(const LinuxFacts &facts);
 
-// The program: 0 whatever happened.
+// The program's exit code: on Linux 0 when the adapter is ready and 1 when the report names
+// something to fix, so scripts can tell; on Windows 0 whatever the installer did.
 int portprep(std::ostream &out, const CommandRunner &run);
 
 } // namespace vexa::driver

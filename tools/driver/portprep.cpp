@@ -5,22 +5,18 @@
 #include "driverInstaller.h"
 #include "programInfo.h"
 
-namespace {
-
-const char *kHelp =
-    "Usage: portprep\n"
-    "Gets the USB-to-RS-485 adapter (FTDI, USB vendor 0403) ready. On Linux it checks the\n"
-    "driver, the adapter rule and whether you may open each adapter port, and tells how to\n"
-    "fix what is missing; on Windows it starts FTDI's driver installer for the system.\n"
-    "\n"
-    "  -h, --help   show this help and exit\n"
-    "  --version    show the version and exit\n";
-
-} // namespace
-
 int main(int argc, char **argv)
 {
-    if (vexa::platform::answerInfoOption(argc, argv, "portprep", [] { return std::string(kHelp); }))
-        return 0;
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Gets the USB-to-RS-485 adapter (FTDI, USB vendor 0403) ready. On Linux it checks the\n"
+        "driver, the adapter rule and whether you may open each adapter port, and tells how to\n"
+        "fix what is missing; on Windows it starts FTDI's driver installer for the system."));
+    const vexa::platform::CommandLineRules rules{"portprep", 0, false, [] {
+        return QStringLiteral("Exit status: 0 when the adapter is ready, 1 when something needs fixing, 2 when\n"
+                              "the command line is wrong.\n");
+    }};
+    if (const auto exitCode = vexa::platform::parseCommandLine(parser, vexa::platform::argumentList(argc, argv), rules))
+        return *exitCode;
     return vexa::driver::portprep(std::cout, [](const std::string &command) { return std::system(command.c_str()); });
 }

@@ -11,12 +11,15 @@
 #include <QLineEdit>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QMouseEvent>
 #include <QScrollArea>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QThread>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -83,11 +86,10 @@ private:
     QString port_;
 };
 
-// A dialog takes the size its layout asks for; the main window and the list keep theirs.
-bool save(QWidget *window, const QString &folder, const char *name, bool fitToContent = true)
+// Each window at the size the program shows it: its own size where it sets one, else the size
+// its layout asks for (show() decides, as in the program).
+bool save(QWidget *window, const QString &folder, const char *name)
 {
-    if (fitToContent)
-        window->adjustSize();
     window->show();
     QCoreApplication::processEvents();
     const bool ok = window->grab().save(QDir(folder).filePath(QString::fromLatin1(name)));
@@ -104,6 +106,72 @@ QWidget *controlsWindow(MainWindow &host)
     while (w && w->parentWidget() != host.workspace())
         w = w->parentWidget();
     return w;
+}
+
+// The manual's group: an octalink whose first two controls, linked, each drive one output of
+// devices 1 and 2, as in the sample project with a group.
+constexpr const char *kGroupText =
+    "<vdevice id = \"254\" name = \"octalink\" version = \"2.2\" alias = \"Mains\">\r\n\r\n"
+    "<channel nr = \"1\" name = \"Tops\"/>\r\n\r\n<channel nr = \"2\" name = \"Subs\"/>\r\n\r\n"
+    "<controls link1 = \"1\" visible = \"1\" xpos = \"20\" ypos = \"300\">\r\n"
+    "  <gain channel = \"1\" gain = \"-6.0\" mute = \"0\"/>\r\n"
+    "  <gain channel = \"2\" gain = \"-4.0\" mute = \"0\"/>\r\n</controls>\r\n\r\n"
+    "<config>\r\n <sender channel = \"1\">\r\n"
+    "  <receiver id = \"1\" ch1 = \"1\" ch2 = \"0\"/>\r\n  <receiver id = \"2\" ch1 = \"1\" ch2 = \"0\"/>\r\n"
+    " </sender>\r\n <sender channel = \"2\">\r\n"
+    "  <receiver id = \"1\" ch1 = \"0\" ch2 = \"1\"/>\r\n  <receiver id = \"2\" ch1 = \"0\" ch2 = \"1\"/>\r\n"
+    " </sender>\r\n</config>\r\n\r\n</vdevice>\r\n";
+constexpr int kGroupId = 254;
+constexpr QPoint kSendsSwitch{575, 62};  // on the octalink controls window
+
+void click(QWidget *widget, QPoint at)
+{
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &event);
+    }
+    QCoreApplication::processEvents();
+}
+
+// The wizard's list of groups, a group driving devices 1 and 2, and its remote sends.
+bool takeGroupScreenshots(MainWindow &host, const QString &folder)
+{
+    host.addDeviceWizard()->prepare(QString::fromLatin1(kKindGroup));
+    bool ok = save(host.addDeviceWizard(), folder, "groupwizard.png");
+    host.addDeviceWizard()->hide();
+    const int module = host.devices().modules().findDeviceModule(QStringLiteral("octalink"), 2);
+    if (module < 0 || host.devices().addDevice(host.workspace(), kGroupId, module, 0) < 0) {
+        say(QStringLiteral("no octalink group: the group pictures are left out"));
+        return false;
+    }
+    const DeviceFunctions &f = host.devices().functionsOf(kGroupId);
+    f.load(kGroupText, kGroupId, ModeProjectLayoutAndData);
+    if (f.makeVisible)
+        f.makeVisible(kGroupId);
+    waitFor([] { return false; }, 300);
+    QWidget *group = nullptr;
+    for (QLineEdit *box : host.workspace()->findChildren<QLineEdit *>(QStringLiteral("editField_ch8")))
+        group = box->parentWidget();
+    if (!group) {
+        say(QStringLiteral("the group's window did not open"));
+        return false;
+    }
+    ok = group->grab().save(QDir(folder).filePath(QStringLiteral("group.png"))) && ok;
+    click(group, kSendsSwitch);
+    QWidget *sends = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("remoteSends") && w->isVisible())
+            sends = w;
+    if (!sends) {
+        say(QStringLiteral("the remote-sends window did not open"));
+        return false;
+    }
+    if (auto *grid = sends->findChild<QTableWidget *>(QStringLiteral("list1"))) {
+        grid->setCurrentItem(nullptr);
+        grid->clearSelection();
+    }
+    return save(sends, folder, "sends.png") && ok;
 }
 
 bool takeScreenshots(const QString &dist, const QString &folder)
@@ -137,11 +205,11 @@ bool takeScreenshots(const QString &dist, const QString &folder)
             f.makeVisible(id);
     }
     waitFor([] { return false; }, 300);
-    bool ok = save(&host, folder, "main.png", false);
+    bool ok = save(&host, folder, "main.png");
     if (QWidget *controls = controlsWindow(host))
         ok = controls->grab().save(QDir(folder).filePath(QStringLiteral("controls.png"))) && ok;
     host.showDeviceList();
-    ok = save(host.deviceList(), folder, "devicelist.png", false) && ok;
+    ok = save(host.deviceList(), folder, "devicelist.png") && ok;
     host.deviceList()->hide();
     ok = save(host.deviceScan(), folder, "scan.png") && ok;
     host.addDeviceWizard()->prepare(QString::fromLatin1(kKindDevice));
@@ -152,6 +220,8 @@ bool takeScreenshots(const QString &dist, const QString &folder)
     host.deviceModuleWindow()->refresh();
     ok = save(host.deviceModuleWindow(), folder, "devicemodules.png") && ok;
     ok = save(host.aboutWindow(), folder, "about.png") && ok;
+    host.aboutWindow()->hide();
+    ok = takeGroupScreenshots(host, folder) && ok;
     // The modules' windows live in the workspace; the process ends without tearing them down.
     for (int id = 1; id <= 254; ++id)
         if (host.devices().ids().inUse(id))
@@ -196,13 +266,17 @@ bool renderPdf(const QString &markdownPath, const QString &screens, const QStrin
     // After the text: setting it clears the resources.
     for (const QFileInfo &image : QDir(screens).entryInfoList({QStringLiteral("*.png")}, QDir::Files))
         doc.addResource(QTextDocument::ImageResource, QUrl(image.fileName()), QImage(image.absoluteFilePath()));
-    fitImages(doc, 560);
 
     QPdfWriter pdf(out);
     pdf.setTitle(QString::fromLatin1(kApplicationName) + QStringLiteral(" - User manual"));
     pdf.setCreator(QStringLiteral("vexa_manual"));
     pdf.setPageSize(QPageSize(QPageSize::A4));
-    pdf.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+    // print() lays the text out 2 cm inside the page and numbers the pages: those 2 cm are the
+    // margins, and the text is as wide as the page less them, in the document's 96 dpi.
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    constexpr qreal kDocumentDpi = 96, kMarginInches = 2 / 2.54;
+    const qreal pageInches = pdf.pageLayout().paintRect(QPageLayout::Inch).width();
+    fitImages(doc, std::floor((pageInches - 2 * kMarginInches) * kDocumentDpi) - 2 * doc.documentMargin());
     doc.print(&pdf);
     return QFileInfo(out).size() > 0;
 }

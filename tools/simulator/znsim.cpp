@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <QCommandLineParser>
+
 #include "controlClients.h"
 #include "firmwareLoader.h"
 #include "programInfo.h"
@@ -29,40 +31,12 @@ namespace {
 
 volatile sig_atomic_t g_stop = 0;
 
-const char *kUsage =
-    "Usage: znsim [options]\n"
+const char *kDescription =
     "A bus of simulated loudspeaker processors. Every device answers scan requests, device\n"
     "information, read-back and parameter commands, one message per line (CR LF).\n"
-    "\n"
-    "Where the bus is (one of):\n"
-    "  --pty [LINK]          a pseudo-terminal (default); its path is printed, LINK also\n"
-    "                        becomes a symbolic link to it\n"
-    "  --serial PATH         a serial port (8N1 at --baud)\n"
-    "  --tcp PORT            a TCP port on 127.0.0.1 (0: any free port), one master at a time\n"
-    "  --bind ADDRESS        address for --tcp (default 127.0.0.1)\n"
-    "\n"
-    "The wire and the devices:\n"
-    "  --baud N              modelled wire speed, 10 bits a byte (default 115200; 0: no wire time)\n"
-    "  --turnaround MS       device turnaround before a reply (default 2)\n"
-    "  --devices LIST        IDs to simulate, e.g. 1-4,17,200 (default 1-3)\n"
-    "  --class HEX           device class of those devices (default 1010)\n"
-    "  --firmware VERSION    their firmware, 2.5 or 2.5.0 (default 2.5.0; two parts give the\n"
-    "                        8-digit scan reply)\n"
-    "  --device ID:CLASS[:VERSION]  one more device of its own class (repeatable)\n"
-    "  --seed N              seed of the random faults\n"
-    "  --latency MS          the adapter's latency timer: replies reach the master in bursts\n"
-    "                        (1 and 16 are usual; default 0: every reply whole)\n"
-    "  --echo                the adapter echoes the master's bytes back\n"
-    "  --fault 'ID KIND ARG' a fault from the start, as the fault command takes it, e.g.\n"
-    "                        --fault 'all lose 10%' (repeatable)\n"
-    "  --firmware-loader [ID]  be one device's firmware loader instead (binary protocol)\n"
-    "\n"
-    "Control:\n"
-    "  --control PATH        also take control commands on this Unix socket\n"
-    "  --no-stdin            do not read control commands from standard input\n"
-    "  --log                 print the traffic on standard error\n"
-    "  --help                this text\n"
-    "\n"
+    "The bus is on one of --pty (default), --serial or --tcp.";
+
+const char *kEpilogue =
     "Standard output: first one line \"pty PATH\", \"serial PATH\" or \"tcp ADDRESS:PORT\", then\n"
     "one answer line per command read from standard input.\n"
     "\n";
@@ -115,79 +89,123 @@ std::vector<int> parseIdList(const std::string &list)
     return ids;
 }
 
+// --pty and --firmware-loader take a value that may be left out: the word after them is theirs
+// when it is not an option. The parser knows only options with or without a value, so the word
+// is joined to its option here ("--pty=LINK", or "--pty=" without one).
+QStringList joinOptionalValues(QStringList arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] != QLatin1String("--pty") && arguments[i] != QLatin1String("--firmware-loader"))
+            continue;
+        const bool hasValue = i + 1 < arguments.size() && !arguments[i + 1].startsWith(QLatin1Char('-'));
+        arguments[i] += QLatin1Char('=') + (hasValue ? arguments.takeAt(i + 1) : QString());
+    }
+    return arguments;
+}
+
 Options parse(int argc, char **argv)
 {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromUtf8(kDescription));
+    auto option = [&parser](const char *name, const char *valueName, const char *description) {
+        const QCommandLineOption added(QString::fromLatin1(name), QString::fromUtf8(description),
+                                       QString::fromLatin1(valueName));
+        parser.addOption(added);
+        return added;
+    };
+    auto flag = [&parser](const char *name, const char *description) {
+        const QCommandLineOption added(QString::fromLatin1(name), QString::fromUtf8(description));
+        parser.addOption(added);
+        return added;
+    };
+    const auto pty = option("pty", "[LINK]",
+                            "a pseudo-terminal (default); its path is printed, LINK (may be left out) also "
+                            "becomes a symbolic link to it");
+    const auto serial = option("serial", "PATH", "a serial port (8N1 at --baud)");
+    const auto tcp = option("tcp", "PORT", "a TCP port on 127.0.0.1 (0: any free port), one master at a time");
+    const auto bind = option("bind", "ADDRESS", "address for --tcp (default 127.0.0.1)");
+    const auto baud = option("baud", "N", "modelled wire speed, 10 bits a byte (default 115200; 0: no wire time)");
+    const auto turnaround = option("turnaround", "MS", "device turnaround before a reply (default 2)");
+    const auto devices = option("devices", "LIST", "IDs to simulate, e.g. 1-4,17,200 (default 1-3)");
+    const auto classCode = option("class", "HEX", "device class of those devices (default 1010)");
+    const auto firmware = option("firmware", "VERSION",
+                                 "their firmware, 2.5 or 2.5.0 (default 2.5.0; two parts give the 8-digit scan "
+                                 "reply)");
+    const auto device = option("device", "ID:CLASS[:VERSION]", "one more device of its own class (repeatable)");
+    const auto seed = option("seed", "N", "seed of the random faults");
+    const auto latency = option("latency", "MS",
+                                "the adapter's latency timer: replies reach the master in bursts (1 and 16 are "
+                                "usual; default 0: every reply whole)");
+    const auto echo = flag("echo", "the adapter echoes the master's bytes back");
+    const auto fault = option("fault", "'ID KIND ARG'",
+                              "a fault from the start, as the fault command takes it, e.g. --fault 'all lose "
+                              "10%' (repeatable)");
+    const auto firmwareLoader = option("firmware-loader", "[ID]",
+                                       "be one device's firmware loader instead (binary protocol; ID may be left "
+                                       "out: 1)");
+    const auto control = option("control", "PATH", "also take control commands on this Unix socket");
+    const auto noStdin = flag("no-stdin", "do not read control commands from standard input");
+    const auto log = flag("log", "print the traffic on standard error");
+    const vexa::platform::CommandLineRules rules{"znsim", 0, false, [] {
+        return QString::fromUtf8(kEpilogue) + QString::fromUtf8(controlHelp());
+    }};
+    if (const auto exitCode = vexa::platform::parseCommandLine(
+            parser, joinOptionalValues(vexa::platform::argumentList(argc, argv)), rules))
+        std::exit(*exitCode);
+
     Options o;
-    auto value = [&](int &i) -> std::string {
-        if (i + 1 >= argc)
-            fail(std::string(argv[i]) + " needs a value");
-        return argv[++i];
-    };
-    auto optionalValue = [&](int &i) -> std::string {
-        if (i + 1 < argc && argv[i + 1][0] != '-')
-            return argv[++i];
-        return {};
-    };
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
-            std::fputs(controlHelp(), stdout);
-            std::exit(0);
-        } else if (a == "--version") {
-            std::puts(vexa::platform::versionLine("znsim").c_str());
-            std::exit(0);
-        } else if (a == "--pty") {
+    // The last of a repeated option counts, as it did when the line was read word by word.
+    auto last = [&parser](const QCommandLineOption &option) { return parser.values(option).constLast().toStdString(); };
+    for (const QString &name : parser.optionNames()) {
+        // Where the bus is: the last of --pty, --serial and --tcp.
+        if (name == QLatin1String("pty")) {
             o.place.kind = SimPort::Kind::Pty;
-            o.place.path = optionalValue(i);
-        } else if (a == "--serial") {
+            o.place.path = last(pty);
+        } else if (name == QLatin1String("serial")) {
             o.place.kind = SimPort::Kind::Serial;
-            o.place.path = value(i);
-        } else if (a == "--tcp") {
+            o.place.path = last(serial);
+        } else if (name == QLatin1String("tcp")) {
             o.place.kind = SimPort::Kind::Tcp;
-            o.place.tcpPort = toInt(value(i), "TCP port");
+            o.place.tcpPort = toInt(last(tcp), "TCP port");
             if (o.place.tcpPort > 65535)
                 fail("bad TCP port");
-        } else if (a == "--bind") {
-            o.place.bind = value(i);
-        } else if (a == "--baud") {
-            o.place.baud = toInt(value(i), "baud rate");
-        } else if (a == "--turnaround") {
-            o.turnaroundMs = std::atof(value(i).c_str());
-            if (o.turnaroundMs < 0 || o.turnaroundMs > 10000)
-                fail("bad turnaround");
-        } else if (a == "--devices") {
-            o.devices = value(i);
-        } else if (a == "--class") {
-            o.classCode = toInt(value(i), "class code", 16);
-        } else if (a == "--firmware") {
-            if (!parseFirmware(value(i), o.firmware, o.firmwareHasBuild))
-                fail("bad firmware version");
-        } else if (a == "--device") {
-            o.extraDevices.push_back(value(i));
-        } else if (a == "--seed") {
-            o.seed = unsigned(toInt(value(i), "seed"));
-        } else if (a == "--latency") {
-            o.latencyMs = toInt(value(i), "latency");
-            if (o.latencyMs > 255)
-                fail("bad latency");
-        } else if (a == "--echo") {
-            o.echo = true;
-        } else if (a == "--fault") {
-            o.faults.push_back(value(i));
-        } else if (a == "--firmware-loader") {
-            const std::string id = optionalValue(i);
-            o.loaderId = id.empty() ? 1 : toInt(id, "device ID");
-        } else if (a == "--control") {
-            o.controlPath = value(i);
-        } else if (a == "--no-stdin") {
-            o.readStdin = false;
-        } else if (a == "--log") {
-            o.log = true;
-        } else {
-            fail("unknown option " + a + " (see --help)");
         }
     }
+    if (parser.isSet(bind))
+        o.place.bind = last(bind);
+    if (parser.isSet(baud))
+        o.place.baud = toInt(last(baud), "baud rate");
+    if (parser.isSet(turnaround)) {
+        o.turnaroundMs = std::atof(last(turnaround).c_str());
+        if (o.turnaroundMs < 0 || o.turnaroundMs > 10000)
+            fail("bad turnaround");
+    }
+    if (parser.isSet(devices))
+        o.devices = last(devices);
+    if (parser.isSet(classCode))
+        o.classCode = toInt(last(classCode), "class code", 16);
+    if (parser.isSet(firmware) && !parseFirmware(last(firmware), o.firmware, o.firmwareHasBuild))
+        fail("bad firmware version");
+    for (const QString &text : parser.values(device))
+        o.extraDevices.push_back(text.toStdString());
+    if (parser.isSet(seed))
+        o.seed = unsigned(toInt(last(seed), "seed"));
+    if (parser.isSet(latency)) {
+        o.latencyMs = toInt(last(latency), "latency");
+        if (o.latencyMs > 255)
+            fail("bad latency");
+    }
+    o.echo = parser.isSet(echo);
+    for (const QString &text : parser.values(fault))
+        o.faults.push_back(text.toStdString());
+    if (parser.isSet(firmwareLoader)) {
+        const std::string id = last(firmwareLoader);
+        o.loaderId = id.empty() ? 1 : toInt(id, "device ID");
+    }
+    if (parser.isSet(control))
+        o.controlPath = last(control);
+    o.readStdin = !parser.isSet(noStdin);
+    o.log = parser.isSet(log);
     return o;
 }
 
