@@ -8,7 +8,9 @@
 #include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "deviceInstances.h"
 #include "diagnosticLog.h"
@@ -17,10 +19,9 @@
 namespace vexa {
 namespace {
 
-const QColor kOddRow(224, 224, 240);
-const QColor kEvenRow(255, 255, 255);
-
-QColor cellColour(const QString &text, int row)
+// The status colours; other cells take the palette's rows. On these colours only dark text
+// reads well, whatever the theme.
+std::optional<QColor> statusColour(const QString &text)
 {
     if (text == QLatin1String("online"))
         return QColor(148, 208, 111);
@@ -28,11 +29,8 @@ QColor cellColour(const QString &text, int row)
         return QColor(234, 169, 82);
     if (text == QLatin1String("offline") || text == QLatin1String("warning"))
         return QColor(240, 87, 69);
-    // Grid row numbers count the header as row 0.
-    return (row + 1) % 2 == 1 ? kOddRow : kEvenRow;
+    return std::nullopt;
 }
-
-constexpr int kColumnPercent[DeviceListWindow::ColumnCount] = {20, 10, 20, 10, 20, 20};
 
 // An event nobody listens to is dropped.
 void tell(const std::function<void()> &event)
@@ -56,8 +54,10 @@ DeviceListWindow::DeviceListWindow(QWidget *parent, DeviceInstances &devices)
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->verticalHeader()->hide();
     grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() * 3 / 2);
-    grid_->horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background-color: rgb(204, 204, 204); }"));
+    grid_->setAlternatingRowColors(true);
+    // Every column as wide as its header and its longest text, the last one filling the rest.
+    grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    grid_->horizontalHeader()->setStretchLastSection(true);
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
 
     showButton_ = new QPushButton(QStringLiteral("show device"), this);
@@ -94,21 +94,14 @@ DeviceListWindow::DeviceListWindow(QWidget *parent, DeviceInstances &devices)
     connect(grid_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { popup_->popup(grid_->viewport()->mapToGlobal(at)); });
 
-    resize(560, 300);
-    setMinimumSize(size());
+    // Never so narrow that a button's label is cut.
+    setMinimumSize(std::max(560, minimumSizeHint().width()), 300);
+    resize(minimumSize());
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect s = screen->availableGeometry();
         move(s.left() + s.width() * 3 / 4 - width() / 2, s.top() + (s.height() - height()) / 2);
     }
     disableRowButtons();
-}
-
-void DeviceListWindow::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    const int total = grid_->viewport()->width();
-    for (int c = 0; c < ColumnCount; ++c)
-        grid_->setColumnWidth(c, total * kColumnPercent[c] / 100);
 }
 
 void DeviceListWindow::showList()
@@ -144,7 +137,9 @@ void DeviceListWindow::setItem(int row, int column, const QString &text)
         grid_->setItem(row, column, item);
     }
     item->setText(text);
-    item->setBackground(cellColour(text, row));
+    const std::optional<QColor> colour = statusColour(text);
+    item->setData(Qt::BackgroundRole, colour ? QVariant(QBrush(*colour)) : QVariant());
+    item->setData(Qt::ForegroundRole, colour ? QVariant(QBrush(Qt::black)) : QVariant());
 }
 
 void DeviceListWindow::refresh()

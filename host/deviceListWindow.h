@@ -56,9 +56,6 @@ public:
     // A device left the workspace; the list has already dropped its row.
     std::function<void()> onDeviceRemoved;
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
     void setItem(int row, int column, const QString &text);
     void colourRow(int row);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <cmath>
 
 #include "deviceListWindow.h"
 #include "hostTestSupport.h"
@@ -95,23 +96,91 @@ TEST_F(DeviceListAlone, RefreshListsTheDevicesInIdOrderWithTheirColours)
     EXPECT_EQ(colour(0, DeviceListWindow::ColumnStatus), QColor(148, 208, 111));
     EXPECT_EQ(colour(1, DeviceListWindow::ColumnStatus), QColor(234, 169, 82));
     EXPECT_EQ(colour(2, DeviceListWindow::ColumnStatus), QColor(240, 87, 69));
-    EXPECT_EQ(colour(0, DeviceListWindow::ColumnName), QColor(224, 224, 240));
-    EXPECT_EQ(colour(1, DeviceListWindow::ColumnName), QColor(255, 255, 255));
     EXPECT_TRUE(grid->selectedItems().isEmpty());
     EXPECT_FALSE(list->showButton()->isEnabled());
     EXPECT_FALSE(list->removeButton()->isEnabled());
     EXPECT_FALSE(list->updateButton()->isEnabled());
 }
 
-TEST_F(DeviceListAlone, ColumnsShareTheGridWidthByPercent)
+// At first show, before anyone resizes the window: every column shows its header and its
+// longest text whole, and every button its label.
+TEST_F(DeviceListAlone, ColumnsAndButtonsShowTheirWholeTextAtFirstShow)
 {
+    add(3, "znseries");
+    add(200, "octalink");
+    ids().setDevice(3, "ZN-2600 Power DSP Controller");
+    ids().setVersion(3, "2.4.1");
+    ids().setName(3, "Left main hang");
+    ids().setStatus(3, "offline");
+    ids().setVisible(3, true);
     showList();
-    list->resize(1000, 400);
     QTest::qWait(0);
-    const int total = list->grid()->viewport()->width();
-    EXPECT_EQ(list->grid()->columnWidth(0), total * 20 / 100);
-    EXPECT_EQ(list->grid()->columnWidth(1), total * 10 / 100);
+    QTableWidget *grid = list->grid();
+    const QFontMetrics metrics = grid->fontMetrics();
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        const QString header = grid->horizontalHeaderItem(c)->text();
+        int widest = grid->horizontalHeader()->fontMetrics().horizontalAdvance(header);
+        for (int row = 0; row < grid->rowCount(); ++row)
+            if (const QTableWidgetItem *item = grid->item(row, c))
+                widest = std::max(widest, metrics.horizontalAdvance(item->text()));
+        EXPECT_GT(grid->columnWidth(c), widest) << header.toStdString();
+    }
+    for (QPushButton *button : list->findChildren<QPushButton *>())
+        EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
     EXPECT_EQ(list->grid()->verticalHeader()->defaultSectionSize(), list->grid()->fontMetrics().height() * 3 / 2);
+}
+
+// Each cell's text stands out from its background in a light and in a dark theme: rows take
+// their colours from the palette, the status colours bring their own dark text.
+TEST_F(DeviceListAlone, EveryCellIsReadableInLightAndDarkThemes)
+{
+    add(3, "znseries");
+    add(4, "znseries");
+    add(5, "znseries");
+    add(6, "znseries");
+    ids().setName(3, "Left");
+    ids().setStatus(3, "online");
+    ids().setStatus(4, "check");
+    ids().setStatus(5, "offline");
+    ids().setStatus(6, "warning");
+    // Relative luminance and contrast ratio as WCAG defines them.
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const auto contrast = [&](const QColor &a, const QColor &b) {
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+    QPalette light;
+    light.setColor(QPalette::Base, Qt::white);
+    light.setColor(QPalette::AlternateBase, QColor(233, 231, 227));
+    light.setColor(QPalette::Text, Qt::black);
+    QPalette dark;
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::AlternateBase, QColor(45, 45, 48));
+    dark.setColor(QPalette::Text, QColor(235, 235, 235));
+    for (const auto &[theme, palette] : {std::pair{"light", light}, std::pair{"dark", dark}}) {
+        list->setPalette(palette);
+        showList();
+        QTableWidget *grid = list->grid();
+        ASSERT_EQ(grid->rowCount(), 4);
+        for (int row = 0; row < grid->rowCount(); ++row)
+            for (int c = 0; c < grid->columnCount(); ++c) {
+                const QTableWidgetItem *item = grid->item(row, c);
+                ASSERT_TRUE(item);
+                const bool alternate = grid->alternatingRowColors() && row % 2 == 1;
+                const QBrush background = item->background();
+                const QColor back = background.style() != Qt::NoBrush
+                                        ? background.color()
+                                        : grid->palette().color(alternate ? QPalette::AlternateBase : QPalette::Base);
+                const QBrush foreground = item->foreground();
+                const QColor text =
+                    foreground.style() != Qt::NoBrush ? foreground.color() : grid->palette().color(QPalette::Text);
+                EXPECT_GE(contrast(back, text), 4.5) << theme << " row " << row << " column " << c << ": "
+                                                     << item->text().toStdString();
+            }
+    }
 }
 
 TEST_F(DeviceListAlone, RecordGoesToGroupsThatHaveTheExport)
