@@ -357,10 +357,29 @@ void MainWindow::applyGeometry()
     const WindowGeometry &g = config_.geometry;
     move(g.left, g.top);
     resize(g.width, g.height);
+    normalPlace_ = QRect(g.left, g.top, g.width, g.height);
     if (g.maximized)
         showMaximized();
     else
         showNormal();
+}
+
+void MainWindow::rememberNormalPlace()
+{
+    if (isVisible() && !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+        normalPlace_ = QRect(frameGeometry().topLeft(), size());
+}
+
+void MainWindow::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    rememberNormalPlace();
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    rememberNormalPlace();
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
@@ -392,14 +411,13 @@ void MainWindow::closeEvent(QCloseEvent *event)
     changesTimer_.stop();
     changesSoon_.stop();
     if (!folders_->error()) {
-        // A maximised window keeps the size it returns to; the stored position is the frame's.
-        const QRect normal = isMaximized() ? normalGeometry() : geometry();
-        const QPoint frame = geometry().topLeft() - pos();
+        // The stored position is the frame's; a maximised window keeps the place it returns to.
+        rememberNormalPlace();
         WindowGeometry &g = config_.geometry;
-        g.left = normal.x() - frame.x();
-        g.top = normal.y() - frame.y();
-        g.width = normal.width();
-        g.height = normal.height();
+        g.left = normalPlace_.x();
+        g.top = normalPlace_.y();
+        g.width = normalPlace_.width();
+        g.height = normalPlace_.height();
         g.maximized = isMaximized();
         writeConfigFile(configPath(), config_);
     }

@@ -120,6 +120,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -127,6 +129,7 @@ private:
     void buildStatusBar();
     void buildMenus();
     void applyGeometry();
+    void rememberNormalPlace();
     void reportView();
     void connectTrafficLoop();
     void reportStartupFailure();
@@ -148,6 +151,10 @@ private:
 
     std::unique_ptr<UserFolders> folders_;
     VexaConfig config_;
+    // Where the window returns to from maximised: its frame's top left and its size, as last
+    // seen in the normal state, or as stored while it has not been normal in this run. Read
+    // back from a maximised window, the frame would be counted twice and the place drift.
+    QRect normalPlace_;
     std::unique_ptr<DeviceInstances> devices_;
 
     // After the devices they work on.

@@ -105,6 +105,9 @@ void correctGeometry(WindowGeometry &g, const QList<QRect> &screens)
         g.width = 700;
         g.height = 500;
     }
+    // A title bar above the screen cannot be grabbed to move the window back.
+    if (g.top < screen.top())
+        g.top = screen.top();
     const int64_t left = int64_t(g.left) - screen.left();
     const int64_t top = int64_t(g.top) - screen.top();
     if (left + g.width > screenWidth)

@@ -38,8 +38,8 @@ bool readConfigFile(const QString &path, VexaConfig &config);
 
 // Keeps a window reachable on the desktop made of these screens (the first is the primary):
 // on the screen that holds its top left corner, as far from that screen's right and bottom
-// edges as on a single screen; a window whose corner is on no screen (a monitor that is gone)
-// comes back to the primary screen.
+// edges as on a single screen, never with its title bar above the screen; a window whose
+// corner is on no screen (a monitor that is gone) comes back to the primary screen.
 void correctGeometry(WindowGeometry &geometry, const QList<QRect> &screens);
 
 QByteArray configText(const VexaConfig &config);

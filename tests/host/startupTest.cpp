@@ -201,6 +201,29 @@ TEST(Startup, AMaximisedWindowStoresTheGeometryItReturnsTo)
     EXPECT_EQ(again->pos(), QPoint(60, 70));
 }
 
+// Started maximised and closed again, run after run: the place it returns to stays where it was.
+TEST(Startup, AMaximisedWindowKeepsItsNormalPlaceOverManyRuns)
+{
+    ProgramFolder folder;
+    folder.addModule("rs485_223");
+    QDir().mkpath(folder.settingsFolder());
+    const QByteArray range = "  <range top = \"11\" left = \"40\" width = \"500\" height = \"300\" state = \"maximized\" />";
+    writeBytes(folder.configFile(), "<vexaconfig version = \"2.2.3\">\r\n" + range + "\r\n</vexaconfig>\r\n");
+    for (int run = 1; run <= 4; ++run) {
+        {
+            auto main = hosttest::makeMain(folder);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return main->isMaximized(); }));
+            main->close();
+        }
+        EXPECT_TRUE(readFile(folder.configFile()).contains(range)) << "run " << run << "\n"
+                                                                   << readFile(folder.configFile()).toStdString();
+    }
+    auto again = hosttest::makeMain(folder);
+    again->showNormal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return again->size() == QSize(500, 300); }));
+    EXPECT_EQ(again->pos(), QPoint(40, 11));
+}
+
 TEST(Startup, MenuHintsLeaveTheStatusFieldsInView)
 {
     ProgramFolder folder;
