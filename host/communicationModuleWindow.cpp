@@ -29,7 +29,10 @@ CommunicationModuleWindow::CommunicationModuleWindow(QWidget *parent, ModuleRegi
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(list_);
     layout->addLayout(buttons);
-    resize(520, 260);
+    // At least this size, and wide enough for every entry of the lists.
+    setMinimumSize(520, 260);
+    for (QListWidget *list : findChildren<QListWidget *>())
+        list->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
 
     connect(list_, &QListWidget::currentRowChanged, this, &CommunicationModuleWindow::rowClicked);
     connect(configure_, &QPushButton::clicked, this, [this] {

@@ -24,7 +24,10 @@ DeviceModuleWindow::DeviceModuleWindow(QWidget *parent, ModuleRegistry &modules)
     layout->addWidget(new QLabel(QStringLiteral("Group device modules"), this));
     layout->addWidget(groups_);
     layout->addWidget(close_, 0, Qt::AlignRight);
-    resize(520, 360);
+    // At least this size, and wide enough for every entry of the lists.
+    setMinimumSize(520, 360);
+    for (QListWidget *list : findChildren<QListWidget *>())
+        list->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     connect(close_, &QPushButton::clicked, this, &QDialog::accept);
 }
 

@@ -1,6 +1,9 @@
 #include "problemWindow.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
+#include <algorithm>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -10,9 +13,20 @@ namespace vexa {
 
 void centreOver(QWidget *window, const QWidget *over)
 {
-    window->adjustSize();
     const QRect frame = over->frameGeometry();
-    window->move(frame.center() - QPoint(window->width() / 2, window->height() / 2));
+    const QScreen *screen = QGuiApplication::screenAt(frame.center());
+    if (!screen)
+        screen = over->screen();
+    const QRect available = screen->availableGeometry();
+    // The frame around the window, known once it was shown.
+    const QSize frameExtra = window->frameGeometry().size() - window->size();
+    window->adjustSize();
+    window->resize(window->size().boundedTo(available.size() - frameExtra));
+    const QSize outer = window->size() + frameExtra;
+    const QPoint centred = frame.center() - QPoint(outer.width() / 2, outer.height() / 2);
+    // Wholly on the screen, even over a main window at its edge.
+    window->move(std::clamp(centred.x(), available.left(), available.right() + 1 - outer.width()),
+                 std::clamp(centred.y(), available.top(), available.bottom() + 1 - outer.height()));
 }
 
 ProblemWindow::ProblemWindow(QWidget *mainWindow)

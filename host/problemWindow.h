@@ -28,7 +28,7 @@ private:
     QPushButton *hide_;
 };
 
-// Centres a window over another one.
+// Centres a window over another one, sized to its content and wholly on that one's screen.
 void centreOver(QWidget *window, const QWidget *over);
 
 } // namespace vexa

@@ -251,6 +251,52 @@ TEST_F(Windows, DeviceModulesAreListedByKind)
     EXPECT_EQ(main->communicationChoice().version, "2.2.4");
 }
 
+// Whatever the main window's size and place, the module, problem and message windows open
+// whole on the screen, and the module lists show each entry whole.
+TEST_F(Windows, TheirOwnWindowsOpenWhollyOnScreenOverASmallMainWindow)
+{
+    const QRect screen = main->screen()->availableGeometry();
+    struct Opened {
+        QString what;
+        QRect frame;
+        QStringList cutEntries;
+    };
+    std::vector<Opened> opened;
+    const auto look = [&](QWidget &window) {
+        Opened o{window.windowTitle(), window.frameGeometry(), {}};
+        for (const QListWidget *list : window.findChildren<QListWidget *>())
+            for (int i = 0; i < list->count(); ++i)
+                if (list->fontMetrics().horizontalAdvance(list->item(i)->text()) > list->viewport()->width())
+                    o.cutEntries << list->item(i)->text();
+        opened.push_back(o);
+    };
+    platform::setModalAnswerer([&](QDialog &dialog) {
+        dialog.show();
+        look(dialog);
+        dialog.hide();
+        return int(QDialog::Rejected);
+    });
+    main->setMinimumSize(0, 0);
+    for (const QPoint corner : {screen.topLeft(), screen.bottomRight() - QPoint(340, 170)}) {
+        main->setGeometry(QRect(corner, QSize(340, 170)));
+        main->communicationModuleWindow()->showModules();
+        main->deviceModuleWindow()->showModules();
+        main->problemWindow()->showProblem("A problem", "Its solution", "Another one");
+        look(*main->problemWindow());
+        main->problemWindow()->hide();
+        main->messageWindow()->showText("A message");
+        look(*main->messageWindow());
+        main->messageWindow()->hide();
+    }
+    platform::setModalAnswerer({});
+    ASSERT_EQ(opened.size(), 8u);
+    for (const Opened &o : opened) {
+        EXPECT_TRUE(screen.contains(o.frame)) << o.what.toStdString() << ": " << o.frame.x() << ',' << o.frame.y() << ' '
+                                              << o.frame.width() << 'x' << o.frame.height();
+        EXPECT_TRUE(o.cutEntries.isEmpty()) << o.what.toStdString() << ": " << o.cutEntries.join(" | ").toStdString();
+    }
+}
+
 TEST_F(Windows, AboutShowsTheVersionAndOpensTheLink)
 {
     AboutWindow *about = main->aboutWindow();
