@@ -64,4 +64,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${VEXA_HOMEPAGE_URL})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${VEXA_DIST_DIR}/lib)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+# Our own maintainer scripts apply the adapter rule. They also replace CPack's, which would run
+# ldconfig for the platform library although it is private to the package (lib/vexa, found
+# through the run paths).
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${packaging}/postinst ${packaging}/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -2,7 +2,9 @@
 # Builds the Debian package of a build tree and checks what it would install: the programs, the
 # platform library, every module and skin of the runnable tree, the desktop files and the adapter
 # rule, nothing else; the Debian packages it depends on; run paths that stay inside the package;
-# and a valid desktop entry and AppStream metadata.
+# maintainer scripts that apply the adapter rule where udev runs and do nothing where it does
+# not, and never run ldconfig; a rule for FTDI's USB-to-serial chips only; and a valid desktop
+# entry and AppStream metadata.
 # Usage: checkPackage.sh BUILD_DIR WORK_DIR
 set -euo pipefail
 build=$1
@@ -60,6 +62,70 @@ done
 
 desktop-file-validate "$root/usr/share/applications/$id.desktop" || fail "desktop entry"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" || fail "AppStream metadata"
+
+# The maintainer scripts: ours, executable, and none runs ldconfig (the platform library is
+# private to the package) or leaves a trigger for it.
+control="$work/control"
+dpkg-deb -e "$deb" "$control"
+for script in postinst postrm; do
+  [ -x "$control/$script" ] || fail "no executable $script"
+done
+if grep -l ldconfig "$control"/* >/dev/null 2>&1; then fail "ldconfig in $(grep -l ldconfig "$control"/*)"; fi
+
+# postinst applies the adapter rule to plugged-in adapters where udev runs (/run/udev), and does
+# nothing where it does not (a chroot, a container); postrm lets udev forget the rule. A stand-in
+# udevadm records the calls; udev's presence is made up in a mount namespace of our own.
+fakeBin="$work/fake-bin"
+mkdir -p "$fakeBin"
+cat >"$fakeBin/udevadm" <<EOF
+#!/bin/sh
+echo "udevadm \$*" >>"$work/udevadm.calls"
+EOF
+chmod +x "$fakeBin/udevadm"
+# Runs a maintainer script with or without udev; the udevadm calls it made are in $calls.
+calls=""
+runScript() { # yes|no SCRIPT ARGUMENT
+  rm -f "$work/udevadm.calls"
+  local result=0
+  if [ "$1" = yes ]; then
+    unshare --mount sh -c 'mount -t tmpfs none /run && mkdir /run/udev && PATH="$0:$PATH" sh "$1" "$2"' \
+      "$fakeBin" "$control/$2" "$3" || result=$?
+  else
+    PATH="$fakeBin:$PATH" sh "$control/$2" "$3" || result=$?
+  fi
+  [ $result -eq 0 ] || fail "$2 $3 exits with $result"
+  calls=$(cat "$work/udevadm.calls" 2>/dev/null || true)
+}
+if [ ! -d /run/udev ]; then
+  runScript no postinst configure
+  [ -z "$calls" ] || fail "postinst calls udevadm without udev: $calls"
+  runScript no postrm remove
+  [ -z "$calls" ] || fail "postrm calls udevadm without udev: $calls"
+fi
+if unshare --mount true 2>/dev/null; then
+  runScript yes postinst configure
+  grep -qx "udevadm control --reload-rules" <<<"$calls" || fail "postinst does not reload the rules: $calls"
+  grep -q "^udevadm trigger .*--subsystem-match=tty" <<<"$calls" || fail "postinst does not trigger the ports: $calls"
+  runScript yes postinst abort-upgrade
+  [ -z "$calls" ] || fail "postinst abort-upgrade calls udevadm: $calls"
+  runScript yes postrm remove
+  grep -qx "udevadm control --reload-rules" <<<"$calls" || fail "postrm does not reload the rules: $calls"
+  runScript yes postrm upgrade
+  [ -z "$calls" ] || fail "postrm upgrade calls udevadm: $calls"
+else
+  echo "note: no mount namespace here; the maintainer scripts were run without udev only"
+fi
+
+# The adapter rule changes nothing before it has matched FTDI's USB-to-serial chips by product,
+# so FTDI's other products (debug probes, JTAG cables) stay as they are.
+rule="$root/usr/lib/udev/rules.d/60-vexa-rs485-adapters.rules"
+products=$(sed -n 's/.*ATTRS{idVendor}=="0403", ATTRS{idProduct}=="\([^"]*\)".*/\1/p' "$rule")
+[ "$products" = "6001|6010|6011|6014|6015" ] || fail "the rule's FTDI products are '$products'"
+awk '/ATTRS\{idProduct\}==/ { exit }
+     !/^#/ { n = split($0, keys, /, */)
+             for (i = 1; i <= n; i++)
+               if (keys[i] ~ /^[A-Za-z_]+(\{[^}]*\})?[-+:]?="/ && keys[i] !~ /^(GOTO|LABEL)=/) { print; bad = 1 } }
+     END { exit bad }' "$rule" >"$work/early.txt" || fail "the rule assigns before its product match: $(cat "$work/early.txt")"
 
 [ $status -eq 0 ] && echo "package $(basename "$deb") checked"
 exit $status
