@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds the Debian package of a build tree and checks what it would install: the programs, the
-# platform library, every module and skin of the runnable tree, the desktop files and the adapter
-# rule, nothing else; the Debian packages it depends on; run paths that stay inside the package;
-# maintainer scripts that apply the adapter rule where udev runs and do nothing where it does
-# not, and never run ldconfig; a rule for FTDI's USB-to-serial chips only; and a valid desktop
-# entry and AppStream metadata.
+# platform library, every module and skin of the runnable tree, the manual pages, copyright and
+# changelog, the desktop files and the adapter rule, nothing else; the Debian packages it depends
+# on; run paths that stay inside the package; maintainer scripts that apply the adapter rule
+# where udev runs and do nothing where it does not, and never run ldconfig; a rule for FTDI's
+# USB-to-serial chips only; lintian's review (where lintian is installed); manual pages that
+# render and name the options each program's --help names; and a valid desktop entry and
+# AppStream metadata.
 # Usage: checkPackage.sh BUILD_DIR WORK_DIR
 set -euo pipefail
 build=$1
@@ -26,7 +28,12 @@ expected=(./usr/bin/vexa ./usr/bin/znsim ./usr/bin/flashtool ./usr/bin/portprep
   ./usr/lib/vexa/libvexa_platform.so
   "./usr/share/applications/$id.desktop" "./usr/share/metainfo/$id.metainfo.xml"
   "./usr/share/icons/hicolor/scalable/apps/$id.svg"
+  ./usr/share/doc/vexa/copyright ./usr/share/doc/vexa/changelog.gz
   ./usr/lib/udev/rules.d/60-vexa-rs485-adapters.rules)
+programs=(vexa znsim flashtool portprep)
+for program in "${programs[@]}"; do
+  expected+=("./usr/share/man/man1/$program.1.gz")
+done
 for built in "$build"/dist/system/plugins/*.so "$build"/dist/system/plugins/*.vsk; do
   expected+=("./usr/lib/vexa/plugins/$(basename "$built")")
 done
@@ -126,6 +133,27 @@ awk '/ATTRS\{idProduct\}==/ { exit }
              for (i = 1; i <= n; i++)
                if (keys[i] ~ /^[A-Za-z_]+(\{[^}]*\})?[-+:]?="/ && keys[i] !~ /^(GOTO|LABEL)=/) { print; bad = 1 } }
      END { exit bad }' "$rule" >"$work/early.txt" || fail "the rule assigns before its product match: $(cat "$work/early.txt")"
+
+# Lintian's review: no errors, no warnings.
+if command -v lintian >/dev/null; then
+  lintian --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 || true
+  if grep -E '^[EW]: ' "$work/lintian.txt"; then fail "lintian"; fi
+else
+  echo "note: lintian is not installed (scripts/setup.sh installs it); its review was skipped"
+fi
+
+# The manual pages render without complaint and name exactly the options of --help.
+options() { grep -oE '(^|[][ ,|])--?[a-z][a-z0-9-]*' | sed 's/^[][ ,|]//' | sort -u; }
+for program in "${programs[@]}"; do
+  page="$root/usr/share/man/man1/$program.1.gz"
+  [ -f "$page" ] || continue
+  warnings=$(LC_ALL=C MANWIDTH=100 man --warnings -l "$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "man $program: $warnings"
+  fromPage=$(LC_ALL=C MANWIDTH=100 man -l "$page" 2>/dev/null | col -b | options)
+  fromHelp=$("$root/usr/bin/$program" --help | options)
+  [ "$fromPage" = "$fromHelp" ] ||
+    fail "the options of man $program differ from its --help: $(diff <(echo "$fromPage") <(echo "$fromHelp") | grep '^[<>]' | tr '\n' ' ')"
+done
 
 [ $status -eq 0 ] && echo "package $(basename "$deb") checked"
 exit $status
