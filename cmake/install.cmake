@@ -1,7 +1,8 @@
 # The installed tree (cmake --install) and the Debian package (cpack). Programs go to bin/, the
 # platform library to lib/vexa/, the modules with their skins to lib/vexa/plugins/, the data to
-# share/vexa/ laid out as in the program folder; the desktop entry, icon, AppStream metadata,
-# manual pages and the adapter's udev rule go where desktops, man and udev look for them. The runnable tree dist/ stays as it is; host/programFolders.cpp finds both.
+# share/vexa/ laid out as in the program folder; the desktop entry, icon, file types, AppStream
+# metadata, manual pages and the adapter's udev rule go where desktops, man and udev look for
+# them. The runnable tree dist/ stays as it is; host/programFolders.cpp finds both.
 
 set(VEXA_HOMEPAGE_URL "https://www.kalvo-audio.com" CACHE STRING "The application's web page")
 set(VEXA_SCREENSHOT_URL "${VEXA_HOMEPAGE_URL}/orbita-soft/processor-controls.png" CACHE STRING
@@ -36,6 +37,7 @@ configure_file(${packaging}/vexa.desktop.in ${CMAKE_BINARY_DIR}/packaging/${VEXA
 configure_file(${packaging}/vexa.metainfo.xml.in ${CMAKE_BINARY_DIR}/packaging/${VEXA_DESKTOP_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/${VEXA_DESKTOP_ID}.desktop DESTINATION share/applications)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/${VEXA_DESKTOP_ID}.metainfo.xml DESTINATION share/metainfo)
+install(FILES ${packaging}/vexa.mime.xml DESTINATION share/mime/packages RENAME ${VEXA_DESKTOP_ID}.xml)
 install(FILES ${packaging}/vexa.svg DESTINATION share/icons/hicolor/scalable/apps
         RENAME ${VEXA_DESKTOP_ID}.svg)
 # udev reads rules below /usr/lib and /usr/local/lib alike.

@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Debian package of a build tree and checks what it would install: the programs, the
 # platform library, every module and skin of the runnable tree, the manual pages, copyright and
-# changelog, the desktop files and the adapter rule, nothing else; the Debian packages it depends
-# on; run paths that stay inside the package; maintainer scripts that apply the adapter rule
-# where udev runs and do nothing where it does not, and never run ldconfig; a rule for FTDI's
-# USB-to-serial chips only; lintian's review (where lintian is installed); manual pages that
-# render and name the options each program's --help names; and a valid desktop entry and
-# AppStream metadata.
+# changelog, the desktop files, file types and the adapter rule, nothing else; the Debian
+# packages it depends on; run paths that stay inside the package; maintainer scripts that apply
+# the adapter rule where udev runs and do nothing where it does not, and never run ldconfig;
+# lintian's review (where lintian is installed); manual pages that render and name the options
+# each program's --help names; a valid desktop entry, AppStream metadata and file types.
 # Usage: checkPackage.sh BUILD_DIR WORK_DIR
 set -euo pipefail
 build=$1
@@ -28,6 +27,7 @@ expected=(./usr/bin/vexa ./usr/bin/znsim ./usr/bin/flashtool ./usr/bin/portprep
   ./usr/lib/vexa/libvexa_platform.so
   "./usr/share/applications/$id.desktop" "./usr/share/metainfo/$id.metainfo.xml"
   "./usr/share/icons/hicolor/scalable/apps/$id.svg"
+  "./usr/share/mime/packages/$id.xml"
   ./usr/share/doc/vexa/copyright ./usr/share/doc/vexa/changelog.gz
   ./usr/lib/udev/rules.d/60-vexa-rs485-adapters.rules)
 programs=(vexa znsim flashtool portprep)
@@ -154,6 +154,18 @@ for program in "${programs[@]}"; do
   [ "$fromPage" = "$fromHelp" ] ||
     fail "the options of man $program differ from its --help: $(diff <(echo "$fromPage") <(echo "$fromHelp") | grep '^[<>]' | tr '\n' ' ')"
 done
+
+# The file types: shared-mime-info reads them, and the projects open in vexa.
+mime="$work/mime"
+mkdir -p "$mime/packages"
+cp "$root/usr/share/mime/packages/$id.xml" "$mime/packages/" || fail "no file types"
+update-mime-database "$mime" >"$work/mime.log" 2>&1 || fail "update-mime-database: $(cat "$work/mime.log")"
+for glob in "application/x-vexa-project:*.vproj" "application/x-vexa-settings:*.vexa"; do
+  grep -qxF "$glob" <<<"$(cut -d: -f2- "$mime/globs2" 2>/dev/null)" || fail "no file type $glob"
+done
+grep -qx 'MimeType=application/x-vexa-project;' "$root/usr/share/applications/$id.desktop" ||
+  fail "the desktop entry does not open projects"
+grep -qx 'Exec=vexa %f' "$root/usr/share/applications/$id.desktop" || fail "the desktop entry does not pass the file"
 
 [ $status -eq 0 ] && echo "package $(basename "$deb") checked"
 exit $status
