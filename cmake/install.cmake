@@ -1,6 +1,6 @@
 # The installed tree (cmake --install) and the Debian package (cpack). Programs go to bin/, the
 # platform library to lib/vexa/, the modules with their skins to lib/vexa/plugins/, the data to
-# share/vexa/ laid out as in the program folder; the desktop entry, icon, file types, AppStream
+# share/vexa/ laid out as in the program folder; the desktop entry, icons, file types, AppStream
 # metadata, manual pages and the adapter's udev rule go where desktops, man and udev look for
 # them. The runnable tree dist/ stays as it is; host/programFolders.cpp finds both.
 
@@ -40,6 +40,10 @@ install(FILES ${CMAKE_BINARY_DIR}/packaging/${VEXA_DESKTOP_ID}.metainfo.xml DEST
 install(FILES ${packaging}/vexa.mime.xml DESTINATION share/mime/packages RENAME ${VEXA_DESKTOP_ID}.xml)
 install(FILES ${packaging}/vexa.svg DESTINATION share/icons/hicolor/scalable/apps
         RENAME ${VEXA_DESKTOP_ID}.svg)
+foreach(icon IN LISTS VEXA_ICON_PNGS)
+  string(REGEX REPLACE ".*-([0-9]+)\\.png$" "\\1" size ${icon})
+  install(FILES ${icon} DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME ${VEXA_DESKTOP_ID}.png)
+endforeach()
 # udev reads rules below /usr/lib and /usr/local/lib alike.
 install(FILES ${packaging}/${VEXA_UDEV_RULE} DESTINATION lib/udev/rules.d)
 

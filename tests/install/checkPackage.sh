@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package of a build tree and checks what it would install: the programs, the
 # platform library, every module and skin of the runnable tree, the manual pages, copyright and
-# changelog, the desktop files, file types and the adapter rule, nothing else; the Debian
+# changelog, the desktop files, icons, file types and the adapter rule, nothing else; the Debian
 # packages it depends on; run paths that stay inside the package; maintainer scripts that apply
 # the adapter rule where udev runs and do nothing where it does not, and never run ldconfig;
 # lintian's review (where lintian is installed); manual pages that render and name the options
@@ -33,6 +33,10 @@ expected=(./usr/bin/vexa ./usr/bin/znsim ./usr/bin/flashtool ./usr/bin/portprep
 programs=(vexa znsim flashtool portprep)
 for program in "${programs[@]}"; do
   expected+=("./usr/share/man/man1/$program.1.gz")
+done
+iconSizes=(48 128 256)
+for size in "${iconSizes[@]}"; do
+  expected+=("./usr/share/icons/hicolor/${size}x$size/apps/$id.png")
 done
 for built in "$build"/dist/system/plugins/*.so "$build"/dist/system/plugins/*.vsk; do
   expected+=("./usr/lib/vexa/plugins/$(basename "$built")")
@@ -166,6 +170,15 @@ done
 grep -qx 'MimeType=application/x-vexa-project;' "$root/usr/share/applications/$id.desktop" ||
   fail "the desktop entry does not open projects"
 grep -qx 'Exec=vexa %f' "$root/usr/share/applications/$id.desktop" || fail "the desktop entry does not pass the file"
+
+# The icon theme's fixed sizes: PNG of the size their folder names.
+for size in "${iconSizes[@]}"; do
+  png="$root/usr/share/icons/hicolor/${size}x$size/apps/$id.png"
+  [ -f "$png" ] || continue
+  header=$(od -An -tx1 -N24 "$png" | tr -d ' \n')
+  [ "${header:0:16}" = 89504e470d0a1a0a ] || fail "$png is no PNG"
+  [ "$((16#${header:32:8}))x$((16#${header:40:8}))" = "${size}x$size" ] || fail "$png is not ${size}x$size"
+done
 
 [ $status -eq 0 ] && echo "package $(basename "$deb") checked"
 exit $status
