@@ -21,6 +21,11 @@ Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$home/display" >"$home
 server=$!
 read -r display <"$home/display" || { echo "FAIL: Xvfb did not start"; cat "$home/xvfb.log"; exit 1; }
 export DISPLAY=":$display"
+# The display answers before any program is started on it.
+until xwininfo -root >/dev/null 2>&1; do
+  kill -0 "$server" 2>/dev/null || { echo "FAIL: Xvfb ended"; cat "$home/xvfb.log"; exit 1; }
+  sleep 0.1
+done
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 status=0
 
@@ -56,8 +61,8 @@ for program in "vexa:Harwick Audio Soft" "flashtool:Orbita DSP firmware update t
     sleep 0.2
   done
   if [ -z "$window" ]; then
-    echo "FAIL: $name showed no window \"$title...\""
-    cat "$home/$name.out"
+    echo "FAIL: $name showed no window \"$title...\" on $DISPLAY"
+    cat "$home/$name.out" "$home/xvfb.log"
     status=1
   elif hasIcon "$window"; then
     echo "$name: the main window has an icon"
