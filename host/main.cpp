@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "applicationIcon.h"
 #include "dialogs.h"
 #include "firstPaintExit.h"
 #include "mainWindow.h"
@@ -84,6 +85,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QString::fromLatin1(vexa::kApplicationName));
     // Lets desktops match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(VEXA_DESKTOP_ID));
+    QApplication::setWindowIcon(vexa::platform::applicationIcon());
     answerDialogsForAutomatedRuns();
 
     vexa::MainWindowOptions options;

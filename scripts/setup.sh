@@ -5,7 +5,7 @@ packages=(cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-serialport-dev libqt6serialport6 libarchive-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   locales socat xvfb xauth fontconfig fonts-dejavu-core
-  dpkg-dev desktop-file-utils appstream
+  dpkg-dev desktop-file-utils appstream lintian man-db bsdextrautils shared-mime-info x11-utils
   clang-14 libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do

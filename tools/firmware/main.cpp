@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDir>
 
+#include "applicationIcon.h"
 #include "programInfo.h"
 #include "userFolders.h"
 #include "shellFolders.h"
@@ -55,6 +56,7 @@ int main(int argc, char **argv)
         return *exitCode;
     QApplication app(argc, argv);
     QApplication::setApplicationName("Firmware update");
+    QApplication::setWindowIcon(vexa::platform::applicationIcon());
     const QString programFolder = QCoreApplication::applicationDirPath();
     const vexa::UserFolders folders(programFolder);
     // Without the platform's documents folder the updater starts its dialogs beside itself.
