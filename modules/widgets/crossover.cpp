@@ -10,10 +10,7 @@
 namespace vexa::widgets {
 
 namespace {
-constexpr int kBoxWidth = 45;
-constexpr int kBoxHeight = 18;
-constexpr int kBoxLeft = 27;
-constexpr QPoint kOverlayOffset{-3, -3};
+constexpr int kFilterBoxLeft = 27;
 constexpr std::array<CrossoverFilterKind, 2> kFilters{CrossoverFilterKind::Highpass, CrossoverFilterKind::Lowpass};
 
 // The fields of one filter inside a channel record.
@@ -197,14 +194,14 @@ void Crossover::buildWindow()
     createTitleLabel({5, 4});
     for (CrossoverFilterKind f : kFilters) {
         auto *overlay = widget()->layers().add<KnobOverlayLayer>(images_.control(AdjustOverlay));
-        const QPoint at = kKnobAt[slot(f)] + kOverlayOffset;
+        const QPoint at = kKnobAt[slot(f)] + KnobOverlayLayer::kOffset;
         overlay->setPosition(at.x(), at.y());
     }
 
     for (CrossoverFilterKind f : kFilters) {
         auto *b = new ValueBox(widget());
         b->setObjectName(QStringLiteral("editField_Freq%1").arg(int(f)));
-        b->setGeometry(kBoxLeft, kBoxTop[slot(f)], kBoxWidth, kBoxHeight);
+        b->setGeometry(kFilterBoxLeft, kBoxTop[slot(f)], ValueBox::kKnobBoxWidth, ValueBox::kKnobBoxHeight);
         b->setRange(crossover::kMinFreq, crossover::kMaxFreq);
         b->setStep(1.02, ValueBox::FactorSteps);
         b->setUnit(QStringLiteral("Freq"));

@@ -11,9 +11,7 @@
 namespace vexa::widgets {
 
 namespace {
-constexpr int kBoxWidth = 45;
-constexpr int kBoxHeight = 18;
-constexpr int kBoxLeft = 41;
+constexpr int kTimeBoxLeft = 41;
 constexpr QPoint kOverlayAt{42, 85};
 } // namespace
 
@@ -116,7 +114,7 @@ ValueBox *Delay::addBox(const char *name, int top, double max, double step, int 
 {
     auto *b = new ValueBox(widget());
     b->setObjectName(QLatin1String(name));
-    b->setGeometry(kBoxLeft, top, kBoxWidth, kBoxHeight);
+    b->setGeometry(kTimeBoxLeft, top, ValueBox::kKnobBoxWidth, ValueBox::kKnobBoxHeight);
     b->setRange(0, max);
     b->setStep(step, ValueBox::StepMode(stepMode));
     b->setUnit(QStringLiteral("Time"));

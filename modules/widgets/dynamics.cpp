@@ -13,9 +13,6 @@ namespace vexa::widgets {
 using dynamics::Field;
 
 namespace {
-constexpr int kBoxWidth = 45;
-constexpr int kBoxHeight = 18;
-constexpr QPoint kOverlayOffset{-3, -3};
 
 enum class Group { Levels, Times, Gain, Gate };
 
@@ -338,14 +335,15 @@ void Dynamics::buildWindow()
     createTitleLabel({7, 3});
     for (const QPoint &at : kKnobsAt) {
         auto *overlay = layers.add<KnobOverlayLayer>(images_.control(AdjustOverlay));
-        overlay->setPosition(at.x() + kOverlayOffset.x(), at.y() + kOverlayOffset.y());
+        overlay->setPosition(at.x() + KnobOverlayLayer::kOffset.x(), at.y() + KnobOverlayLayer::kOffset.y());
     }
 
     for (int f = 0; f < dynamics::kFields; ++f) {
         const FieldSpec &spec = kFieldSpecs[size_t(f)];
         auto *b = new ValueBox(widget());
         b->setObjectName(QLatin1String(kBoxNames[size_t(f)]));
-        b->setGeometry(kBoxesAt[size_t(f)].x(), kBoxesAt[size_t(f)].y(), kBoxWidth, kBoxHeight);
+        b->setGeometry(kBoxesAt[size_t(f)].x(), kBoxesAt[size_t(f)].y(), ValueBox::kKnobBoxWidth,
+                       ValueBox::kKnobBoxHeight);
         b->setRange(spec.min, spec.max);
         b->setStep(spec.step, spec.stepMode);
         b->setUnit(QStringLiteral("Gain"));

@@ -13,8 +13,8 @@ const QString kFlatQuestion = QStringLiteral("Warning: All filters will be reset
 const QString kSyncQuestion =
     QStringLiteral("Warning: All filters in the other channels will be overwritten, your current settings will be lost.");
 
-constexpr int kBoxWidth = 36;
-constexpr int kBoxHeight = 17;
+constexpr int kBandBoxWidth = 36;
+constexpr int kBandBoxHeight = 17;
 
 // The value boxes of a band column: name, top, range, step and unit.
 struct BoxSpec {
@@ -246,7 +246,7 @@ void Equaliser::addBandControls(int band)
     for (const BoxSpec &spec : kBoxes) {
         auto *b = new ValueBox(widget());
         b->setObjectName(QLatin1String(spec.name) + QString::number(band));
-        b->setGeometry(boxLeft(band), spec.top, kBoxWidth, kBoxHeight);
+        b->setGeometry(boxLeft(band), spec.top, kBandBoxWidth, kBandBoxHeight);
         b->setRange(spec.min, spec.max);
         b->setStep(spec.step, spec.mode);
         b->setUnit(QLatin1String(spec.unit));

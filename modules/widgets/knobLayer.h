@@ -58,6 +58,8 @@ private:
 // Decoration over a knob; clicks pass through to the knob below.
 class KnobOverlayLayer : public platform::BitmapLayer {
 public:
+    // Where the overlay sits against the knob's top left.
+    static constexpr QPoint kOffset{-3, -3};
     KnobOverlayLayer(platform::LayerCollection &collection, const QImage &bitmap);
 };
 

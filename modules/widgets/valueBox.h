@@ -25,6 +25,9 @@ public:
     enum StepMode : unsigned char { FactorSteps = 0, IncrementSteps = 1 };
     // A typed "k" is read only in boxes whose range reaches this.
     static constexpr double kThousand = 1000;
+    // The boxes under the knobs of the delay, dynamics and crossover windows.
+    static constexpr int kKnobBoxWidth = 45;
+    static constexpr int kKnobBoxHeight = 18;
 
     explicit ValueBox(QWidget *parent = nullptr);
 

@@ -36,8 +36,7 @@ void PrintTo(const UpdateOutcome &outcome, std::ostream *out)
 
 namespace {
 
-// Far above a pty's reply time even in a loaded sanitizer run, far below the product's second.
-constexpr int kReplyTimeoutMs = 400;
+using vexa::firmware::test::kReplyTimeoutMs;
 // More attempts than any test package needs: an update past it would never end on its own.
 constexpr int kRunawayAttempts = 30;
 

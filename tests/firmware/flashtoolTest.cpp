@@ -29,8 +29,7 @@ using Fault = vexa::sim::FirmwareLoader::Fault;
 
 namespace {
 
-// Far above a pty's reply time even in a loaded sanitizer run, far below the product's second.
-constexpr int kReplyTimeoutMs = 400;
+using vexa::firmware::test::kReplyTimeoutMs;
 
 const QString kSuccess = "Your firmware update has successfully finished!";
 const QString kTimeout = "Error: device timeout, please check all connections and retry.";

@@ -13,6 +13,10 @@ class QSocketNotifier;
 
 namespace vexa::firmware::test {
 
+// The updater's reply timeout in tests: far above a pty's reply time even in a loaded sanitizer
+// run, far below the product's second.
+inline constexpr int kReplyTimeoutMs = 400;
+
 class PtyPeer : public QObject {
     Q_OBJECT
 public:
