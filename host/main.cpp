@@ -10,6 +10,7 @@
 #include "maker.h"
 #include "programFolders.h"
 #include "programInfo.h"
+#include "translations.h"
 #include "userFiles.h"
 
 namespace {
@@ -78,6 +79,7 @@ int main(int argc, char **argv)
     if (vexa::platform::answerInfoOption(argc, argv, "vexa", [&] { return helpText(argc, argv); }))
         return 0;
     QApplication app(argc, argv);
+    vexa::platform::installTranslators();
     QApplication::setApplicationName(QString::fromLatin1(vexa::kApplicationName));
     // Lets desktops match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(VEXA_DESKTOP_ID));

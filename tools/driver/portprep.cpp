@@ -1,9 +1,11 @@
 // portprep: prepares the adapter's driver; see driverInstaller.h.
+#include <QCoreApplication>
 #include <cstdlib>
 #include <iostream>
 
 #include "driverInstaller.h"
 #include "programInfo.h"
+#include "translations.h"
 
 namespace {
 
@@ -22,5 +24,7 @@ int main(int argc, char **argv)
 {
     if (vexa::platform::answerInfoOption(argc, argv, "portprep", [] { return std::string(kHelp); }))
         return 0;
+    QCoreApplication app(argc, argv);
+    vexa::platform::installTranslators();
     return vexa::driver::portprep(std::cout, [](const std::string &command) { return std::system(command.c_str()); });
 }

@@ -5,6 +5,7 @@
 #include "programInfo.h"
 #include "userFolders.h"
 #include "shellFolders.h"
+#include "translations.h"
 #include "updaterWindow.h"
 #include "userFiles.h"
 
@@ -31,6 +32,7 @@ int main(int argc, char **argv)
     if (vexa::platform::answerInfoOption(argc, argv, "flashtool", [] { return std::string(kHelp); }))
         return 0;
     QApplication app(argc, argv);
+    vexa::platform::installTranslators();
     QApplication::setApplicationName("Firmware update");
     const QString programFolder = QCoreApplication::applicationDirPath();
     const vexa::UserFolders folders(programFolder);
