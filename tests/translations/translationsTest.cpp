@@ -100,7 +100,8 @@ QStringList menuTitles(const LanguageCase &c)
     QProcessEnvironment environment = environmentFor(c, home.path());
     environment.insert("LD_PRELOAD", VEXA_MENU_TITLES_PROBE);
     // The sanitizer build's runtime would refuse a library loaded ahead of it.
-    environment.insert("ASAN_OPTIONS", "verify_asan_link_order=0");
+    const QString asan = environment.value("ASAN_OPTIONS");
+    environment.insert("ASAN_OPTIONS", (asan.isEmpty() ? asan : asan + ':') + "verify_asan_link_order=0");
     vexa.setProcessEnvironment(environment);
     vexa.start(VEXA_DIST_DIR "/vexa", {});
     if (!vexa.waitForFinished(60000)) {
