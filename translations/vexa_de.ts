@@ -1350,6 +1350,80 @@ Updates gibt es auch unter %4.</translation>
     </message>
 </context>
 <context>
+    <name>vexa::rs485::BusLink</name>
+    <message>
+        <source>no gateway</source>
+        <translation>kein Gateway</translation>
+    </message>
+    <message>
+        <source>cannot open</source>
+        <translation>nicht zu öffnen</translation>
+    </message>
+    <message>
+        <source>not found</source>
+        <translation>nicht gefunden</translation>
+    </message>
+    <message>
+        <source>no access: dialout or portprep</source>
+        <translation>kein Zugriff: dialout/portprep</translation>
+    </message>
+    <message>
+        <source>held by another program</source>
+        <translation>von anderem Programm belegt</translation>
+    </message>
+    <message>
+        <source>closed</source>
+        <translation>geschlossen</translation>
+    </message>
+    <message>
+        <source>no FTDI adapter</source>
+        <translation>kein FTDI-Adapter</translation>
+    </message>
+    <message>
+        <source>bad address</source>
+        <translation>ungültige Adresse</translation>
+    </message>
+    <message>
+        <source>unplugged</source>
+        <translation>abgezogen</translation>
+    </message>
+    <message>
+        <source>port error</source>
+        <translation>Portfehler</translation>
+    </message>
+    <message>
+        <source>settings refused</source>
+        <translation>Einstellungen abgelehnt</translation>
+    </message>
+    <message>
+        <source>no RS-485 mode</source>
+        <translation>kein RS-485-Modus</translation>
+    </message>
+    <message>
+        <source>connecting</source>
+        <translation>Verbindungsaufbau</translation>
+    </message>
+    <message>
+        <source>connection lost</source>
+        <translation>Verbindung verloren</translation>
+    </message>
+    <message>
+        <source>ok</source>
+        <translation>ok</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::rs485::Rs485</name>
+    <message>
+        <source>busy</source>
+        <translation>ausgelastet</translation>
+    </message>
+    <message>
+        <source>no reply</source>
+        <translation>keine Antwort</translation>
+    </message>
+</context>
+<context>
     <name>vexa::rs485::Rs485SettingsDialog</name>
     <message>
         <source>automatic (first FTDI adapter)</source>
