@@ -18,7 +18,8 @@ function(vexa_add_module name)
 endfunction()
 
 # vexa_add_test(<name> SOURCES ... [LIBS ...])
-# A GoogleTest executable registered with CTest; Qt runs offscreen.
+# A GoogleTest executable registered with CTest; Qt runs offscreen. The programs a test starts
+# speak English (LANGUAGE=en), the language the tests compare, whatever the locale.
 function(vexa_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -29,7 +30,7 @@ function(vexa_add_test name)
     VEXA_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}/tests")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANGUAGE=en")
 endfunction()
 
 # vexa_add_benchmark(<name> SOURCES ... [LIBS ...])

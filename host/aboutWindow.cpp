@@ -97,7 +97,7 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent *event)
 
 AboutWindow::AboutWindow(QWidget *parent, std::function<void(const QUrl &)> openUrl) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("About ") + QString::fromLatin1(kBrandName));
+    setWindowTitle(tr("About %1").arg(QString::fromLatin1(kBrandName)));
     setModal(true);
     auto *marks = new QHBoxLayout;
     auto *brand = new QLabel(this);
@@ -113,14 +113,14 @@ AboutWindow::AboutWindow(QWidget *parent, std::function<void(const QUrl &)> open
     const QString address = QString::fromLatin1(kMakerWebAddress);
     link_ = new LinkLabel(address, QUrl(QStringLiteral("https://") + address), this);
     link_->onOpen = std::move(openUrl);
-    close_ = new QPushButton(QStringLiteral("close window"), this);
+    close_ = new QPushButton(tr("close window"), this);
     connect(close_, &QPushButton::clicked, this, &QDialog::accept);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(marks);
     layout->addWidget(text(QString::fromLatin1(kBrandName), this, 6, true));
     layout->addWidget(text(QString::fromLatin1(kBrandName) + QStringLiteral(" Soft"), this, 2));
-    layout->addWidget(text(QStringLiteral("Version ") + hostVersion(), this));
+    layout->addWidget(text(tr("Version %1").arg(hostVersion()), this));
     layout->addWidget(link_);
     layout->addWidget(close_, 0, Qt::AlignHCenter);
     adjustSize();

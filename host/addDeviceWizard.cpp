@@ -18,14 +18,14 @@ namespace vexa {
 AddDeviceWizard::AddDeviceWizard(QWidget *parent, DeviceInstances &devices, void *workspace)
     : QDialog(parent), devices_(devices), workspace_(workspace)
 {
-    setWindowTitle(QStringLiteral("Add new device"));
+    setWindowTitle(tr("Add new device"));
     setModal(true);
     pages_ = new QTabWidget(this);
 
     auto *typePage = new QWidget;
     types_ = new QListWidget(typePage);
-    cancel_ = new QPushButton(QStringLiteral("cancel"), typePage);
-    next_ = new QPushButton(QStringLiteral("next >>"), typePage);
+    cancel_ = new QPushButton(tr("cancel"), typePage);
+    next_ = new QPushButton(tr("next >>"), typePage);
     auto *typeButtons = new QHBoxLayout;
     typeButtons->addWidget(cancel_);
     typeButtons->addStretch();
@@ -33,15 +33,15 @@ AddDeviceWizard::AddDeviceWizard(QWidget *parent, DeviceInstances &devices, void
     auto *typeColumn = new QVBoxLayout(typePage);
     typeColumn->addWidget(types_);
     typeColumn->addLayout(typeButtons);
-    pages_->addTab(typePage, QStringLiteral("Step 1: select type"));
+    pages_->addTab(typePage, tr("Step 1: select type"));
 
     auto *idPage = new QWidget;
-    selectedType_ = new QLabel(QStringLiteral("Selected type:"), idPage);
+    selectedType_ = new QLabel(tr("Selected type:"), idPage);
     ids_ = new QComboBox(idPage);
-    previous_ = new QPushButton(QStringLiteral("<< previous"), idPage);
-    add_ = new QPushButton(QStringLiteral("add new device"), idPage);
+    previous_ = new QPushButton(tr("<< previous"), idPage);
+    add_ = new QPushButton(tr("add new device"), idPage);
     auto *idRow = new QHBoxLayout;
-    idRow->addWidget(new QLabel(QStringLiteral("ID:"), idPage));
+    idRow->addWidget(new QLabel(tr("ID:"), idPage));
     idRow->addWidget(ids_, 1);
     auto *idButtons = new QHBoxLayout;
     idButtons->addWidget(previous_);
@@ -52,7 +52,7 @@ AddDeviceWizard::AddDeviceWizard(QWidget *parent, DeviceInstances &devices, void
     idColumn->addLayout(idRow);
     idColumn->addStretch();
     idColumn->addLayout(idButtons);
-    pages_->addTab(idPage, QStringLiteral("Step 2: select id"));
+    pages_->addTab(idPage, tr("Step 2: select id"));
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(pages_);
@@ -90,7 +90,7 @@ void AddDeviceWizard::prepare(const QString &kind)
         const ModuleEntry &e = modules.entry(i);
         if (!e.enabled || e.kind() != kind || e.moduleName() == QLatin1String("null"))
             continue;
-        types_->addItem(e.maker() + ' ' + e.description() + QStringLiteral(" Version: ") + e.version());
+        types_->addItem(tr("%1 %2 Version: %3").arg(e.maker(), e.description(), e.version()));
         moduleOfItem_.push_back(i);
     }
     ids_->clear();
@@ -106,7 +106,7 @@ void AddDeviceWizard::prepare(const QString &kind)
     next_->setEnabled(haveTypes);
     pages_->setEnabled(haveTypes);
     if (!haveTypes)
-        platform::showMessage(platform::MessageKind::Error, QStringLiteral("missing plugin - please reinstall software!"),
+        platform::showMessage(platform::MessageKind::Error, tr("missing plugin - please reinstall software!"),
                               platform::MessageButtons::Ok, this);
 }
 
@@ -119,8 +119,8 @@ int AddDeviceWizard::chosenModule() const
 void AddDeviceWizard::enterIdPage()
 {
     const int module = chosenModule();
-    selectedType_->setText(QStringLiteral("Selected type: ")
-                           + (module >= 0 ? devices_.modules().entry(module).description() : QString()));
+    selectedType_->setText(tr("Selected type: %1")
+                               .arg(module >= 0 ? devices_.modules().entry(module).description() : QString()));
     // Groups are given the highest free IDs, devices the lowest.
     ids_->setCurrentIndex(group_ ? ids_->count() - 1 : 0);
 }

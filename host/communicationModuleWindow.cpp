@@ -15,12 +15,12 @@ CommunicationModuleWindow::CommunicationModuleWindow(QWidget *parent, ModuleRegi
                                                      CommunicationModuleChoice &choice)
     : QDialog(parent), modules_(modules), choice_(choice)
 {
-    setWindowTitle(QStringLiteral("Available communication modules"));
+    setWindowTitle(tr("Available communication modules"));
     setModal(true);
     list_ = new QListWidget(this);
-    configure_ = new QPushButton(QStringLiteral("configure"), this);
-    use_ = new QPushButton(QStringLiteral("use this for communication"), this);
-    close_ = new QPushButton(QStringLiteral("close window"), this);
+    configure_ = new QPushButton(tr("configure"), this);
+    use_ = new QPushButton(tr("use this for communication"), this);
+    close_ = new QPushButton(tr("close window"), this);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(configure_);
     buttons->addWidget(use_);
@@ -88,7 +88,7 @@ void CommunicationModuleWindow::useClicked()
     // The module in use stays until the next start, which reads the choice from vexa.conf.
     choice_ = clicked_;
     platform::showMessage(platform::MessageKind::Information,
-                          QStringLiteral("Communication plugin changed - please restart orbita dsp software."),
+                          tr("Communication plugin changed - please restart orbita dsp software."),
                           platform::MessageButtons::Ok, this);
 }
 

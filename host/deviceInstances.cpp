@@ -59,7 +59,7 @@ int DeviceInstances::createInstance(void *workspace, int id, int dataFlag)
         instanceSerials_[size_t(id)] = ++lastInstanceSerial_;
     if (result < 0)
         platform::showMessage(platform::MessageKind::Error,
-                              QStringLiteral("Unknown error creating device! - please restart application! "));
+                              tr("Unknown error creating device! - please restart application! "));
     return result;
 }
 

@@ -3,6 +3,7 @@
 // table for the whole host.
 #pragma once
 
+#include <QCoreApplication>
 #include <array>
 #include <memory>
 
@@ -20,6 +21,8 @@ struct DeviceFunctions : DeviceExports {
 };
 
 class DeviceInstances {
+    Q_DECLARE_TR_FUNCTIONS(DeviceInstances)
+
 public:
     static constexpr int kBindingFailed = -2;
 

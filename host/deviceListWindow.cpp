@@ -32,6 +32,19 @@ std::optional<QColor> statusColour(const QString &text)
     return std::nullopt;
 }
 
+// The device table keeps a status as the traffic names it; the list says it in the user's
+// language.
+QString statusText(const QString &status)
+{
+    static const char *const kStatuses[] = {
+        QT_TRANSLATE_NOOP("vexa::DeviceListWindow", "online"), QT_TRANSLATE_NOOP("vexa::DeviceListWindow", "check"),
+        QT_TRANSLATE_NOOP("vexa::DeviceListWindow", "offline"), QT_TRANSLATE_NOOP("vexa::DeviceListWindow", "warning")};
+    for (const char *known : kStatuses)
+        if (status == QLatin1String(known))
+            return DeviceListWindow::tr(known);
+    return status;
+}
+
 // An event nobody listens to is dropped.
 void tell(const std::function<void()> &event)
 {
@@ -44,11 +57,11 @@ void tell(const std::function<void()> &event)
 DeviceListWindow::DeviceListWindow(QWidget *parent, DeviceInstances &devices)
     : QWidget(parent, Qt::Tool), devices_(devices)
 {
-    setWindowTitle(QStringLiteral("Device list"));
+    setWindowTitle(tr("Device list"));
     rowOfId_.fill(-1);
 
     grid_ = new QTableWidget(0, ColumnCount, this);
-    grid_->setHorizontalHeaderLabels({"Device", "Version", "Name", "ID", "Status", "Visible"});
+    grid_->setHorizontalHeaderLabels({tr("Device"), tr("Version"), tr("Name"), tr("ID"), tr("Status"), tr("Visible")});
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -60,20 +73,20 @@ DeviceListWindow::DeviceListWindow(QWidget *parent, DeviceInstances &devices)
     grid_->horizontalHeader()->setStretchLastSection(true);
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    showButton_ = new QPushButton(QStringLiteral("show device"), this);
-    addButton_ = new QPushButton(QStringLiteral("add offline device"), this);
-    removeButton_ = new QPushButton(QStringLiteral("remove from workspace"), this);
-    scanButton_ = new QPushButton(QStringLiteral("scan"), this);
-    updateButton_ = new QPushButton(QStringLiteral("update"), this);
-    closeButton_ = new QPushButton(QStringLiteral("close device list"), this);
+    showButton_ = new QPushButton(tr("show device"), this);
+    addButton_ = new QPushButton(tr("add offline device"), this);
+    removeButton_ = new QPushButton(tr("remove from workspace"), this);
+    scanButton_ = new QPushButton(tr("scan"), this);
+    updateButton_ = new QPushButton(tr("update"), this);
+    closeButton_ = new QPushButton(tr("close device list"), this);
 
     popup_ = new QMenu(this);
-    connect(popup_->addAction(QStringLiteral("Show device")), &QAction::triggered, this, &DeviceListWindow::showDevice);
-    connect(popup_->addAction(QStringLiteral("update device")), &QAction::triggered, this,
+    connect(popup_->addAction(tr("Show device")), &QAction::triggered, this, &DeviceListWindow::showDevice);
+    connect(popup_->addAction(tr("update device")), &QAction::triggered, this,
             &DeviceListWindow::updateDevice);
-    connect(popup_->addAction(QStringLiteral("Add offline device")), &QAction::triggered, this,
+    connect(popup_->addAction(tr("Add offline device")), &QAction::triggered, this,
             [this] { tell(onAddRequested); });
-    connect(popup_->addAction(QStringLiteral("Remove device")), &QAction::triggered, this,
+    connect(popup_->addAction(tr("Remove device")), &QAction::triggered, this,
             &DeviceListWindow::removeDevice);
 
     auto *buttons = new QHBoxLayout;
@@ -136,7 +149,7 @@ void DeviceListWindow::setItem(int row, int column, const QString &text)
         item = new QTableWidgetItem;
         grid_->setItem(row, column, item);
     }
-    item->setText(text);
+    item->setText(column == ColumnStatus ? statusText(text) : text);
     const std::optional<QColor> colour = statusColour(text);
     item->setData(Qt::BackgroundRole, colour ? QVariant(QBrush(*colour)) : QVariant());
     item->setData(Qt::ForegroundRole, colour ? QVariant(QBrush(Qt::black)) : QVariant());
@@ -161,7 +174,7 @@ void DeviceListWindow::refresh()
         setItem(row, ColumnId, QString::number(id));
         grid_->item(row, ColumnId)->setData(Qt::UserRole, id);
         setItem(row, ColumnStatus, ids.status(id));
-        setItem(row, ColumnVisible, ids.visible(id) ? QStringLiteral("visible") : QString());
+        setItem(row, ColumnVisible, ids.visible(id) ? tr("visible") : QString());
     }
     grid_->clearSelection();
     grid_->setCurrentItem(nullptr);
@@ -210,7 +223,7 @@ void DeviceListWindow::showName(int id)
 
 void DeviceListWindow::setVisibleCell(int id, bool visible)
 {
-    setCell(id, ColumnVisible, visible ? QStringLiteral("visible") : QString());
+    setCell(id, ColumnVisible, visible ? tr("visible") : QString());
     if (rowOf(id) >= 0 && selectedId() == id)
         showButton_->setEnabled(!visible);
 }
@@ -241,10 +254,10 @@ void DeviceListWindow::showDevice()
     const DeviceFunctions &f = devices_.functionsOf(id);
     const int result = f.bound ? f.show(id) : -1;
     if (result < 0) {
-        platform::showMessage(platform::MessageKind::Error, QStringLiteral("device n/a"), platform::MessageButtons::Ok,
+        platform::showMessage(platform::MessageKind::Error, tr("device n/a"), platform::MessageButtons::Ok,
                               this);
     } else if (result == 1) {
-        setCell(id, ColumnVisible, QStringLiteral("visible"));
+        setCell(id, ColumnVisible, tr("visible"));
         devices_.ids().setVisible(id, true);
     }
 }
@@ -256,7 +269,7 @@ void DeviceListWindow::updateDevice()
         return;
     const DeviceFunctions &f = devices_.functionsOf(id);
     if (f.readBack && f.readBack(id) < 0)
-        platform::showMessage(platform::MessageKind::Error, QStringLiteral("device n/a"), platform::MessageButtons::Ok,
+        platform::showMessage(platform::MessageKind::Error, tr("device n/a"), platform::MessageButtons::Ok,
                               this);
 }
 
@@ -268,9 +281,8 @@ void DeviceListWindow::removeDevice()
     QString name = devices_.ids().name(id);
     if (name.isEmpty())
         name = devices_.modules().entry(std::max(0, devices_.ids().moduleOf(id))).description();
-    // Joined, not formatted: a name may hold "%1" and must not change the ID asked about.
-    const QString question =
-        QStringLiteral("Are you sure to remove \"") + name + QStringLiteral("\" / id: ") + QString::number(id) + " ?";
+    // One arg() for both: a name may hold "%2" and must not change the ID asked about.
+    const QString question = tr("Are you sure to remove \"%1\" / id: %2 ?").arg(name, QString::number(id));
     if (platform::showMessage(platform::MessageKind::Warning, question, platform::MessageButtons::YesCancel, this)
         != platform::MessageResult::Yes)
         return;

@@ -13,15 +13,15 @@ namespace vexa {
 
 DeviceModuleWindow::DeviceModuleWindow(QWidget *parent, ModuleRegistry &modules) : QDialog(parent), modules_(modules)
 {
-    setWindowTitle(QStringLiteral("Available device modules"));
+    setWindowTitle(tr("Available device modules"));
     setModal(true);
     devices_ = new QListWidget(this);
     groups_ = new QListWidget(this);
-    close_ = new QPushButton(QStringLiteral("close window"), this);
+    close_ = new QPushButton(tr("close window"), this);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Device modules"), this));
+    layout->addWidget(new QLabel(tr("Device modules"), this));
     layout->addWidget(devices_);
-    layout->addWidget(new QLabel(QStringLiteral("Group device modules"), this));
+    layout->addWidget(new QLabel(tr("Group device modules"), this));
     layout->addWidget(groups_);
     layout->addWidget(close_, 0, Qt::AlignRight);
     // At least this size, and wide enough for every entry of the lists.

@@ -19,8 +19,8 @@ bool DeviceTable::check(int id) const
     if (validId(id))
         return true;
     platform::showMessage(platform::MessageKind::Warning,
-                          QStringLiteral("ID-Manager: Invalid ID - (should never happen, bug? - please restart "
-                                         "application) - id is: %1").arg(id));
+                          tr("ID-Manager: Invalid ID - (should never happen, bug? - please restart "
+                             "application) - id is: %1").arg(id));
     return false;
 }
 

@@ -2,12 +2,15 @@
 // about each device.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <array>
 
 namespace vexa {
 
 class DeviceTable {
+    Q_DECLARE_TR_FUNCTIONS(DeviceTable)
+
 public:
     static constexpr int kRows = 256;
 

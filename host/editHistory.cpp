@@ -19,20 +19,21 @@ public:
     {
     }
 
-    void undo() override { apply(undoText_, QStringLiteral("undone")); }
+    void undo() override { apply(undoText_, EditHistory::tr("\"%1\" cannot be undone")); }
     void redo() override
     {
         if (made_) {
             made_ = false;
             return;
         }
-        apply(redoText_, QStringLiteral("redone"));
+        apply(redoText_, EditHistory::tr("\"%1\" cannot be redone"));
     }
 
 private:
-    void apply(const QByteArray &text, const QString &what)
+    // failure: the sentence for a step that did not go through, "%1" standing for the step
+    void apply(const QByteArray &text, const QString &failure)
     {
-        if (!history_.apply(id_, instance_, text, QStringLiteral("\"%1\" cannot be %2").arg(this->text(), what)))
+        if (!history_.apply(id_, instance_, text, failure.arg(this->text())))
             setObsolete(true);
     }
 
@@ -54,7 +55,7 @@ void EditHistory::record(int id, const char *description, const char *undoText, 
     const quint64 instance = devices_.instanceSerial(id);
     if (instance == 0 || !description || !undoText || !redoText)
         return;
-    const QString text = QString::fromLatin1(description).left(80) + QStringLiteral(" on ID %1").arg(id);
+    const QString text = tr("%1 on ID %2").arg(QString::fromLatin1(description).left(80), QString::number(id));
     stack_.push(new DeviceEditCommand(*this, id, instance, text, QByteArray(undoText), QByteArray(redoText)));
 }
 
@@ -64,8 +65,8 @@ bool EditHistory::apply(int id, quint64 instance, const QByteArray &text, const 
     const bool same = instance != 0 && devices_.instanceSerial(id) == instance;
     if (!same || !f.bound || f.load(text.constData(), id, ModeGroupTraffic) < 1) {
         if (onMessage)
-            onMessage(what + (same ? QStringLiteral(": the device did not take it")
-                                   : QStringLiteral(": the device is no longer in the workspace")));
+            onMessage(same ? tr("%1: the device did not take it").arg(what)
+                           : tr("%1: the device is no longer in the workspace").arg(what));
         return false;
     }
     return true;

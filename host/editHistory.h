@@ -6,6 +6,7 @@
 // never reads the texts.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QUndoStack>
 #include <functional>
@@ -15,6 +16,8 @@ namespace vexa {
 class DeviceInstances;
 
 class EditHistory {
+    Q_DECLARE_TR_FUNCTIONS(EditHistory)
+
 public:
     static constexpr int kLimit = 500;
 

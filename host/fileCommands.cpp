@@ -15,24 +15,30 @@ namespace {
 
 using platform::FileDialogRequest;
 
-const char *const kProjectFilter = "Projects (*.vproj)";
-const char *const kProjectSaveFilter = "Project (*.vproj)";
-const char *const kSettingsFilter = "Kalvo Orbita files (*.vexa)";
+// Translated where they are shown (askForFile, FileCommands::tr).
+const char *const kLoadProjectCaption = QT_TRANSLATE_NOOP("FileCommands", "Load project");
+const char *const kSaveProjectCaption = QT_TRANSLATE_NOOP("FileCommands", "Save project");
+const char *const kLoadSettingsCaption = QT_TRANSLATE_NOOP("FileCommands", "Load DSP settings");
+const char *const kSaveSettingsCaption = QT_TRANSLATE_NOOP("FileCommands", "Save DSP settings");
+const char *const kProjectFilter = QT_TRANSLATE_NOOP("FileCommands", "Projects (*.vproj)");
+const char *const kProjectSaveFilter = QT_TRANSLATE_NOOP("FileCommands", "Project (*.vproj)");
+const char *const kSettingsFilter = QT_TRANSLATE_NOOP("FileCommands", "Kalvo Orbita files (*.vexa)");
 
 QString askForFile(bool save, const char *caption, const char *filter, const char *suffix, const QString &folder,
                    const QString &proposal = QString())
 {
     FileDialogRequest request;
     request.save = save;
-    request.caption = QString::fromLatin1(caption);
-    request.filter = QString::fromLatin1(filter);
+    request.caption = FileCommands::tr(caption);
+    request.filter = FileCommands::tr(filter);
     request.defaultSuffix = QString::fromLatin1(suffix);
     request.folder = folder;
     request.fileName = proposal;
     return platform::showFileDialog(request);
 }
 
-const char *const kLoadProjectQuestion = "Warning: Your current workspace or data will be lost! Are you sure?";
+const char *const kLoadProjectQuestion =
+    QT_TRANSLATE_NOOP("FileCommands", "Warning: Your current workspace or data will be lost! Are you sure?");
 
 bool confirmed(const QString &question)
 {
@@ -69,9 +75,8 @@ bool FileCommands::unsavedChangesSettled()
 bool FileCommands::askToSaveChanges()
 {
     const QString question = projectPath_.isEmpty()
-        ? QStringLiteral("The workspace is not saved in a project. Save it?")
-        : QStringLiteral("The workspace has changes that are not saved in ") + projectPath_
-              + QStringLiteral(". Save them?");
+        ? tr("The workspace is not saved in a project. Save it?")
+        : tr("The workspace has changes that are not saved in %1. Save them?").arg(projectPath_);
     using platform::MessageResult;
     switch (platform::showMessage(platform::MessageKind::Question, question,
                                   platform::MessageButtons::SaveDiscardCancel)) {
@@ -100,9 +105,9 @@ void FileCommands::newProject()
 
 void FileCommands::loadProject()
 {
-    if (!workspaceMayBeReplaced(QString::fromLatin1(kLoadProjectQuestion)))
+    if (!workspaceMayBeReplaced(FileCommands::tr(kLoadProjectQuestion)))
         return;
-    const QString path = askForFile(false, "Load project", kProjectFilter, kProjectSuffix, folders_.documents);
+    const QString path = askForFile(false, kLoadProjectCaption, kProjectFilter, kProjectSuffix, folders_.documents);
     if (!path.isEmpty())
         askModeAndLoad(path);
 }
@@ -111,12 +116,12 @@ void FileCommands::loadRecentProject(const QString &path)
 {
     if (!QFileInfo::exists(path)) {
         platform::showMessage(platform::MessageKind::Warning,
-                              QStringLiteral("The project ") + path
-                                  + QStringLiteral(" is not there any more; it is taken off the recent projects."));
+                              tr("The project %1 is not there any more; it is taken off the recent projects.")
+                                  .arg(path));
         recent_.remove(path);
         return;
     }
-    if (workspaceMayBeReplaced(QString::fromLatin1(kLoadProjectQuestion)))
+    if (workspaceMayBeReplaced(FileCommands::tr(kLoadProjectQuestion)))
         askModeAndLoad(path);
 }
 
@@ -189,7 +194,7 @@ bool FileCommands::saveProject()
 bool FileCommands::saveProjectAs()
 {
     const QString path =
-        askForFile(true, "Save project", kProjectSaveFilter, kProjectSuffix, folders_.documents, projectPath_);
+        askForFile(true, kSaveProjectCaption, kProjectSaveFilter, kProjectSuffix, folders_.documents, projectPath_);
     return !path.isEmpty() && saveProjectTo(path);
 }
 
@@ -203,10 +208,10 @@ bool FileCommands::saveProjectTo(const QString &path)
 
 void FileCommands::loadSampleProject()
 {
-    if (!workspaceMayBeReplaced(QStringLiteral("Warning: Your current workspace will be lost! Are you sure?")))
+    if (!workspaceMayBeReplaced(tr("Warning: Your current workspace will be lost! Are you sure?")))
         return;
     const QString samples = QDir(folders_.data).filePath(QStringLiteral("demos"));
-    const QString path = askForFile(false, "Load project", kProjectFilter, kProjectSuffix, samples);
+    const QString path = askForFile(false, kLoadProjectCaption, kProjectFilter, kProjectSuffix, samples);
     if (path.isEmpty())
         return;
     const std::optional<std::set<int>> kept = devicesKeptOnline(path, ModeProjectLayoutAndData);
@@ -220,7 +225,7 @@ void FileCommands::loadSampleProject()
 void FileCommands::loadDevicePreset()
 {
     const QString path =
-        askForFile(false, "Load DSP settings", kSettingsFilter, kDeviceSettingsSuffix, folders_.documents);
+        askForFile(false, kLoadSettingsCaption, kSettingsFilter, kDeviceSettingsSuffix, folders_.documents);
     if (!path.isEmpty())
         loadIntoActiveDevice(path);
 }
@@ -246,14 +251,14 @@ void FileCommands::saveDevicePresetAs()
         }
     }
     const QString path =
-        askForFile(true, "Save DSP settings", kSettingsFilter, kDeviceSettingsSuffix, folders_.documents, proposal);
+        askForFile(true, kSaveSettingsCaption, kSettingsFilter, kDeviceSettingsSuffix, folders_.documents, proposal);
     if (!path.isEmpty() && files_.saveDevice(path, active))
         settingsFilePath_ = path;
 }
 
 void FileCommands::clearActiveDeviceSettings()
 {
-    if (!confirmed(QStringLiteral("Warning: Current settings of the active device will be lost.")))
+    if (!confirmed(tr("Warning: Current settings of the active device will be lost.")))
         return;
     const QString defaults = QDir(folders_.data).filePath(QStringLiteral("system/default.vexa"));
     const std::optional<std::set<int>> kept = devicesKeptOnline(defaults, ModeSettingsFile);

@@ -4,6 +4,7 @@
 // changes and the recent projects. The files themselves are WorkspaceFiles'.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -26,6 +27,8 @@ struct FileFolders {
 };
 
 class FileCommands {
+    Q_DECLARE_TR_FUNCTIONS(FileCommands)
+
 public:
     FileCommands(DeviceInstances &devices, WorkspaceFiles &files, LoadProjectDialog &loadDialog,
                  OnlineChangesDialog &onlineDialog, FileFolders folders, std::function<int()> activeDevice);

@@ -14,14 +14,14 @@ namespace vexa {
 
 LoadProjectDialog::LoadProjectDialog(QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Load project"));
+    setWindowTitle(tr("Load project"));
     setModal(true);
-    layout_ = new QCheckBox(QStringLiteral("Load project layout"), this);
-    data_ = new QCheckBox(QStringLiteral("Load project data"), this);
+    layout_ = new QCheckBox(tr("Load project layout"), this);
+    data_ = new QCheckBox(tr("Load project data"), this);
     layout_->setChecked(true);
     data_->setChecked(true);
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
-    abort_ = new QPushButton(QStringLiteral("Abort"), this);
+    ok_ = new QPushButton(tr("OK"), this);
+    abort_ = new QPushButton(tr("Abort"), this);
     ok_->setDefault(true);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(ok_);

@@ -11,6 +11,7 @@
 #include "maker.h"
 #include "programFolders.h"
 #include "programInfo.h"
+#include "translations.h"
 #include "userFiles.h"
 
 namespace {
@@ -82,6 +83,7 @@ int main(int argc, char **argv)
     if (const auto exitCode = vexa::platform::parseCommandLine(commandLine, vexa::platform::argumentList(argc, argv), rules))
         return *exitCode;
     QApplication app(argc, argv);
+    vexa::platform::installTranslators();
     QApplication::setApplicationName(QString::fromLatin1(vexa::kApplicationName));
     // Lets desktops match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(VEXA_DESKTOP_ID));

@@ -208,16 +208,16 @@ void MainWindow::buildWorkspace()
 void MainWindow::buildStatusBar()
 {
     QStatusBar *bar = statusBar();
-    communicationLabel_ = new QLabel(QStringLiteral("Communication:"));
-    activeDeviceLabel_ = new QLabel(QStringLiteral("Active Device: None"));
-    okCounter_ = new QLabel(QStringLiteral("0 of 0 devices ok"));
-    onlineCounter_ = new QLabel(QStringLiteral("0 of 0 devices are online"));
+    communicationLabel_ = new QLabel(tr("Communication:"));
+    activeDeviceLabel_ = new QLabel(tr("Active Device: None"));
+    okCounter_ = new QLabel(tr("%1 of %2 devices ok").arg(0).arg(0));
+    onlineCounter_ = new QLabel(tr("%1 of %2 devices are online").arg(0).arg(0));
     setShape(okCounter_, true);
     setShape(onlineCounter_, true);
     // Permanent, so the hints of the menus do not hide them.
     bar->addPermanentWidget(communicationLabel_, 2);
     bar->addPermanentWidget(activeDeviceLabel_, 1);
-    bar->addPermanentWidget(new QLabel(QStringLiteral("Device monitoring:")));
+    bar->addPermanentWidget(new QLabel(tr("Device monitoring:")));
     bar->addPermanentWidget(okCounter_);
     bar->addPermanentWidget(onlineCounter_);
     for (QLabel *label : {communicationLabel_, okCounter_, onlineCounter_}) {
@@ -237,81 +237,84 @@ QAction *MainWindow::menuAction(const QString &text) const
 void MainWindow::buildMenus()
 {
     // An entry with its shortcut (or none) and the hint the status bar shows for it.
-    auto entry = [this](QMenu *menu, const char *text, const char *shortcut, const char *hint, auto slot) {
-        QAction *action = menu->addAction(QString::fromLatin1(text));
+    auto entry = [this](QMenu *menu, const QString &text, const char *shortcut, const QString &hint, auto slot) {
+        QAction *action = menu->addAction(text);
         if (shortcut)
             action->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
-        action->setStatusTip(QString::fromLatin1(hint));
+        action->setStatusTip(hint);
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
     FileCommands *files = fileCommands_.get();
 
-    QMenu *file = menuBar()->addMenu(QStringLiteral("File"));
-    entry(file, "New project", "Ctrl+N", "Empties the workspace for a new project", [files] { files->newProject(); });
-    entry(file, "Load project", "Ctrl+O", "Replaces the workspace with the devices of a project",
+    QMenu *file = menuBar()->addMenu(tr("File"));
+    entry(file, tr("New project"), "Ctrl+N", tr("Empties the workspace for a new project"),
+          [files] { files->newProject(); });
+    entry(file, tr("Load project"), "Ctrl+O", tr("Replaces the workspace with the devices of a project"),
           [files] { files->loadProject(); });
-    QMenu *recent = file->addMenu(QStringLiteral("Recent projects"));
-    recent->menuAction()->setStatusTip(QStringLiteral("Loads one of the projects loaded or saved last"));
+    QMenu *recent = file->addMenu(tr("Recent projects"));
+    recent->menuAction()->setStatusTip(tr("Loads one of the projects loaded or saved last"));
     // Filled when it opens, so it shows the list as it is then.
     connect(recent, &QMenu::aboutToShow, this, [this, recent] { fillRecentProjectsMenu(recent); });
     fillRecentProjectsMenu(recent);
-    entry(file, "Save project", "Ctrl+S", "Saves every device of the workspace to the current project",
+    entry(file, tr("Save project"), "Ctrl+S", tr("Saves every device of the workspace to the current project"),
           [files] { files->saveProject(); });
-    entry(file, "Save project as", "Ctrl+Shift+S", "Saves every device of the workspace to a new project",
+    entry(file, tr("Save project as"), "Ctrl+Shift+S", tr("Saves every device of the workspace to a new project"),
           [files] { files->saveProjectAs(); });
     file->addSeparator();
-    entry(file, "Load sample projects", nullptr, "Opens one of the sample projects that come with the program",
+    entry(file, tr("Load sample projects"), nullptr, tr("Opens one of the sample projects that come with the program"),
           [files] { files->loadSampleProject(); });
     file->addSeparator();
-    entry(file, "Load active device preset", nullptr, "Loads only the data without modifing the window positions",
+    entry(file, tr("Load active device preset"), nullptr,
+          tr("Loads only the data without modifing the window positions"),
           [files] { files->loadDevicePreset(); });
-    entry(file, "Save active device preset as", nullptr, "Saves the settings of the active device to a file",
+    entry(file, tr("Save active device preset as"), nullptr, tr("Saves the settings of the active device to a file"),
           [files] { files->saveDevicePresetAs(); });
     file->addSeparator();
-    entry(file, "Exit", "Ctrl+Q", "Closes the program", [this] { close(); });
+    entry(file, tr("Exit"), "Ctrl+Q", tr("Closes the program"), [this] { close(); });
 
-    QMenu *edit = menuBar()->addMenu(QStringLiteral("Edit"));
-    QAction *undo = edits_->stack().createUndoAction(edit, QStringLiteral("Undo"));
+    QMenu *edit = menuBar()->addMenu(tr("Edit"));
+    QAction *undo = edits_->stack().createUndoAction(edit, tr("Undo"));
     undo->setObjectName(QStringLiteral("undoAction"));
     undo->setShortcut(QKeySequence::Undo);
-    undo->setStatusTip(QStringLiteral("Takes back the last change of a value and sends the old value to its device"));
+    undo->setStatusTip(tr("Takes back the last change of a value and sends the old value to its device"));
     edit->addAction(undo);
-    QAction *redo = edits_->stack().createRedoAction(edit, QStringLiteral("Redo"));
+    QAction *redo = edits_->stack().createRedoAction(edit, tr("Redo"));
     redo->setObjectName(QStringLiteral("redoAction"));
     redo->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
-    redo->setStatusTip(QStringLiteral("Makes the change taken back again and sends it to its device"));
+    redo->setStatusTip(tr("Makes the change taken back again and sends it to its device"));
     edit->addAction(redo);
 
-    QMenu *devicesMenu = menuBar()->addMenu(QStringLiteral("Devices"));
-    entry(devicesMenu, "Show device list", "Ctrl+D", "Shows or hides the list of the devices in the workspace", [this] {
-        if (deviceList_->isVisible())
-            deviceList_->close();
-        else
-            showDeviceList();
-    });
+    QMenu *devicesMenu = menuBar()->addMenu(tr("Devices"));
+    entry(devicesMenu, tr("Show device list"), "Ctrl+D", tr("Shows or hides the list of the devices in the workspace"),
+          [this] {
+              if (deviceList_->isVisible())
+                  deviceList_->close();
+              else
+                  showDeviceList();
+          });
     devicesMenu->addSeparator();
-    entry(devicesMenu, "Add new device", "Ctrl+A", "Adds a device by hand, also one that is not connected yet",
+    entry(devicesMenu, tr("Add new device"), "Ctrl+A", tr("Adds a device by hand, also one that is not connected yet"),
           [this] { addDevice(QString::fromLatin1(kKindDevice)); });
-    entry(devicesMenu, "Clear active device settings", nullptr, "Reset current device settings",
+    entry(devicesMenu, tr("Clear active device settings"), nullptr, tr("Reset current device settings"),
           [files] { files->clearActiveDeviceSettings(); });
     devicesMenu->addSeparator();
-    entry(devicesMenu, "Scan", "Ctrl+F", "Searches the bus for devices in a range of IDs",
+    entry(devicesMenu, tr("Scan"), "Ctrl+F", tr("Searches the bus for devices in a range of IDs"),
           [this] { platform::runDialog(*deviceScan_); });
 
-    QMenu *groups = menuBar()->addMenu(QStringLiteral("Groups"));
-    entry(groups, "Add new group", "Ctrl+G", "Adds a group that controls channels of several devices",
+    QMenu *groups = menuBar()->addMenu(tr("Groups"));
+    entry(groups, tr("Add new group"), "Ctrl+G", tr("Adds a group that controls channels of several devices"),
           [this] { addDevice(QString::fromLatin1(kKindGroup)); });
 
-    QMenu *advanced = menuBar()->addMenu(QStringLiteral("Advanced"));
-    entry(advanced, "Communication module settings", nullptr, "Chooses and configures the communication module",
+    QMenu *advanced = menuBar()->addMenu(tr("Advanced"));
+    entry(advanced, tr("Communication module settings"), nullptr, tr("Chooses and configures the communication module"),
           [this] { communicationModules_->showModules(); });
-    entry(advanced, "Show available device modules", nullptr, "Lists the device and group modules",
+    entry(advanced, tr("Show available device modules"), nullptr, tr("Lists the device and group modules"),
           [this] { deviceModules_->showModules(); });
 
-    QMenu *help = menuBar()->addMenu(QStringLiteral("?"));
-    entry(help, "Manual", "F1", "Opens the user manual", [this] { openManual(); });
-    entry(help, "About", nullptr, "Shows the program's version", [this] { platform::runDialog(*about_); });
+    QMenu *help = menuBar()->addMenu(tr("?"));
+    entry(help, tr("Manual"), "F1", tr("Opens the user manual"), [this] { openManual(); });
+    entry(help, tr("About"), nullptr, tr("Shows the program's version"), [this] { platform::runDialog(*about_); });
 }
 
 void MainWindow::fillRecentProjectsMenu(QMenu *menu)
@@ -323,12 +326,12 @@ void MainWindow::fillRecentProjectsMenu(QMenu *menu)
         const QString path = paths[i];
         QAction *action = menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QString(path).replace('&', "&&")));
         action->setData(path);
-        action->setStatusTip(QStringLiteral("Loads ") + path);
+        action->setStatusTip(tr("Loads %1").arg(path));
         connect(action, &QAction::triggered, this, [files, path] { files->loadRecentProject(path); });
     }
     menu->addSeparator();
-    QAction *clear = menu->addAction(QStringLiteral("Clear list"));
-    clear->setStatusTip(QStringLiteral("Empties the list of recent projects"));
+    QAction *clear = menu->addAction(tr("Clear list"));
+    clear->setStatusTip(tr("Empties the list of recent projects"));
     clear->setEnabled(!paths.isEmpty());
     connect(clear, &QAction::triggered, this, [files] { files->recentProjects().clear(); });
 }
@@ -338,13 +341,12 @@ void MainWindow::openManual()
     const QString manual = QDir(dataFolder()).filePath(QStringLiteral("manual.pdf"));
     if (!QFileInfo::exists(manual)) {
         platform::showMessage(platform::MessageKind::Error,
-                              QStringLiteral("The manual is missing: ") + manual
-                                  + QStringLiteral(" - please reinstall software."));
+                              tr("The manual is missing: %1 - please reinstall software.").arg(manual));
         return;
     }
     if (!openUrl_(QUrl::fromLocalFile(manual)))
         platform::showMessage(platform::MessageKind::Error,
-                              QStringLiteral("No program to show PDF files was found for ") + manual + '.');
+                              tr("No program to show PDF files was found for %1.").arg(manual));
 }
 
 void MainWindow::addDevice(const QString &kind)
@@ -438,14 +440,13 @@ void MainWindow::connectTrafficLoop()
     loop.onStartupFailed = [this] { reportStartupFailure(); };
     loop.onStartupProject = [this](const QString &path) { fileCommands_->loadStartupProject(path); };
     loop.onCommunicationStatus = [this](const QString &status) {
-        communicationLabel_->setText(QStringLiteral("Communication: ") + status);
+        communicationLabel_->setText(tr("Communication: %1").arg(status));
     };
     loop.onDeviceListChanged = [this] { refreshDeviceList(); };
     // A rename changes one cell; a project of 254 devices renames each of them as it loads.
     loop.onDeviceRenamed = [this](int id) { deviceList_->showName(id); };
     loop.onActiveDeviceChanged = [this](std::optional<int> id) {
-        activeDeviceLabel_->setText(id ? QStringLiteral("Active device: %1").arg(*id)
-                                       : QStringLiteral("Active device: none"));
+        activeDeviceLabel_->setText(id ? tr("Active device: %1").arg(*id) : tr("Active device: none"));
     };
     loop.onVisibilityChanged = [this](int id, bool visible) { deviceList_->setVisibleCell(id, visible); };
     loop.onStatusChanged = [this](int id, const QString &status) { showStatus(id, status); };
@@ -524,10 +525,10 @@ void MainWindow::reportStartupFailure()
 {
     pollTimer_.stop();
     exitStatus_ = 1;
-    const char *text = osTooOld_ ? "Please use Windows XP or Windows Vista"
-                       : folders_->error() ? "config file folders error"
-                                           : "Missing plugins, please reinstall software.";
-    platform::showMessage(platform::MessageKind::Error, QString::fromLatin1(text));
+    const QString text = osTooOld_ ? tr("Please use Windows XP or Windows Vista")
+                         : folders_->error() ? tr("config file folders error")
+                                             : tr("Missing plugins, please reinstall software.");
+    platform::showMessage(platform::MessageKind::Error, text);
     close();
 }
 
@@ -556,8 +557,8 @@ void MainWindow::updateStatusCounters()
         warnings += status == QLatin1String("warning");
         offline += status == QLatin1String("offline");
     }
-    okCounter_->setText(QStringLiteral("%1 of %2 devices ok").arg(n - warnings).arg(n));
-    onlineCounter_->setText(QStringLiteral("%1 of %2 devices online").arg(n - offline).arg(n));
+    okCounter_->setText(tr("%1 of %2 devices ok").arg(n - warnings).arg(n));
+    onlineCounter_->setText(tr("%1 of %2 devices online").arg(n - offline).arg(n));
     setShape(okCounter_, warnings == 0);
     setShape(onlineCounter_, offline == 0);
 }

@@ -11,12 +11,12 @@ namespace vexa {
 
 MessageWindow::MessageWindow(QWidget *mainWindow) : QWidget(mainWindow, Qt::Dialog), mainWindow_(mainWindow)
 {
-    setWindowTitle(QStringLiteral("Information"));
+    setWindowTitle(tr("Information"));
     text_ = new QLabel(this);
     text_->setTextFormat(Qt::PlainText);   // what it shows may come from a device or a file
     text_->setWordWrap(true);
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
+    ok_ = new QPushButton(tr("OK"), this);
     connect(ok_, &QPushButton::clicked, this, &QWidget::close);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(text_);

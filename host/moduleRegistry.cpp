@@ -41,8 +41,8 @@ QString ModuleEntry::version() const { return formatVersion(info.major, info.min
 
 QString ModuleEntry::listText() const
 {
-    return maker() + ' ' + description() + QStringLiteral(" version: ") + version()
-           + (enabled ? QStringLiteral(" [active]") : QString());
+    const QString text = tr("%1 %2 version: %3").arg(maker(), description(), version());
+    return enabled ? tr("%1 [active]").arg(text) : text;
 }
 
 // Unused support entries hold -1, which must not serve the class codes FFF0 to FFFF.

@@ -3,6 +3,7 @@
 // module was selected. Built once at start and never rebuilt.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -29,6 +30,9 @@ struct DeviceSupport {
 };
 
 struct ModuleEntry {
+    Q_DECLARE_TR_FUNCTIONS(ModuleEntry)
+
+public:
     ModuleInfo info{};
     std::array<DeviceSupport, 32> support;
     QString path;           // empty: unused entry

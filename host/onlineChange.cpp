@@ -6,12 +6,12 @@ namespace vexa {
 
 QString OnlineChange::text() const
 {
-    const QString device = QStringLiteral("ID %1 %2: ").arg(id).arg(name);
+    const QString device = QString::number(id);
     switch (values) {
-    case kNotRead: return device + QStringLiteral("not read — its settings are not known");
-    case kNotCompared: return device + QStringLiteral("its module cannot compare, the settings may differ");
-    case 1: return device + QStringLiteral("1 value differs — ") + blocks;
-    default: return device + QStringLiteral("%1 values differ — ").arg(values) + blocks;
+    case kNotRead: return tr("ID %1 %2: not read — its settings are not known").arg(device, name);
+    case kNotCompared: return tr("ID %1 %2: its module cannot compare, the settings may differ").arg(device, name);
+    case 1: return tr("ID %1 %2: 1 value differs — %3").arg(device, name, blocks);
+    default: return tr("ID %1 %2: %3 values differ — %4").arg(device, name, QString::number(values), blocks);
     }
 }
 

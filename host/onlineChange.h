@@ -3,6 +3,7 @@
 // module's comparison of the settings with the device's own.
 #pragma once
 
+#include <QCoreApplication>
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -12,6 +13,9 @@ namespace vexa {
 class DeviceInstances;
 
 struct OnlineChange {
+    Q_DECLARE_TR_FUNCTIONS(OnlineChange)
+
+public:
     static constexpr int kNotRead = -1;        // the device's settings are not known
     static constexpr int kNotCompared = -2;    // its module cannot compare
     int id = 0;

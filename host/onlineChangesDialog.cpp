@@ -12,18 +12,18 @@ namespace vexa {
 
 OnlineChangesDialog::OnlineChangesDialog(QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Devices online"));
+    setWindowTitle(tr("Devices online"));
     setObjectName(QStringLiteral("onlineChanges"));
     setModal(true);
     question_ = new QLabel(this);
     list_ = new QLabel(this);
     list_->setTextFormat(Qt::PlainText);
     list_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    send_ = new QPushButton(QStringLiteral("&Send to devices"), this);
-    send_->setToolTip(QStringLiteral("The devices take the settings, and the loudspeakers play with them at once"));
-    read_ = new QPushButton(QStringLiteral("&Read from devices"), this);
-    read_->setToolTip(QStringLiteral("The workspace takes the settings the devices hold; nothing is sent"));
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    send_ = new QPushButton(tr("&Send to devices"), this);
+    send_->setToolTip(tr("The devices take the settings, and the loudspeakers play with them at once"));
+    read_ = new QPushButton(tr("&Read from devices"), this);
+    read_->setToolTip(tr("The workspace takes the settings the devices hold; nothing is sent"));
+    cancel_ = new QPushButton(tr("Cancel"), this);
     // Nothing reaches a loudspeaker by Enter alone.
     cancel_->setDefault(true);
     auto *buttons = new QHBoxLayout;
@@ -48,17 +48,17 @@ OnlineChangesDialog::Choice OnlineChangesDialog::ask(const std::vector<OnlineCha
 {
     switch (occasion) {
     case Occasion::Load:
-        question_->setText(QStringLiteral("These devices are online and would take other settings:"));
-        cancel_->setToolTip(QStringLiteral("Nothing is loaded and nothing is sent"));
+        question_->setText(tr("These devices are online and would take other settings:"));
+        cancel_->setToolTip(tr("Nothing is loaded and nothing is sent"));
         break;
     case Occasion::CameOnline:
-        question_->setText(QStringLiteral("These devices came online, and the workspace holds other settings for them:"));
-        cancel_->setToolTip(QStringLiteral("Nothing is sent: the workspace keeps its settings, and only later edits "
+        question_->setText(tr("These devices came online, and the workspace holds other settings for them:"));
+        cancel_->setToolTip(tr("Nothing is sent: the workspace keeps its settings, and only later edits "
                                            "go to the devices"));
         break;
     case Occasion::GroupPaste:
-        question_->setText(QStringLiteral("The paste into the group would change these online devices:"));
-        cancel_->setToolTip(QStringLiteral("The paste is taken back, and nothing is sent"));
+        question_->setText(tr("The paste into the group would change these online devices:"));
+        cancel_->setToolTip(tr("The paste is taken back, and nothing is sent"));
         break;
     }
     read_->setVisible(occasion != Occasion::GroupPaste);

@@ -32,7 +32,7 @@ void centreOver(QWidget *window, const QWidget *over)
 ProblemWindow::ProblemWindow(QWidget *mainWindow)
     : QWidget(mainWindow, Qt::Tool | Qt::WindowStaysOnTopHint), mainWindow_(mainWindow)
 {
-    setWindowTitle(QStringLiteral("Network problem"));
+    setWindowTitle(tr("Network problem"));
     problem_ = new QLabel(this);
     problem_->setTextFormat(Qt::PlainText);
     QFont bold = problem_->font();
@@ -45,7 +45,7 @@ ProblemWindow::ProblemWindow(QWidget *mainWindow)
     secondSolution_ = new QLabel(this);
     secondSolution_->setTextFormat(Qt::PlainText);
     secondSolution_->setWordWrap(true);
-    hide_ = new QPushButton(QStringLiteral("hide message"), this);
+    hide_ = new QPushButton(tr("hide message"), this);
     connect(hide_, &QPushButton::clicked, this, &QWidget::hide);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(problem_);

@@ -75,7 +75,7 @@ bool handleScanReply(DeviceInstances &devices, PendingCreations &pending, int id
         return false;
     ids.setVersion(id, version);
     ids.setName(id, QString());
-    ids.setDevice(id, QStringLiteral("unknown device"));
+    ids.setDevice(id, QCoreApplication::translate("Scan", "unknown device"));
     return true;
 }
 

@@ -13,7 +13,7 @@ namespace vexa {
 
 ScanDialog::ScanDialog(QWidget *parent, TrafficLoop &loop) : QDialog(parent), loop_(loop)
 {
-    setWindowTitle(QStringLiteral("Find devices"));
+    setWindowTitle(tr("Find devices"));
     setModal(true);
     from_ = new QComboBox(this);
     from_->addItems({"1", "16", "32", "64", "128"});
@@ -21,11 +21,11 @@ ScanDialog::ScanDialog(QWidget *parent, TrafficLoop &loop) : QDialog(parent), lo
     to_ = new QComboBox(this);
     to_->addItems({"16", "32", "64", "128", "254"});
     to_->setCurrentText(QStringLiteral("64"));
-    start_ = new QPushButton(QStringLiteral("start scan"), this);
+    start_ = new QPushButton(tr("start scan"), this);
     auto *layout = new QGridLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("From"), this), 0, 0);
+    layout->addWidget(new QLabel(tr("From"), this), 0, 0);
     layout->addWidget(from_, 0, 1);
-    layout->addWidget(new QLabel(QStringLiteral("to"), this), 0, 2);
+    layout->addWidget(new QLabel(tr("to"), this), 0, 2);
     layout->addWidget(to_, 0, 3);
     layout->addWidget(start_, 1, 0, 1, 4);
     connect(start_, &QPushButton::clicked, this, &ScanDialog::startScan);

@@ -44,11 +44,11 @@ QByteArray placementText(int x, int y)
 
 QString oldFirmwareText(int id)
 {
-    return QStringLiteral("You are using a device with an old firmware. Please update the device with id ")
-        + QString::number(id) + QStringLiteral(".\r\nPlease close ") + QString::fromLatin1(kApplicationName)
-        + QStringLiteral(" and go to Windows Start Menu -> ") + QString::fromLatin1(kMakerName)
-        + QStringLiteral(" -> Updates\r\n and select the update for your device. \r\n \r\nUpdates are also available at ")
-        + QString::fromLatin1(kMakerWebAddress) + QStringLiteral(".");
+    return TrafficLoop::tr("You are using a device with an old firmware. Please update the device with id %1.\r\n"
+                           "Please close %2 and go to Windows Start Menu -> %3 -> Updates\r\n and select the update "
+                           "for your device. \r\n \r\nUpdates are also available at %4.")
+        .arg(QString::number(id), QString::fromLatin1(kApplicationName), QString::fromLatin1(kMakerName),
+             QString::fromLatin1(kMakerWebAddress));
 }
 
 } // namespace
@@ -425,16 +425,16 @@ void TrafficLoop::pasteBlock(int id, int code)
     using platform::MessageKind;
     if (clipboardType_ == -1) {
         platform::showMessage(MessageKind::Error,
-                              QStringLiteral("Sorry, the clipboard is empty, first copy something."));
+                              tr("Sorry, the clipboard is empty, first copy something."));
         return;
     }
     if (code - 10 != clipboardType_) {
         platform::showMessage(MessageKind::Error,
-                              QStringLiteral("Sorry, the data in the clipboard is not compatible with this module."));
+                              tr("Sorry, the data in the clipboard is not compatible with this module."));
         return;
     }
     if (platform::showMessage(MessageKind::Plain,
-                              QStringLiteral("Warning: This will overwrite your current settings, are you sure?"),
+                              tr("Warning: This will overwrite your current settings, are you sure?"),
                               platform::MessageButtons::OkAbort)
         != platform::MessageResult::Ok)
         return;
@@ -483,15 +483,15 @@ void TrafficLoop::pasteIntoGroup(int id, int code)
 void TrafficLoop::initialisationFailed(int id)
 {
     notify(onProblem,
-           QStringLiteral("Some devices failed to initialize - probably there are multiple devices with id %1").arg(id),
-           QStringLiteral("Please assign every id only once, each device must have a unique id."),
-           QStringLiteral("Also, check if all wires are ok."));
+           tr("Some devices failed to initialize - probably there are multiple devices with id %1").arg(id),
+           tr("Please assign every id only once, each device must have a unique id."),
+           tr("Also, check if all wires are ok."));
     const DeviceFunctions &f = devices_.functionsOf(id);
     if (f.bound && f.destroy(id) >= 1)
         devices_.ids().release(id);
     else
         platform::showMessage(platform::MessageKind::Error,
-                              QStringLiteral("unknown error - auto delete device failed - please restart application"));
+                              tr("unknown error - auto delete device failed - please restart application"));
     devices_.communicationClear(id);
     notify(onDeviceListChanged);
 }

@@ -5,6 +5,7 @@
 // the onX events; tests drive a loop on its own.
 #pragma once
 
+#include <QCoreApplication>
 #include <QByteArray>
 #include <QString>
 #include <array>
@@ -24,6 +25,8 @@
 namespace vexa {
 
 class TrafficLoop {
+    Q_DECLARE_TR_FUNCTIONS(TrafficLoop)
+
 public:
     // workspace is the window handle DEVICE_CREATE gets as the parent of an instance's windows.
     TrafficLoop(DeviceInstances &devices, void *workspace);

@@ -19,34 +19,36 @@ QString whyNotLoaded(const QString &path, const std::optional<QByteArray> &text)
 {
     const QFileInfo info(path);
     if (!info.exists())
-        return QStringLiteral("There is no such file.");
+        return WorkspaceFiles::tr("There is no such file.");
     if (!info.isFile())
-        return QStringLiteral("It is not a regular file.");
+        return WorkspaceFiles::tr("It is not a regular file.");
     if (!info.isReadable())
-        return QStringLiteral("You have no permission to read it.");
+        return WorkspaceFiles::tr("You have no permission to read it.");
     if (info.size() > kSettingsFileLimit)
-        return QStringLiteral("It is larger than %1 MB, which no project is.").arg(kSettingsFileLimit / (1024 * 1024));
+        return WorkspaceFiles::tr("It is larger than %1 MB, which no project is.")
+            .arg(kSettingsFileLimit / (1024 * 1024));
     if (!text)
-        return QStringLiteral("It could not be read.");
+        return WorkspaceFiles::tr("It could not be read.");
     if (text->startsWith("\xff\xfe") || text->startsWith("\xfe\xff")
         || (text->size() >= 2 && ((*text)[0] == '\0') != ((*text)[1] == '\0')))
-        return QStringLiteral("It is UTF-16 text; projects are read in UTF-8 or Latin-1.");
-    return QStringLiteral("It is no complete project or settings file: its root element \"vexa\" is missing or not "
-                          "closed.");
+        return WorkspaceFiles::tr("It is UTF-16 text; projects are read in UTF-8 or Latin-1.");
+    return WorkspaceFiles::tr("It is no complete project or settings file: its root element \"vexa\" is missing or "
+                              "not closed.");
 }
 
 // The program's own sentence, then what is wrong.
 void warnNotLoaded(const QString &path, const QString &why)
 {
     platform::showMessage(MessageKind::Warning,
-                          QStringLiteral("File ") + path + QStringLiteral(" not found or loading error.") + '\n' + why);
+                          WorkspaceFiles::tr("File %1 not found or loading error.").arg(path) + '\n' + why);
 }
 
 // The load's one warning: everything of the file that was refused or left out.
 void warnNotEverything(const QString &path, const QStringList &problems)
 {
-    platform::showMessage(MessageKind::Warning, QStringLiteral("Not everything of ") + path
-                                                    + QStringLiteral(" could be loaded:\n") + problems.join('\n'));
+    platform::showMessage(MessageKind::Warning,
+                          WorkspaceFiles::tr("Not everything of %1 could be loaded:").arg(path) + '\n'
+                              + problems.join('\n'));
 }
 
 QString idList(const std::vector<int> &ids)
@@ -135,7 +137,7 @@ bool WorkspaceFiles::saveProject(const QString &path)
 bool WorkspaceFiles::saveDevice(const QString &path, int activeDevice)
 {
     if (activeDevice < 1) {
-        platform::showMessage(MessageKind::Error, QStringLiteral("Please select a device to save."));
+        platform::showMessage(MessageKind::Error, tr("Please select a device to save."));
         return false;
     }
     QByteArray body;
@@ -150,14 +152,13 @@ bool WorkspaceFiles::write(const QString &path, const QByteArray &body, const st
     // A file without some of its devices would pass for the whole workspace.
     if (!failedIds.empty()) {
         platform::showMessage(MessageKind::Warning,
-                              QStringLiteral("The settings of the devices with id %1 could not be read from their "
-                                             "modules; ")
-                                      .arg(idList(failedIds))
-                                  + path + QStringLiteral(" was not written."));
+                              tr("The settings of the devices with id %1 could not be read from their modules; %2 "
+                                 "was not written.")
+                                  .arg(idList(failedIds), path));
         return false;
     }
     if (!writeSettingsFile(path, settingsFileText(body))) {
-        platform::showMessage(MessageKind::Warning, QStringLiteral("Warning: File could not be saved! Write protected?"));
+        platform::showMessage(MessageKind::Warning, tr("Warning: File could not be saved! Write protected?"));
         return false;
     }
     return true;
@@ -183,27 +184,26 @@ LoadResult WorkspaceFiles::load(const QString &path, int mode, int activeDevice,
     }
     // Said once, with what else the load could not take.
     const QString unheldLine =
-        unheld > 0 ? QStringLiteral("%1 characters of names beyond the devices' character set became \"?\"").arg(unheld)
+        unheld > 0 ? tr("%1 characters of names beyond the devices' character set became \"?\"").arg(unheld)
                    : QString();
     // A project whose devices all sit deeper than the root's children (hand-edited, or another
     // program's) would empty the workspace for nothing.
     if (content.elements.empty() && content.deeperElements > 0) {
         platform::showMessage(MessageKind::Warning,
-                              QStringLiteral("Nothing of ") + path
-                                  + QStringLiteral(" could be loaded: its %1 device elements are not directly inside "
-                                                   "its root element \"vexa\".")
-                                        .arg(content.deeperElements));
+                              tr("Nothing of %1 could be loaded: its %2 device elements are not directly inside "
+                                 "its root element \"vexa\".")
+                                  .arg(path, QString::number(content.deeperElements)));
         return {};
     }
     if (isProjectMode(mode))
         return loadProject(path, *text, content, mode, keepDevicesOf, unheldLine);
     if (activeDevice == -1) {
-        platform::showMessage(MessageKind::Error, QStringLiteral("Please select a device to load."));
+        platform::showMessage(MessageKind::Error, tr("Please select a device to load."));
         return {};
     }
     const DeviceFunctions &f = devices_.functionsOf(activeDevice);
     if (f.bound && f.load(text->constData(), activeDevice, mode) < 1) {
-        warnNotLoaded(path, QStringLiteral("The device's module could not take its settings."));
+        warnNotLoaded(path, tr("The device's module could not take its settings."));
         return {};
     }
     QStringList problems;
@@ -251,7 +251,7 @@ QString WorkspaceFiles::leftOutBy(int id) const
     if (f.getName(name, id) != 1)
         name[0] = '\0';
     name[kNameBufferSize - 1] = '\0';
-    return QStringLiteral("id %1 \"%2\": %3").arg(id).arg(QString::fromLatin1(name), QString::fromLatin1(text));
+    return tr("id %1 \"%2\": %3").arg(id).arg(QString::fromLatin1(name), QString::fromLatin1(text));
 }
 
 LoadResult WorkspaceFiles::loadProject(const QString &path, const QByteArray &text, const SettingsFileContent &content,
@@ -266,7 +266,7 @@ LoadResult WorkspaceFiles::loadProject(const QString &path, const QByteArray &te
         ++losses;
     }
     if (content.deeperElements > 0) {
-        problems << QStringLiteral("%1 device elements not directly inside the root element \"vexa\" were not read")
+        problems << tr("%1 device elements not directly inside the root element \"vexa\" were not read")
                         .arg(content.deeperElements);
         ++losses;
     }
@@ -281,22 +281,22 @@ LoadResult WorkspaceFiles::loadProject(const QString &path, const QByteArray &te
         std::map<int, QByteArray> kept;
         std::set<int> taken;
         for (const DeviceElement &e : content.elements) {
-            const QString label = QStringLiteral("id ") + QString::fromLatin1(e.idText);
+            const QString label = QString::fromLatin1(e.idText);
             if (e.id < 1 || e.id > 254) {
-                problems << label + QStringLiteral(": not a device ID from 1 to 254");
+                problems << tr("id %1: not a device ID from 1 to 254").arg(label);
                 ++losses;
                 continue;
             }
             if (!taken.insert(e.id).second) {
-                problems << label + QStringLiteral(": given more than once, only the first is loaded");
+                problems << tr("id %1: given more than once, only the first is loaded").arg(label);
                 ++losses;
                 continue;
             }
             const int module = e.moduleName.isEmpty() || e.major < 0 ? -1
                                                                       : devices_.modules().findDeviceModule(e.moduleName, e.major);
             if (module < 0) {
-                problems << label + QStringLiteral(": no installed module serves \"%1\" version \"%2\"")
-                                        .arg(e.moduleName, e.version);
+                problems << tr("id %1: no installed module serves \"%2\" version \"%3\"")
+                                        .arg(label, e.moduleName, e.version);
                 kept[e.id] = text.mid(e.begin, e.end - e.begin) + "\r\n";
                 continue;
             }
@@ -304,8 +304,7 @@ LoadResult WorkspaceFiles::loadProject(const QString &path, const QByteArray &te
         }
         if (creations.empty() && !content.elements.empty()) {
             platform::showMessage(MessageKind::Warning,
-                                  QStringLiteral("Nothing of ") + path + QStringLiteral(" could be loaded:\n")
-                                      + problems.join('\n'));
+                                  tr("Nothing of %1 could be loaded:").arg(path) + '\n' + problems.join('\n'));
             return {};
         }
 
@@ -314,14 +313,14 @@ LoadResult WorkspaceFiles::loadProject(const QString &path, const QByteArray &te
             std::vector<int> keptIds;
             for (const auto &[id, element] : kept)
                 keptIds.push_back(id);
-            problems << QStringLiteral("the elements of id %1 are kept as they are and saved back unchanged")
+            problems << tr("the elements of id %1 are kept as they are and saved back unchanged")
                             .arg(idList(keptIds));
         }
         keptElements_ = std::move(kept);
         const int dataFlag = mode == ModeProjectLayoutAndData ? 1 : 0;
         for (const Creation &c : creations)
             if (devices_.addDevice(workspace_, c.id, c.moduleIndex, keepDevicesOf.count(c.id) ? 0 : dataFlag) == -1) {
-                problems << QStringLiteral("id %1: still in use by a device that could not be removed").arg(c.id);
+                problems << tr("id %1: still in use by a device that could not be removed").arg(c.id);
                 ++losses;
             }
         // Once for all: the list is rebuilt whole each time, and nothing is drawn in between.
@@ -344,7 +343,7 @@ LoadResult WorkspaceFiles::loadProject(const QString &path, const QByteArray &te
             leftOut << line;
     }
     if (!failed.empty() && mode == ModeProjectData) {
-        problems << QStringLiteral("the devices with id %1 could not take their settings").arg(idList(failed));
+        problems << tr("the devices with id %1 could not take their settings").arg(idList(failed));
     } else if (!failed.empty()) {
         // Created to send the file's settings, which they could not take: a processor is
         // created again to read its device's own instead, so that nothing of its goes to the
@@ -366,10 +365,10 @@ LoadResult WorkspaceFiles::loadProject(const QString &path, const QByteArray &te
         }
         notify(onDeviceListChanged);
         if (!reading.empty())
-            problems << QStringLiteral("the devices with id %1 could not take their settings and keep their devices' own")
+            problems << tr("the devices with id %1 could not take their settings and keep their devices' own")
                             .arg(idList(reading));
         if (!leftOutIds.empty())
-            problems << QStringLiteral("the devices with id %1 could not take their settings and were left out")
+            problems << tr("the devices with id %1 could not take their settings and were left out")
                             .arg(idList(leftOutIds));
     }
     losses += int(failed.size() + leftOut.size());
@@ -394,7 +393,7 @@ void WorkspaceFiles::emptyWorkspace()
         if (!ids.inUse(id))
             continue;
         if (devices_.destroyInstance(id) < 1) {
-            platform::showMessage(MessageKind::Error, QStringLiteral("unknown device (cannot remove)"));
+            platform::showMessage(MessageKind::Error, tr("unknown device (cannot remove)"));
             devices_.communicationClear(id);
         }
     }

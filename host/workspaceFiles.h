@@ -5,6 +5,7 @@
 // changes nothing.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <functional>
 #include <map>
@@ -30,6 +31,8 @@ struct LoadResult {
 };
 
 class WorkspaceFiles {
+    Q_DECLARE_TR_FUNCTIONS(WorkspaceFiles)
+
 public:
     // workspace is the window handle DEVICE_CREATE gets for the devices of a project.
     WorkspaceFiles(DeviceInstances &devices, void *workspace);

@@ -42,7 +42,7 @@ BusLink::BusLink(QObject *parent) : QObject(parent)
     connectTimer_.setSingleShot(true);
     connect(&connectTimer_, &QTimer::timeout, this, [this] {
         debug(resolved_ + ": no connection within " + QString::number(connectTimeoutMs_) + " ms");
-        lost("no gateway");
+        lost(QT_TR_NOOP("no gateway"));
     });
 }
 
@@ -51,13 +51,13 @@ BusLink::~BusLink() { release(); }
 QString BusLink::openFailureState(bool exists, bool mayOpen, QSerialPort::SerialPortError error)
 {
     if (!exists || error == QSerialPort::DeviceNotFoundError)
-        return exists ? "cannot open" : "not found";
+        return exists ? QT_TR_NOOP("cannot open") : QT_TR_NOOP("not found");
     if (!mayOpen)
-        return "no access: dialout or portprep";
+        return QT_TR_NOOP("no access: dialout or portprep");
     // The user may open it, yet it did not open: its lock or its exclusive flag is held.
     if (error == QSerialPort::PermissionError)
-        return "held by another program";
-    return "cannot open";
+        return QT_TR_NOOP("held by another program");
+    return QT_TR_NOOP("cannot open");
 }
 
 void BusLink::open(const QString &port, int speed, TransmitDirection direction)
@@ -81,7 +81,7 @@ void BusLink::close()
         emit linkDown();   // while the device still exists
     }
     release();
-    state_ = "closed";
+    state_ = QT_TR_NOOP("closed");
 }
 
 void BusLink::reconnect(const QString &state)
@@ -129,7 +129,7 @@ void BusLink::attempt()
     QString target = port_.isEmpty() ? platform::automaticPort(platform::listSerialPorts(stableFolder_)) : port_;
     if (target.isEmpty()) {
         resolved_.clear();
-        state_ = "no FTDI adapter";
+        state_ = QT_TR_NOOP("no FTDI adapter");
         retry_.start(kReopenMs);
         return;
     }
@@ -143,7 +143,7 @@ void BusLink::attempt()
             // Retrying would not help; the user must correct it.
             if (state_ != "bad address")
                 debug(target + ": not a gateway address tcp://host:port with a port from 1 to 65535");
-            state_ = "bad address";
+            state_ = QT_TR_NOOP("bad address");
         }
         return;
     }
@@ -168,7 +168,7 @@ void BusLink::failSerial(const QString &state, const QString &why)
 void BusLink::openSerial(const QString &path)
 {
     if (!QFileInfo::exists(path)) {
-        failSerial("not found", "the port does not exist");
+        failSerial(QT_TR_NOOP("not found"), "the port does not exist");
         return;
     }
     serial_ = std::make_unique<QSerialPort>();
@@ -194,7 +194,7 @@ void BusLink::openSerial(const QString &path)
         debug(resolved_ + ": " + serial_->errorString());
         if (e == QSerialPort::ResourceError || e == QSerialPort::ReadError || e == QSerialPort::WriteError
             || e == QSerialPort::PermissionError || e == QSerialPort::DeviceNotFoundError)
-            lost(e == QSerialPort::ResourceError ? "unplugged" : "port error");
+            lost(e == QSerialPort::ResourceError ? QT_TR_NOOP("unplugged") : QT_TR_NOOP("port error"));
     });
     connect(serial_.get(), &QSerialPort::readyRead, this, &BusLink::readAvailable);
     const QString stable = path.startsWith(stableFolder_ + "/") ? path : platform::stableNameOf(path, stableFolder_);
@@ -212,14 +212,14 @@ bool BusLink::configureSerial(const QString &path)
     if (!accepted) {
         const QString why = "port settings (" + QString::number(speed_) + " bit/s 8N1) refused: " + serial_->errorString();
         serial_->close();
-        failSerial("settings refused", why);
+        failSerial(QT_TR_NOOP("settings refused"), why);
         return false;
     }
     if (direction_ == TransmitDirection::Rts) {
         const std::string refused = enableRtsOnSend(int(serial_->handle()));
         if (!refused.empty()) {
             serial_->close();
-            failSerial("no RS-485 mode", "RTS transmit switching: " + QString::fromStdString(refused));
+            failSerial(QT_TR_NOOP("no RS-485 mode"), "RTS transmit switching: " + QString::fromStdString(refused));
             return false;
         }
     }
@@ -234,7 +234,7 @@ void BusLink::openTcp(const QString &host, quint16 port)
 {
     socket_ = std::make_unique<QTcpSocket>();
     socket_->setReadBufferSize(kReadBufferSize);
-    state_ = "connecting";
+    state_ = QT_TR_NOOP("connecting");
     connect(socket_.get(), &QTcpSocket::connected, this, [this] {
         connectTimer_.stop();
         configureTcp();
@@ -244,7 +244,7 @@ void BusLink::openTcp(const QString &host, quint16 port)
     connect(socket_.get(), &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
         connectTimer_.stop();
         debug(resolved_ + ": " + socket_->errorString());
-        lost(up_ ? "connection lost" : "no gateway");
+        lost(up_ ? QT_TR_NOOP("connection lost") : QT_TR_NOOP("no gateway"));
     });
     connect(socket_.get(), &QTcpSocket::readyRead, this, &BusLink::readAvailable);
     connectTimer_.start(connectTimeoutMs_);
@@ -269,7 +269,7 @@ void BusLink::configureTcp()
 void BusLink::setUp()
 {
     up_ = true;
-    state_ = "ok";
+    state_ = QT_TR_NOOP("ok");
     debug("bus open on " + resolved_ + " at " + QString::number(speed_) + " bit/s");
     emit linkUp();
 }

@@ -102,11 +102,13 @@ int Rs485::isActive()
 
 std::string Rs485::statusText() const
 {
-    QString state = link_.stateText();
+    // The link names its state in English for the debug log; the status bar says it in the
+    // user's language.
+    QString state = BusLink::tr(qPrintable(link_.stateText()));
     if (link_.isUp() && master_.backedUp())
-        state = "busy";
+        state = tr("busy");
     else if (link_.isUp() && master_.unanswered())
-        state = "no reply";
+        state = tr("no reply");
     // The port name gives way to the state where both do not fit.
     const int room = kStatusBufferSize - 1 - int(state.size()) - 1;
     QString label = link_.portLabel();
@@ -114,7 +116,8 @@ std::string Rs485::statusText() const
         label = "auto";
     if (label.size() > room)
         label = label.right(std::max(room, 0));
-    std::string text = (label.isEmpty() ? state : label + " " + state).toStdString();
+    // Latin-1, as the host reads the status.
+    std::string text = (label.isEmpty() ? state : label + " " + state).toLatin1().toStdString();
     if (text.size() > size_t(kStatusBufferSize - 1))
         text.resize(size_t(kStatusBufferSize - 1));
     return text;

@@ -36,7 +36,7 @@ void Rs485SettingsDialog::refreshPorts()
 {
     const QString chosen = ports_->count() > 0 ? ports_->currentData().toString() : configuredPort_;
     ports_->clear();
-    ports_->addItem("automatic (first FTDI adapter)", QString());
+    ports_->addItem(tr("automatic (first FTDI adapter)"), QString());
     const QList<platform::SerialPortEntry> ports = platform::listSerialPorts();
     const auto entries = portEntries(ports);
     for (qsizetype i = 0; i < entries.size(); ++i) {
@@ -49,7 +49,7 @@ void Rs485SettingsDialog::refreshPorts()
     if (index < 0)   // kept under its number: the entry of that device, with its stable name
         index = ports_->findData(platform::devicePathOf(chosen), kDeviceRole);
     if (index < 0) {   // chosen but not present now: keep it selectable
-        ports_->addItem(chosen + " (not present)", chosen);
+        ports_->addItem(tr("%1 (not present)").arg(chosen), chosen);
         index = ports_->count() - 1;
     }
     ports_->setCurrentIndex(index);
@@ -58,14 +58,14 @@ void Rs485SettingsDialog::refreshPorts()
 Rs485SettingsDialog::Rs485SettingsDialog(const Rs485Settings &settings, bool portOverridden, QWidget *parent)
     : QDialog(parent)
 {
-    setWindowTitle("RS-485 bus settings");
+    setWindowTitle(tr("RS-485 bus settings"));
     setObjectName("rs485Settings");
 
-    serialChoice_ = new QRadioButton("USB adapter (serial port)");
-    tcpChoice_ = new QRadioButton("Network gateway");
+    serialChoice_ = new QRadioButton(tr("USB adapter (serial port)"));
+    tcpChoice_ = new QRadioButton(tr("Network gateway"));
     ports_ = new QComboBox;
     ports_->setObjectName("port");
-    auto *refresh = new QPushButton("Refresh");
+    auto *refresh = new QPushButton(tr("Refresh"));
     refresh->setObjectName("refresh");
     connect(refresh, &QPushButton::clicked, this, &Rs485SettingsDialog::refreshPorts);
     gateway_ = new QLineEdit;
@@ -74,15 +74,15 @@ Rs485SettingsDialog::Rs485SettingsDialog(const Rs485Settings &settings, bool por
     speed_ = new QComboBox;
     speed_->setObjectName("speed");
     for (int s : Rs485Settings::speeds())
-        speed_->addItem(QString::number(s) + " bit/s", s);
+        speed_->addItem(tr("%1 bit/s").arg(s), s);
     timeout_ = new QSpinBox;
     timeout_->setObjectName("timeout");
     timeout_->setRange(Rs485Settings::kMinTimeoutMs, Rs485Settings::kMaxTimeoutMs);
-    timeout_->setSuffix(" ms");
+    timeout_->setSuffix(tr(" ms"));
     direction_ = new QComboBox;
     direction_->setObjectName("direction");
-    direction_->addItem("automatic (the adapter switches)", int(TransmitDirection::Automatic));
-    direction_->addItem("RTS (kernel RS-485 mode)", int(TransmitDirection::Rts));
+    direction_->addItem(tr("automatic (the adapter switches)"), int(TransmitDirection::Automatic));
+    direction_->addItem(tr("RTS (kernel RS-485 mode)"), int(TransmitDirection::Rts));
 
     const bool tcp = settings.port.startsWith("tcp://", Qt::CaseInsensitive);
     (tcp ? tcpChoice_ : serialChoice_)->setChecked(true);
@@ -109,16 +109,16 @@ Rs485SettingsDialog::Rs485SettingsDialog(const Rs485Settings &settings, bool por
     auto *portRow = new QHBoxLayout;
     portRow->addWidget(ports_, 1);
     portRow->addWidget(refresh);
-    form->addRow("Port", portRow);
+    form->addRow(tr("Port"), portRow);
     form->addRow(tcpChoice_);
-    form->addRow("Address", gateway_);
-    form->addRow("Speed", speed_);
-    form->addRow("Reply timeout", timeout_);
-    form->addRow("Transmit switching", direction_);
+    form->addRow(tr("Address"), gateway_);
+    form->addRow(tr("Speed"), speed_);
+    form->addRow(tr("Reply timeout"), timeout_);
+    form->addRow(tr("Transmit switching"), direction_);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     if (portOverridden) {
-        auto *note = new QLabel("VEXA_RS485_PORT is set and overrides the port chosen here.");
+        auto *note = new QLabel(tr("VEXA_RS485_PORT is set and overrides the port chosen here."));
         note->setWordWrap(true);
         layout->addWidget(note);
     }
@@ -144,7 +144,7 @@ void Rs485SettingsDialog::accept()
     quint16 port = 0;
     if (tcpChoice_->isChecked() && !parseTcpAddress(gateway_->text().trimmed(), &host, &port)) {
         platform::showMessage(platform::MessageKind::Error,
-                              "Please enter the gateway as tcp://host:port, for example tcp://192.168.1.50:4001.",
+                              tr("Please enter the gateway as tcp://host:port, for example tcp://192.168.1.50:4001."),
                               platform::MessageButtons::Ok, this);
         return;
     }

@@ -1,5 +1,7 @@
 #include "exportFrame.h"
 
+#include <QCoreApplication>
+
 #include "dialogs.h"
 #include "libraryPath.h"
 #include "skin.h"
@@ -18,7 +20,8 @@ bool openModuleSkin(Skin &skin, const QString &archivePath, const char *moduleNa
     if (skin.open(archivePath))
         return true;
     platform::showMessage(platform::MessageKind::Error,
-                          QString("The %1 module cannot start without its skin: %2. Its devices cannot be shown.")
+                          QCoreApplication::translate("Skin", "The %1 module cannot start without its skin: %2. Its "
+                                                              "devices cannot be shown.")
                               .arg(moduleName, skin.error()));
     return false;
 }

@@ -1,5 +1,6 @@
 #include "group.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 
 #include "deviceText.h"
@@ -16,7 +17,6 @@ namespace {
 constexpr int kControlsDefaultLeft = 120;
 constexpr int kControlsDefaultTop = 20;
 constexpr const char *kTrafficVersion = "2.2";
-const QString kPresetNamePrefix = QStringLiteral("Load all Presets Nr. ");
 } // namespace
 
 Group::Group(QWidget *parentWindow, const GroupModel &model, const Skin &skin, const ViewPosition &view,
@@ -30,7 +30,8 @@ Group::Group(QWidget *parentWindow, const GroupModel &model, const Skin &skin, c
                                                           model_.controls);
     presets_ = std::make_unique<widgets::Presets>(widgets::blockImagesOf(skin_, skin::BgPresets), false);
     for (int n = widgets::Presets::kFirst; n <= widgets::Presets::kLast; ++n)
-        presets_->nameReply(n, (kPresetNamePrefix + QString::number(n)).toStdString());
+        presets_->nameReply(
+            n, QCoreApplication::translate("Group", "Load all Presets Nr. %1").arg(n).toLatin1().toStdString());
     sendsWindow_ = new RemoteSendsWindow(model_, sends_, parentWindow_);
     // The order of their sections in the remote-send text.
     sections_ = {std::make_unique<PresetsSection>(*presets_, view_), std::make_unique<ControlsSection>(*controls_),

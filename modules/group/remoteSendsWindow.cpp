@@ -22,17 +22,14 @@ const QColor kSendOn(148, 208, 111);
 
 QString outputText(int output, bool on)
 {
-    return QStringLiteral("Ch") + QString::number(output) + (on ? QStringLiteral(" On") : QStringLiteral(" Off"));
+    return on ? RemoteSendsWindow::tr("Ch%1 On").arg(output) : RemoteSendsWindow::tr("Ch%1 Off").arg(output);
 }
 
 QString unusedName(int id)
 {
-    return QStringLiteral("Device ") + QString::number(id);
+    return RemoteSendsWindow::tr("Device %1").arg(id);
 }
 } // namespace
-
-const QString RemoteSendsWindow::kLimitMessage =
-    QStringLiteral("I'm sorry - maximums sends exceeded. Please deactivate some others.");
 
 SendsGrid::SendsGrid(int rows, int columns, QWidget *parent) : QTableWidget(rows, columns, parent)
 {
@@ -56,7 +53,7 @@ RemoteSendsWindow::RemoteSendsWindow(const GroupModel &model, RemoteSends &sends
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), model_(model), sends_(sends),
       shown_(size_t(model.controls) * RemoteSends::kLastId * RemoteSends::kOutputs, 0)
 {
-    setWindowTitle(QStringLiteral("remote sends"));
+    setWindowTitle(tr("remote sends"));
     setObjectName(QStringLiteral("remoteSends"));
     setWindowOpacity(220.0 / 255.0);
     setFixedSize(model.sendsWindowSize);
@@ -79,7 +76,7 @@ RemoteSendsWindow::RemoteSendsWindow(const GroupModel &model, RemoteSends &sends
         for (int row = 0; row < kRows; ++row) {
             const int id = row + 1;
             const QColor shade = row % 2 ? kOddRow : kEvenRow;
-            const QString texts[kColumns] = {QStringLiteral("Device"), QString::number(id), outputText(1, false),
+            const QString texts[kColumns] = {tr("Device"), QString::number(id), outputText(1, false),
                                              outputText(2, false)};
             for (int column = 0; column < kColumns; ++column) {
                 auto *item = new QTableWidgetItem(texts[column]);
@@ -91,10 +88,10 @@ RemoteSendsWindow::RemoteSendsWindow(const GroupModel &model, RemoteSends &sends
             if (column >= kColumnOutput1 && column < kColumnOutput1 + RemoteSends::kOutputs)
                 toggle(c, row + 1, column - kColumnOutput1 + 1);
         };
-        pages_->addTab(page, QStringLiteral("Ctrl ") + QString::number(c));
+        pages_->addTab(page, tr("Ctrl %1").arg(c));
         grids_.push_back(grid);
     }
-    closeButton_ = new QPushButton(QStringLiteral("close"), this);
+    closeButton_ = new QPushButton(tr("close"), this);
     closeButton_->setGeometry(8, 280, 75, 25);
     connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
 }
@@ -108,7 +105,9 @@ bool RemoteSendsWindow::toggle(int control, int id, int output)
 {
     const bool on = !sends_.get(control, id, output);
     if (on && sends_.full()) {
-        platform::showMessage(platform::MessageKind::Information, kLimitMessage, platform::MessageButtons::Ok, this);
+        platform::showMessage(platform::MessageKind::Information,
+                              tr("I'm sorry - maximums sends exceeded. Please deactivate some others."),
+                              platform::MessageButtons::Ok, this);
         return false;
     }
     if (!sends_.set(control, id, output, on))

@@ -4,6 +4,7 @@
 // it always shows what the table holds; the 64-send limit is the table's.
 #pragma once
 
+#include <QCoreApplication>
 #include <QTableWidget>
 #include <QWidget>
 #include <functional>
@@ -29,11 +30,12 @@ protected:
 };
 
 class RemoteSendsWindow : public QWidget {
+    Q_DECLARE_TR_FUNCTIONS(RemoteSendsWindow)
+
 public:
     static constexpr int kColumnName = 0;
     static constexpr int kColumnId = 1;
     static constexpr int kColumnOutput1 = 2;   // output k in column k + 1
-    static const QString kLimitMessage;
 
     RemoteSendsWindow(const GroupModel &model, RemoteSends &sends, QWidget *parent);
 

@@ -1,5 +1,6 @@
 #include "deviceStatus.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QTimer>
 
@@ -15,10 +16,15 @@
 
 namespace vexa::znseries {
 
+QString notAvailableText()
+{
+    return QCoreApplication::translate("DeviceStatus", "n/a");
+}
+
 namespace {
 QString temperatureText(uint8_t t)
 {
-    return t == 0 ? QStringLiteral("n/a") : QString::number(t);
+    return t == 0 ? notAvailableText() : QString::number(t);
 }
 
 const QColor kGrey(0xFF555555u);
@@ -81,11 +87,11 @@ void DeviceStatus::notify()
 {
     if (onlineState_ != previousState_) {
         if (onlineState_ == Online) {
-            statusText_ = QStringLiteral("online");
+            statusText_ = QCoreApplication::translate("DeviceStatus", "online");
         } else {
             for (AmpChannelStatus &c : channels_)
-                c.temperatureText = c.loadText = QStringLiteral("n/a");
-            statusText_ = operatingTime_ = QStringLiteral("n/a");
+                c.temperatureText = c.loadText = notAvailableText();
+            statusText_ = operatingTime_ = notAvailableText();
             // Both go out as soon as the device is back.
             lastCommand7_ = lastOperatingTime_ = 0;
         }
@@ -124,9 +130,9 @@ void DeviceStatus::apply(const ProtectReply &reply)
         s.shortCircuit = p.shortCircuit;
         s.openCircuit = p.openCircuit;
         if (s.shortCircuit)
-            s.loadText = QStringLiteral("short");
+            s.loadText = QCoreApplication::translate("DeviceStatus", "short");
         if (s.openCircuit)
-            s.loadText = QStringLiteral("open");
+            s.loadText = QCoreApplication::translate("DeviceStatus", "open");
     }
     synchroniseStandby();
     markHeard();
@@ -156,19 +162,18 @@ void DeviceStatus::apply(const LoadReply &reply)
 void DeviceStatus::updateLoadTexts()
 {
     for (AmpChannelStatus &s : channels_) {
-        s.loadText = s.loadValid ? QLocale().toString(s.loadImpedance, 'f', 1) : QStringLiteral("n/a");
+        s.loadText = s.loadValid ? QLocale().toString(s.loadImpedance, 'f', 1) : notAvailableText();
         if (s.shortCircuit)
-            s.loadText = QStringLiteral("short");
+            s.loadText = QCoreApplication::translate("DeviceStatus", "short");
         if (s.openCircuit)
-            s.loadText = QStringLiteral("open");
+            s.loadText = QCoreApplication::translate("DeviceStatus", "open");
     }
     refresh();
 }
 
 void DeviceStatus::apply(const OperatingTimeReply &reply)
 {
-    operatingTime_ = QString::number(reply.hours) + QStringLiteral(" h ") + QString::number(reply.minutes)
-        + QStringLiteral(" min");
+    operatingTime_ = QCoreApplication::translate("DeviceStatus", "%1 h %2 min").arg(reply.hours).arg(reply.minutes);
     refresh();
 }
 
@@ -312,7 +317,7 @@ void DeviceStatus::refresh()
             protectLamps_[i]->setState(channels_[i].protect ? 1 : 0);
     }
     if (operatingTimeLabel_)
-        operatingTimeLabel_->draw(active_ ? operatingTime_ : QStringLiteral("n/a"), kGrey);
+        operatingTimeLabel_->draw(active_ ? operatingTime_ : notAvailableText(), kGrey);
     if (sign_)
         sign_->setState(signLit_ ? 1 : 0);
     if (standbyButton_)

@@ -40,16 +40,19 @@ struct StatusImages {
     widgets::BitmapFont font;
 };
 
+// "n/a" in the user's language: a value the device has not told.
+QString notAvailableText();
+
 struct AmpChannelStatus {
     bool protect = false;
     bool alert = false;
     bool shortCircuit = false;
     bool openCircuit = false;
     uint8_t temperature = 0;
-    QString temperatureText = QStringLiteral("n/a");
+    QString temperatureText = notAvailableText();
     double loadImpedance = 0;   // ohms
     bool loadValid = false;
-    QString loadText = QStringLiteral("n/a");
+    QString loadText = notAvailableText();
 };
 
 class DeviceStatus : public widgets::Block {
@@ -177,8 +180,8 @@ private:
     bool identified_ = false;
     int32_t classCode_ = 0;
     QString firmwareVersion_;
-    QString statusText_ = QStringLiteral("n/a");
-    QString operatingTime_ = QStringLiteral("n/a");
+    QString statusText_ = notAvailableText();
+    QString operatingTime_ = notAvailableText();
     bool active_ = false;
     bool standby_ = false;
     bool standbyChanged_ = false;

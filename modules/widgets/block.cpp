@@ -284,13 +284,13 @@ bool Block::confirm(const QString &question)
 
 bool Block::confirmReset()
 {
-    return confirm(QStringLiteral("Warning: Your current settings will be lost."));
+    return confirm(tr("Warning: Your current settings will be lost."));
 }
 
 bool Block::confirmSync(const QString &question)
 {
     return confirm(question.isEmpty()
-        ? QStringLiteral("Warning: All filters in the other channel will be overwritten, your current settings will be lost.")
+        ? tr("Warning: All filters in the other channel will be overwritten, your current settings will be lost.")
         : question);
 }
 
@@ -316,11 +316,11 @@ void Block::addMenuEntry(const QString &text, std::function<void()> action)
 
 void Block::addCopyPasteEntries()
 {
-    addMenuEntry(QStringLiteral("copy"), [this] {
+    addMenuEntry(Block::tr("copy"), [this] {
         if (copyAction)
             copyAction();
     });
-    addMenuEntry(QStringLiteral("paste"), [this] {
+    addMenuEntry(Block::tr("paste"), [this] {
         if (pasteAction)
             pasteAction();
     });

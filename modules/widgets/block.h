@@ -4,6 +4,7 @@
 // Processors have two channels and one link; group blocks have N channels and N - 1 links.
 #pragma once
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPoint>
 #include <QPointer>
@@ -59,6 +60,8 @@ BitmapFont bitmapFontOf(const Skin &skin);
 BlockImages blockImagesOf(const Skin &skin, int background);
 
 class Block {
+    Q_DECLARE_TR_FUNCTIONS(Block)
+
 public:
     using BlockEvent = std::function<void(Block *sender)>;
 

@@ -239,7 +239,7 @@ void ChannelControls::buildWindow()
     setWindowBitmap(images_.background);
     addCopyPasteEntries();
     addMenuEntry(QStringLiteral("-"), {});
-    addMenuEntry(QStringLiteral("reset window positions"), [this] { raise(onResetWindowPositions); });
+    addMenuEntry(Block::tr("reset window positions"), [this] { raise(onResetWindowPositions); });
 
     auto &layers = widget()->layers();
     auto windowButton = [this](int k) {

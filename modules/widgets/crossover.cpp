@@ -165,7 +165,7 @@ void Crossover::buildWindow()
 {
     using namespace vexa::skin;
     setWindowBitmap(images_.background);
-    addMenuEntry(QStringLiteral("sync channels"), [this] { syncChannels(); });
+    addMenuEntry(Block::tr("sync channels"), [this] { syncChannels(); });
     addCopyPasteEntries();
 
     for (CrossoverFilterKind f : kFilters) {

@@ -127,8 +127,8 @@ void Delay::buildWindow()
 {
     using namespace vexa::skin;
     setWindowBitmap(images_.background);
-    addMenuEntry(QStringLiteral("reset"), [this] { reset(); });
-    addMenuEntry(QStringLiteral("sync channels"), [this] { syncChannels(); });
+    addMenuEntry(Block::tr("reset"), [this] { reset(); });
+    addMenuEntry(Block::tr("sync channels"), [this] { syncChannels(); });
     addCopyPasteEntries();
 
     knob_ = widget()->layers().add<KnobLayer>(images_.control(Adjust));

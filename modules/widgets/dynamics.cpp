@@ -302,8 +302,8 @@ void Dynamics::buildWindow()
 {
     using namespace vexa::skin;
     setWindowBitmap(images_.background);
-    addMenuEntry(QStringLiteral("reset"), [this] { reset(); });
-    addMenuEntry(QStringLiteral("sync channels"), [this] { syncChannels(); });
+    addMenuEntry(Block::tr("reset"), [this] { reset(); });
+    addMenuEntry(Block::tr("sync channels"), [this] { syncChannels(); });
     addCopyPasteEntries();
 
     // Layers in the window's order: knobs, on/off buttons, channel and link buttons, title,

@@ -9,9 +9,11 @@ namespace vexa::widgets {
 
 namespace {
 
-const QString kFlatQuestion = QStringLiteral("Warning: All filters will be resetted, your current settings will be lost.");
-const QString kSyncQuestion =
-    QStringLiteral("Warning: All filters in the other channels will be overwritten, your current settings will be lost.");
+// Translated where they are asked: the translator is installed after the module is loaded.
+const char *const kFlatQuestion =
+    QT_TRANSLATE_NOOP("Block", "Warning: All filters will be resetted, your current settings will be lost.");
+const char *const kSyncQuestion = QT_TRANSLATE_NOOP(
+    "Block", "Warning: All filters in the other channels will be overwritten, your current settings will be lost.");
 
 constexpr int kBandBoxWidth = 36;
 constexpr int kBandBoxHeight = 17;
@@ -157,7 +159,7 @@ void Equaliser::setChannelOn(bool on)
 
 void Equaliser::flat()
 {
-    if (!confirm(kFlatQuestion))
+    if (!confirm(Block::tr(kFlatQuestion)))
         return;
     for (int c = 1; c <= channelCount(); ++c) {
         if (!isAffected(c))
@@ -189,7 +191,7 @@ void Equaliser::reset()
 
 void Equaliser::syncChannels()
 {
-    if (!confirmSync(kSyncQuestion))
+    if (!confirmSync(Block::tr(kSyncQuestion)))
         return;
     const EqChannel source = channel(activeChannel());
     for (int c = 1; c <= channelCount(); ++c) {
@@ -262,9 +264,9 @@ void Equaliser::buildWindow()
 {
     using namespace vexa::skin;
     setWindowBitmap(images_.background);
-    addMenuEntry(QStringLiteral("flat"), [this] { flat(); });
-    addMenuEntry(QStringLiteral("reset"), [this] { reset(); });
-    addMenuEntry(QStringLiteral("sync channels"), [this] { syncChannels(); });
+    addMenuEntry(Block::tr("flat"), [this] { flat(); });
+    addMenuEntry(Block::tr("reset"), [this] { reset(); });
+    addMenuEntry(Block::tr("sync channels"), [this] { syncChannels(); });
     addCopyPasteEntries();
 
     for (int band = 1; band <= eq::kBands; ++band)

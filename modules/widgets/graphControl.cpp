@@ -1,5 +1,6 @@
 #include "graphControl.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QPainter>
 #include <algorithm>
@@ -91,7 +92,7 @@ GraphControl::GraphControl(QWidget *parent, QSize size, int channelCount)
     white.fill(Qt::white);
     setBackground(white);
     for (int c = 1; c <= int(curves_.size()); ++c)
-        names_.push_back(QStringLiteral("Ch. ") + QString::number(c));
+        names_.push_back(QCoreApplication::translate("GraphControl", "Ch. %1").arg(c));
     // The grid and the curves each have their one layer for the graph's whole life.
     for (size_t i = 0; i <= curves_.size(); ++i)
         layers().add<PlotLayer>(size);

@@ -20,7 +20,7 @@ const std::string kNoName;
 
 QString entryText(int n, const std::string &name, bool known)
 {
-    return known ? QString::number(n) + ' ' + QString::fromLatin1(name) : QString::number(n) + " [wait...]";
+    return known ? QString::number(n) + ' ' + QString::fromLatin1(name) : PresetWindow::tr("%1 [wait...]").arg(n);
 }
 } // namespace
 
@@ -31,10 +31,10 @@ PresetWindow::PresetWindow(Kind kind, int first, QWidget *parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
-    setWindowTitle(kind == Kind::Load ? QStringLiteral("Load preset") : QStringLiteral("Save preset"));
+    setWindowTitle(kind == Kind::Load ? tr("Load preset") : tr("Save preset"));
     auto *layout = new QVBoxLayout(this);
     if (kind == Kind::Save)
-        layout->addWidget(new QLabel(QStringLiteral("Preset number"), this));
+        layout->addWidget(new QLabel(tr("Preset number"), this));
     list_ = new QComboBox(this);
     list_->setObjectName(QStringLiteral("presets"));
     list_->setMaxVisibleItems(kVisibleRows);
@@ -45,7 +45,7 @@ PresetWindow::PresetWindow(Kind kind, int first, QWidget *parent)
     list_->setCurrentIndex(-1);
     layout->addWidget(list_);
     if (kind == Kind::Save) {
-        layout->addWidget(new QLabel(QStringLiteral("New name"), this));
+        layout->addWidget(new QLabel(tr("New name"), this));
         nameBox_ = new QLineEdit(this);
         nameBox_->setMaxLength(NameBox::kLongestName);
         layout->addWidget(nameBox_);
@@ -54,8 +54,8 @@ PresetWindow::PresetWindow(Kind kind, int first, QWidget *parent)
         });
     }
     auto *buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    buttons->addButton(tr("OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);

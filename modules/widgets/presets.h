@@ -3,6 +3,7 @@
 // and name requests wait in the block until the owner's poll sends them.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QPointer>
 #include <array>
@@ -20,6 +21,8 @@ class ButtonLayer;
 // The "Load preset" and "Save preset" windows: a list of presets, in the save window also the
 // name box. Modal, on top, freed when closed.
 class PresetWindow : public QDialog {
+    Q_DECLARE_TR_FUNCTIONS(PresetWindow)
+
 public:
     enum class Kind { Load, Save };
     static constexpr int kVisibleRows = 25;

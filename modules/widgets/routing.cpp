@@ -122,7 +122,7 @@ void Routing::buildWindow()
 {
     using namespace vexa::skin;
     setWindowBitmap(images_.block.background);
-    addMenuEntry(QStringLiteral("reset"), [this] { reset(); });
+    addMenuEntry(Block::tr("reset"), [this] { reset(); });
     auto &layers = widget()->layers();
     for (int c = 1; c <= 2; ++c)
         createChannelButton(c, images_.block.control(ChannelOff), images_.block.control(ChannelOn), images_.block.font,

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTabWidget>
 #include <QTest>
+#include <QTranslator>
 #include <regex>
 
 #include "groupFixture.h"
@@ -122,6 +123,28 @@ TEST_F(GroupSettingsText, ASavedGroupLoadedIntoAFreshOneSavesTheSameBytes)
     EXPECT_EQ(fresh->sends().count(), 3);
     EXPECT_EQ(fresh->sendsWindow().grid(2)->item(11, 2)->text(), "Ch1 On");
     EXPECT_EQ(fresh->sendsWindow().pages()->tabText(1), "Subs");
+}
+
+// A German user's files are an English user's files: the group shows its preset list in German,
+// and writes the same text.
+TEST_F(GroupSettingsText, IsTheSameWithTheGermanTranslationInstalled)
+{
+    makeGroup();
+    fill();
+    const std::string english = save();
+
+    QTranslator german;
+    ASSERT_TRUE(german.load(QStringLiteral(":/i18n/vexa_de.qm")));
+    QCoreApplication::installTranslator(&german);
+    auto translated = another(group::kOctalink, kId);
+    EXPECT_EQ(translated->presets().presetName(7), "Alle Presets laden Nr. 7");
+    ASSERT_TRUE(load(english, ModeProjectLayoutAndData, translated.get()));
+    EXPECT_TRUE(translated->makeVisible());
+    std::string text(kSaveFileBufferSize, 'x');
+    const bool saved = settings.save(*translated, 0, text.data());
+    QCoreApplication::removeTranslator(&german);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(std::string(text.c_str()), english);
 }
 
 // A block window is visible only while it is open, and it is open only with the group's

@@ -226,7 +226,8 @@ TEST_F(GroupWindows, TheSendsWindowTogglesCellsUpToSixtyFourSends)
     for (int id = 1; id <= 64; ++id)
         ASSERT_TRUE(w.toggle(1 + id % 8, id, 1));
     EXPECT_FALSE(w.toggle(2, 100, 2));
-    EXPECT_EQ(messages, std::vector<QString>{RemoteSendsWindow::kLimitMessage});
+    EXPECT_EQ(messages,
+              std::vector<QString>{"I'm sorry - maximums sends exceeded. Please deactivate some others."});
     EXPECT_EQ(grid->item(99, 3)->text(), "Ch2 Off");
     EXPECT_TRUE(w.toggle(1 + 5 % 8, 5, 1));   // one off, then another on
     EXPECT_TRUE(w.toggle(2, 100, 2));

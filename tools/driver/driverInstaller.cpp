@@ -1,5 +1,6 @@
 #include "driverInstaller.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <algorithm>
 #include <QFile>
@@ -23,6 +24,16 @@ namespace {
 
 constexpr const char *kReloadRules = "sudo udevadm control --reload-rules && sudo udevadm trigger";
 
+// The report's sentences in the user's language; the commands in them stay as they are.
+struct Report {
+    Q_DECLARE_TR_FUNCTIONS(portprep)
+};
+
+std::string text(const QString &translated)
+{
+    return translated.toStdString();
+}
+
 bool isWindowsNt(const platform::OsFacts &os)
 {
     return os.name == "winnt";
@@ -33,47 +44,48 @@ bool is64Bit(const platform::OsFacts &os)
     return os.architecture == "x86_64" || os.architecture == "amd64" || os.architecture == "AMD64";
 }
 
-const char *driverText(LinuxFacts::Driver driver)
+QString driverText(LinuxFacts::Driver driver)
 {
     switch (driver) {
-    case LinuxFacts::Driver::Loaded: return "loaded";
-    case LinuxFacts::Driver::BuiltIn: return "built into the kernel";
-    case LinuxFacts::Driver::Available: return "installed; the kernel loads it when the adapter is plugged in";
-    case LinuxFacts::Driver::Missing: return "not found";
+    case LinuxFacts::Driver::Loaded: return Report::tr("loaded");
+    case LinuxFacts::Driver::BuiltIn: return Report::tr("built into the kernel");
+    case LinuxFacts::Driver::Available:
+        return Report::tr("installed; the kernel loads it when the adapter is plugged in");
+    case LinuxFacts::Driver::Missing: return Report::tr("not found");
     }
-    return "";
+    return QString();
 }
 
 void reportPort(const AdapterPort &port, const QString &userName, AdapterRule::State rule, std::ostream &out)
 {
-    out << "  " << port.path.toStdString();
-    if (!port.description.isEmpty())
-        out << " (" << port.description.toStdString() << ")";
+    const QString name = port.description.isEmpty() ? port.path : port.path + " (" + port.description + ")";
     if (port.accessible) {
-        out << ": ready, you may open it.\n";
+        out << text(Report::tr("  %1: ready, you may open it.\n").arg(name));
         return;
     }
-    out << ": you may not open it";
-    if (!port.group.isEmpty())
-        out << " (it belongs to group " << port.group.toStdString() << ")";
-    out << ".\n";
-    const std::string group = port.group.toStdString();
+    out << text(port.group.isEmpty() ? Report::tr("  %1: you may not open it.\n").arg(name)
+                                     : Report::tr("  %1: you may not open it (it belongs to group %2).\n")
+                                           .arg(name, port.group));
     const bool groupGrantsAccess = !port.group.isEmpty() && port.group != "root";
     if (groupGrantsAccess && port.inGroupListed && !port.inGroupNow) {
-        out << "    Fix: you are already in group " << group
-            << "; log out and in again so that the membership takes effect.\n";
+        out << text(Report::tr("    Fix: you are already in group %1; log out and in again so that the membership "
+                               "takes effect.\n")
+                        .arg(port.group));
     } else if (groupGrantsAccess && !port.inGroupListed) {
-        out << "    Fix: sudo usermod -aG " << group << ' ' << userName.toStdString()
-            << "\n         then log out and in again.\n";
+        out << text(Report::tr("    Fix: sudo usermod -aG %1 %2\n         then log out and in again.\n")
+                        .arg(port.group, userName));
     } else if (rule == AdapterRule::State::Installed) {
-        out << "    Fix: the adapter rule applies to adapters plugged in after it was installed:\n"
-            << "         plug the adapter in again, or run sudo udevadm trigger\n"
-            << "         and, if you are not in group dialout yet: sudo usermod -aG dialout "
-            << userName.toStdString() << ", then log out and in again.\n";
+        out << text(Report::tr("    Fix: the adapter rule applies to adapters plugged in after it was installed:\n"
+                               "         plug the adapter in again, or run sudo udevadm trigger\n"
+                               "         and, if you are not in group dialout yet: sudo usermod -aG dialout %1, "
+                               "then log out and in again.\n")
+                        .arg(userName));
     } else {
-        out << "    Fix: install the adapter rule (see above), which gives the port to group dialout,\n"
-            << "         and, if you are not in group dialout yet: sudo usermod -aG dialout "
-            << userName.toStdString() << ", then log out and in again.\n";
+        out << text(Report::tr("    Fix: install the adapter rule (see above), which gives the port to group "
+                               "dialout,\n"
+                               "         and, if you are not in group dialout yet: sudo usermod -aG dialout %1, "
+                               "then log out and in again.\n")
+                        .arg(userName));
     }
 }
 
@@ -90,23 +102,26 @@ std::string ruleLines()
 
 void reportRule(const AdapterRule &rule, std::ostream &out)
 {
-    const std::string etcPath = std::string("/etc/udev/rules.d/") + kAdapterRuleName;
+    const QString etcPath = QStringLiteral("/etc/udev/rules.d/") + kAdapterRuleName;
     switch (rule.state) {
     case AdapterRule::State::Installed:
-        out << "Adapter rule: installed (" << rule.path.toStdString() << "): ports for group dialout,\n"
-            << "    latency timer 1 ms, no ModemManager, names /dev/vexa-rs485-SERIAL.\n";
+        out << text(Report::tr("Adapter rule: installed (%1): ports for group dialout,\n"
+                               "    latency timer 1 ms, no ModemManager, names /dev/vexa-rs485-SERIAL.\n")
+                        .arg(rule.path));
         return;
     case AdapterRule::State::SwitchedOff:
-        out << "Adapter rule: switched off by " << rule.path.toStdString() << ".\n"
-            << "    Fix: to use it, sudo rm " << rule.path.toStdString() << "\n"
-            << "         then " << kReloadRules << "\n";
+        out << text(Report::tr("Adapter rule: switched off by %1.\n"
+                               "    Fix: to use it, sudo rm %1\n"
+                               "         then %2\n")
+                        .arg(rule.path, kReloadRules));
         return;
     case AdapterRule::State::Missing:
-        out << "Adapter rule " << kAdapterRuleName << ": not installed.\n"
-            << "    Fix: install the vexa package, which brings it, or save these lines as\n"
-            << "         " << etcPath << ":\n\n"
+        out << text(Report::tr("Adapter rule %1: not installed.\n"
+                               "    Fix: install the vexa package, which brings it, or save these lines as\n"
+                               "         %2:\n\n")
+                        .arg(kAdapterRuleName, etcPath))
             << ruleLines() << '\n'
-            << "         then " << kReloadRules << "\n";
+            << text(Report::tr("         then %1\n").arg(kReloadRules));
         return;
     }
 }
@@ -171,7 +186,7 @@ void installWindowsDriver(const platform::OsFacts &os, std::ostream &out, const 
     if (!isWindowsNt(os) || os.majorVersion < 5)
         return;
     const bool x64 = is64Bit(os);
-    out << (x64 ? "Installing x64 driver..." : "Installing x86 driver...") << "\n\n";
+    out << text(x64 ? Report::tr("Installing x64 driver...") : Report::tr("Installing x86 driver...")) << "\n\n";
     out.flush();
     if (run)
         run(x64 ? "CDM_x64_Setup.exe /Q" : "CDM_Setup.exe /Q");
@@ -216,28 +231,32 @@ LinuxFacts gatherLinuxFacts()
 
 void reportLinux(const LinuxFacts &facts, std::ostream &out)
 {
-    out << "USB-to-RS-485 adapter (FTDI, USB vendor 0403)\n\n";
-    out << "Driver ftdi_sio: " << driverText(facts.driver) << ".\n";
+    out << text(Report::tr("USB-to-RS-485 adapter (FTDI, USB vendor 0403)\n\n"));
+    out << text(Report::tr("Driver ftdi_sio: %1.\n").arg(driverText(facts.driver)));
     if (facts.driver == LinuxFacts::Driver::Missing) {
-        out << "    Fix: install the package of your distribution that holds the kernel's USB serial\n"
-            << "         modules";
-        if (!facts.kernelRelease.isEmpty())
-            out << " for kernel " << facts.kernelRelease.toStdString() << " (Debian: linux-image-"
-                << facts.kernelRelease.toStdString() << ", Ubuntu: linux-modules-extra-"
-                << facts.kernelRelease.toStdString() << ")";
-        out << ",\n         then plug the adapter in again.\n";
+        out << text(facts.kernelRelease.isEmpty()
+                        ? Report::tr("    Fix: install the package of your distribution that holds the kernel's USB "
+                                     "serial\n"
+                                     "         modules,\n"
+                                     "         then plug the adapter in again.\n")
+                        : Report::tr("    Fix: install the package of your distribution that holds the kernel's USB "
+                                     "serial\n"
+                                     "         modules for kernel %1 (Debian: linux-image-%1, Ubuntu: "
+                                     "linux-modules-extra-%1),\n"
+                                     "         then plug the adapter in again.\n")
+                              .arg(facts.kernelRelease));
     }
     out << '\n';
     reportRule(facts.rule, out);
     out << '\n';
     if (facts.ports.isEmpty()) {
-        out << "No adapter found. Plug it in";
-        if (facts.driver == LinuxFacts::Driver::Missing)
-            out << " once the driver is installed";
-        out << " and run portprep again.\n";
+        out << text(facts.driver == LinuxFacts::Driver::Missing
+                        ? Report::tr("No adapter found. Plug it in once the driver is installed and run portprep "
+                                     "again.\n")
+                        : Report::tr("No adapter found. Plug it in and run portprep again.\n"));
         return;
     }
-    out << "Adapter ports:\n";
+    out << text(Report::tr("Adapter ports:\n"));
     for (const AdapterPort &port : facts.ports)
         reportPort(port, facts.userName, facts.rule.state, out);
 }

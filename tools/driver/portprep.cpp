@@ -1,12 +1,16 @@
 // portprep: prepares the adapter's driver; see driverInstaller.h.
+#include <QCoreApplication>
 #include <cstdlib>
 #include <iostream>
 
 #include "driverInstaller.h"
 #include "programInfo.h"
+#include "translations.h"
 
 int main(int argc, char **argv)
 {
+    QCoreApplication app(argc, argv);
+    vexa::platform::installTranslators();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Gets the USB-to-RS-485 adapter (FTDI, USB vendor 0403) ready. On Linux it checks the\n"

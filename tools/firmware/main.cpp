@@ -6,6 +6,7 @@
 #include "programInfo.h"
 #include "userFolders.h"
 #include "shellFolders.h"
+#include "translations.h"
 #include "updaterWindow.h"
 #include "userFiles.h"
 
@@ -55,6 +56,7 @@ int main(int argc, char **argv)
     if (const auto exitCode = checkCommandLine(vexa::platform::argumentList(argc, argv)))
         return *exitCode;
     QApplication app(argc, argv);
+    vexa::platform::installTranslators();
     QApplication::setApplicationName("Firmware update");
     QApplication::setWindowIcon(vexa::platform::applicationIcon());
     const QString programFolder = QCoreApplication::applicationDirPath();

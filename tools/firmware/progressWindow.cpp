@@ -13,7 +13,7 @@ QString statusText(int index, int lastIndex)
 {
     // A package of one record has no last index to divide by; it is at its start until done.
     const double percent = lastIndex > 0 ? 100.0 * index / lastIndex : 0.0;
-    return QStringLiteral("Status: ") + QString::number(percent, 'f', 1) + '%';
+    return ProgressWindow::tr("Status: %1%").arg(QString::number(percent, 'f', 1));
 }
 
 int estimatedSeconds(long long remainingBytes)
@@ -26,22 +26,22 @@ int estimatedSeconds(long long remainingBytes)
 QString estimateText(long long remainingBytes)
 {
     const int seconds = estimatedSeconds(remainingBytes);
-    return QStringLiteral("Estimated time: %1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return ProgressWindow::tr("Estimated time: %1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
 ProgressWindow::ProgressWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName("flashtool_process");
-    setWindowTitle("firmware update process");
+    setWindowTitle(tr("firmware update process"));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel("Please wait until the update is finished!", this));
+    layout->addWidget(new QLabel(tr("Please wait until the update is finished!"), this));
     progress_ = new QProgressBar(this);
     progress_->setObjectName("progress");
     layout->addWidget(progress_);
-    status_ = new QLabel("Status: ", this);
+    status_ = new QLabel(tr("Status: "), this);
     status_->setObjectName("status");
     layout->addWidget(status_);
-    estimate_ = new QLabel("Estimated time:", this);
+    estimate_ = new QLabel(tr("Estimated time:"), this);
     estimate_->setObjectName("estimate");
     layout->addWidget(estimate_);
     setMinimumWidth(360);

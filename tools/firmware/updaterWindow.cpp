@@ -91,28 +91,28 @@ void UpdaterWindow::buildControls()
     portRow->addWidget(adapterList_, 1);
     portRow->addWidget(portList_, 1);
     // Adapters come and go while the window is open (a cable pulled and plugged again).
-    refreshPorts_ = new QPushButton("Refresh", this);
+    refreshPorts_ = new QPushButton(tr("Refresh"), this);
     refreshPorts_->setObjectName("refreshPorts");
     portRow->addWidget(refreshPorts_);
     layout->addLayout(portRow);
-    manualPorts_ = new QCheckBox("manual port selection (shows all ports)", this);
+    manualPorts_ = new QCheckBox(tr("manual port selection (shows all ports)"), this);
     manualPorts_->setObjectName("manualPorts");
     layout->addWidget(manualPorts_);
 
     auto *deviceGrid = new QGridLayout;
-    deviceGrid->addWidget(new QLabel("Device ID", this), 0, 0);
+    deviceGrid->addWidget(new QLabel(tr("Device ID"), this), 0, 0);
     deviceIdField_ = new QLineEdit("1", this);
     deviceIdField_->setObjectName("deviceId");
     deviceIdField_->setMaximumWidth(60);
     deviceGrid->addWidget(deviceIdField_, 0, 1);
     statusShape_ = new QPushButton(this);
     statusShape_->setObjectName("statusShape");
-    statusShape_->setToolTip("Click here for retry");
+    statusShape_->setToolTip(tr("Click here for retry"));
     statusShape_->setCursor(Qt::PointingHandCursor);
     deviceGrid->addWidget(statusShape_, 0, 2);
-    deviceClassLabel_ = new QLabel("Device: ", this);
+    deviceClassLabel_ = new QLabel(tr("Device: "), this);
     deviceClassLabel_->setObjectName("deviceClass");
-    deviceVersionLabel_ = new QLabel("Version: ", this);
+    deviceVersionLabel_ = new QLabel(tr("Version: "), this);
     deviceVersionLabel_->setObjectName("deviceVersion");
     deviceGrid->addWidget(deviceClassLabel_, 1, 1);
     deviceGrid->addWidget(deviceVersionLabel_, 1, 2);
@@ -122,38 +122,38 @@ void UpdaterWindow::buildControls()
     packageField_ = new QLineEdit(this);
     packageField_->setObjectName("packageFile");
     packageField_->setReadOnly(true);
-    auto *loadButton = new QPushButton("load file", this);
+    auto *loadButton = new QPushButton(tr("load file"), this);
     loadButton->setObjectName("loadFile");
     packageRow->addWidget(packageField_, 1);
     packageRow->addWidget(loadButton);
     layout->addLayout(packageRow);
     auto *packageLabels = new QHBoxLayout;
-    packageIdentifierLabel_ = new QLabel("Device: ", this);
+    packageIdentifierLabel_ = new QLabel(tr("Device: "), this);
     packageIdentifierLabel_->setObjectName("packageIdentifier");
-    packageVersionLabel_ = new QLabel("Version: ", this);
+    packageVersionLabel_ = new QLabel(tr("Version: "), this);
     packageVersionLabel_->setObjectName("packageVersion");
     packageLabels->addWidget(packageIdentifierLabel_);
     packageLabels->addWidget(packageVersionLabel_);
     layout->addLayout(packageLabels);
 
-    startButton_ = new QPushButton("start firmware update", this);
+    startButton_ = new QPushButton(tr("start firmware update"), this);
     startButton_->setObjectName("startUpdate");
     startButton_->setEnabled(false);
     layout->addWidget(startButton_);
-    otherModel_ = new QCheckBox("I know this package is for another model", this);
+    otherModel_ = new QCheckBox(tr("I know this package is for another model"), this);
     otherModel_->setObjectName("otherModel");
     layout->addWidget(otherModel_);
 
     for (const char *text :
-         {"1. Before starting update, close all other applications!",
-          "2. Check your screensaver settings: it has to be disabled for at least 10 minutes.",
-          "3. Make sure not to disconnect or switch off the device during update process.",
-          "4. Don't press any keys or do anything else while the update is running.",
-          "5. Click on 'start firmware update' to open the firmware update dialog and start updating "
-          "your device!",
-          "Please be patient: the update takes about 3 - 5 minutes",
-          "And don't worry, even if the update is interrupted, it is possible to restart."}) {
-        auto *label = new QLabel(text, this);
+         {QT_TR_NOOP("1. Before starting update, close all other applications!"),
+          QT_TR_NOOP("2. Check your screensaver settings: it has to be disabled for at least 10 minutes."),
+          QT_TR_NOOP("3. Make sure not to disconnect or switch off the device during update process."),
+          QT_TR_NOOP("4. Don't press any keys or do anything else while the update is running."),
+          QT_TR_NOOP("5. Click on 'start firmware update' to open the firmware update dialog and start updating "
+                     "your device!"),
+          QT_TR_NOOP("Please be patient: the update takes about 3 - 5 minutes"),
+          QT_TR_NOOP("And don't worry, even if the update is interrupted, it is possible to restart.")}) {
+        auto *label = new QLabel(tr(text), this);
         label->setWordWrap(true);
         layout->addWidget(label);
     }
@@ -171,9 +171,9 @@ void UpdaterWindow::buildControls()
     connect(refreshPorts_, &QPushButton::clicked, this, [this] { refreshPorts(); });
     connect(loadButton, &QPushButton::clicked, this, [this] {
         platform::FileDialogRequest request;
-        request.caption = "load file";
+        request.caption = tr("load file");
         request.folder = documentsFolder_;
-        request.filter = "Firmware package (*.fwpak)";
+        request.filter = tr("Firmware package (*.fwpak)");
         request.defaultSuffix = "fwpak";
         const QString path = platform::showFileDialog(request, this);
         if (!path.isEmpty())
@@ -208,7 +208,7 @@ void UpdaterWindow::fillAdapterList()
     if (!port_.isEmpty() && std::none_of(entries.begin(), entries.end(), namesPort))
         entries.prepend(port_);
     if (entries.isEmpty())
-        entries << kNoAdapterEntry;
+        entries << tr(kNoAdapterEntry);
     adapterList_->addItems(entries);
     const auto chosen = std::find_if(entries.begin(), entries.end(), namesPort);
     adapterList_->setCurrentIndex(chosen == entries.end() ? 0 : int(chosen - entries.begin()));
@@ -255,7 +255,7 @@ void UpdaterWindow::checkConnection()
         recheckWanted_ = false;
         connectionOk_ = false;
         startButton_->setEnabled(false);
-        statusShape_->setText("no connection");
+        statusShape_->setText(tr("no connection"));
         paintStatusShape(QColor(234, 169, 82));
 
         if (!portFixed_) {
@@ -278,8 +278,8 @@ void UpdaterWindow::showConnectionCheck(const ConnectionCheck &check)
 {
     connectionOk_ = check.connected;
     device_ = check.identity;
-    QString deviceText = "Device: ";
-    QString versionText = "Version: ";
+    QString deviceText = tr("Device: ");
+    QString versionText = tr("Version: ");
     if (check.identity) {
         deviceText += "0x" + hex4(check.identity->deviceClass);
         QStringList parts;
@@ -294,7 +294,7 @@ void UpdaterWindow::showConnectionCheck(const ConnectionCheck &check)
 
 void UpdaterWindow::showConnectionState()
 {
-    statusShape_->setText(connectionOk_ ? "connection ok" : "no connection");
+    statusShape_->setText(connectionOk_ ? tr("connection ok") : tr("no connection"));
     paintStatusShape(connectionOk_ ? QColor(Qt::green) : QColor(Qt::red));
     updateStartButton();
 }
@@ -314,15 +314,15 @@ void UpdaterWindow::updateStartButton()
 
 void UpdaterWindow::clearPackageLabels()
 {
-    packageIdentifierLabel_->setText("Device: ");
-    packageVersionLabel_->setText("Version: ");
+    packageIdentifierLabel_->setText(tr("Device: "));
+    packageVersionLabel_->setText(tr("Version: "));
 }
 
 bool UpdaterWindow::loadPackage(const QString &path)
 {
     const FirmwarePackage::Status status = package_.load(path);
     if (status == FirmwarePackage::Status::CannotRead) {
-        showError("error reading fwpak file: " + path);
+        showError(tr("error reading fwpak file: %1").arg(path));
         return false;
     }
     packageField_->setText(path);
@@ -332,19 +332,19 @@ bool UpdaterWindow::loadPackage(const QString &path)
     switch (status) {
     case FirmwarePackage::Status::Ok:
         packageIdentifierLabel_->setText(
-"Device identifier: 0x" + hex4(package_.deviceIdentifier()));
-        packageVersionLabel_->setText("Version: " + package_.versionText());
+tr("Device identifier: 0x%1").arg(hex4(package_.deviceIdentifier())));
+        packageVersionLabel_->setText(tr("Version: %1").arg(package_.versionText()));
         break;
     case FirmwarePackage::Status::UnknownFormat:
-        showError("unknown file format");
+        showError(tr("unknown file format"));
         break;
     case FirmwarePackage::Status::NewerFormat:
     case FirmwarePackage::Status::TooManyRecords:
         // More records than this tool holds: a later tool may know the package.
-        showError(QStringLiteral("Can not handle file, please get new flashtool version from ") + kMakerWebAddress);
+        showError(tr("Can not handle file, please get new flashtool version from %1").arg(kMakerWebAddress));
         break;
     case FirmwarePackage::Status::ChecksumError:
-        showError("damaged file: checksum error");
+        showError(tr("damaged file: checksum error"));
         break;
     case FirmwarePackage::Status::CannotRead:
         break;
@@ -359,7 +359,7 @@ void UpdaterWindow::onUserAbort()
 {
     if (!update_.abort())
         return;
-    platform::showMessage(platform::MessageKind::Information, "user abort");
+    platform::showMessage(platform::MessageKind::Information, tr("user abort"));
     show();
 }
 
@@ -367,16 +367,18 @@ bool UpdaterWindow::packageMayBeWritten()
 {
     if (device_ && package_.isFor(device_->deviceClass))
         return true;
-    const QString packageFor = "device 0x" + hex4(package_.deviceIdentifier());
-    const QString device = device_ ? "0x" + hex4(device_->deviceClass) : QStringLiteral("of unknown class");
+    const QString packageFor = tr("device 0x%1").arg(hex4(package_.deviceIdentifier()));
+    const QString device = device_ ? "0x" + hex4(device_->deviceClass) : tr("of unknown class");
     if (!otherModel_->isChecked()) {
-        showError("This package is for " + packageFor + ", but the connected device is " + device
-                  + ": it was not written. Only a package for the connected device's model may be written.");
+        showError(tr("This package is for %1, but the connected device is %2: it was not written. Only a package for "
+                     "the connected device's model may be written.")
+                      .arg(packageFor, device));
         return false;
     }
     return platform::showMessage(platform::MessageKind::Warning,
-                                 "Write the package for " + packageFor + " into the connected device " + device
-                                     + "? A package for another model can leave the device unusable.",
+                                 tr("Write the package for %1 into the connected device %2? A package for another "
+                                    "model can leave the device unusable.")
+                                     .arg(packageFor, device),
                                  platform::MessageButtons::YesNo)
            == platform::MessageResult::Yes;
 }
@@ -399,11 +401,12 @@ void UpdaterWindow::runUpdate()
 void UpdaterWindow::showOutcome(const UpdateOutcome &outcome)
 {
     if (outcome.verifyFailed)
-        showError("Verify Error: please check if it is the right firmware for your device!");
+        showError(tr("Verify Error: please check if it is the right firmware for your device!"));
     if (outcome.timedOut)
-        showError("Error: device timeout, please check all connections and retry.");
+        showError(tr("Error: device timeout, please check all connections and retry."));
     if (!outcome.aborted)
-        platform::showMessage(platform::MessageKind::Information, "Your firmware update has successfully finished!");
+        platform::showMessage(platform::MessageKind::Information,
+                              tr("Your firmware update has successfully finished!"));
 }
 
 } // namespace vexa::firmware

@@ -23,7 +23,8 @@ namespace vexa::firmware {
 class ProgressWindow;
 
 using vexa::kMakerWebAddress;
-inline constexpr const char *kNoAdapterEntry = "probably the RS-485 adapter is not installed yet";
+inline constexpr const char *kNoAdapterEntry =
+    QT_TRANSLATE_NOOP("vexa::firmware::UpdaterWindow", "probably the RS-485 adapter is not installed yet");
 
 struct CommandLine {
     QString packagePath;

@@ -1,0 +1,36 @@
+// Preloaded into a program under test (LD_PRELOAD): once a main window is first painted, it
+// prints the titles of the window's menus, one a line, and ends the program. So a test reads
+// the menus of the real program as a user starts it, without a hook in the program.
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+class MenuTitlesProbe : public QObject {
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            if (auto *window = qobject_cast<QMainWindow *>(watched)) {
+                for (const QAction *menu : window->menuBar()->actions())
+                    std::printf("%s\n", menu->text().toUtf8().constData());
+                std::fflush(stdout);
+                std::_Exit(0);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void installProbe()
+{
+    QCoreApplication::instance()->installEventFilter(new MenuTitlesProbe);
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installProbe)
