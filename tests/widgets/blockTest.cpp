@@ -9,6 +9,7 @@
 #include "dialogs.h"
 #include "block.h"
 #include "testImages.h"
+#include "messageAnswers.h"
 
 using namespace vexa::widgets;
 using namespace vexa::widgets::test;
@@ -58,20 +59,7 @@ protected:
     }
 };
 
-struct Answers {
-    explicit Answers(MessageResult answer)
-    {
-        vexa::platform::setDialogAnswerer({[this, answer](auto, const QString &text, auto buttons) {
-                                               asked << text;
-                                               okAbort = buttons == vexa::platform::MessageButtons::OkAbort;
-                                               return answer;
-                                           },
-                                           {}});
-    }
-    ~Answers() { vexa::platform::setDialogAnswerer({}); }
-    QStringList asked;
-    bool okAbort = false;
-};
+using Answers = vexa::test::MessageAnswers;
 
 // A two-channel block whose window lives in a workspace area.
 class BlockInWorkspace : public ::testing::Test {

@@ -8,6 +8,7 @@
 
 #include "dialogs.h"
 #include "equaliser.h"
+#include "messageAnswers.h"
 
 using namespace vexa::widgets;
 using vexa::platform::MessageResult;
@@ -15,18 +16,7 @@ using Field = Equaliser::BandField;
 
 namespace {
 
-struct Answers {
-    explicit Answers(MessageResult answer)
-    {
-        vexa::platform::setDialogAnswerer({[this, answer](auto, const QString &text, auto) {
-                                               asked << text;
-                                               return answer;
-                                           },
-                                           {}});
-    }
-    ~Answers() { vexa::platform::setDialogAnswerer({}); }
-    QStringList asked;
-};
+using Answers = vexa::test::MessageAnswers;
 
 std::vector<int> dirtyBands(const EqChannel &channel)
 {

@@ -28,8 +28,9 @@ QString local(QString text)
     return text.replace('.', QLocale().decimalPoint());
 }
 
-struct Field {
-    explicit Field(double min = 20, double max = 20000)
+// A value box with another one beside it, to take the focus away.
+struct BoxBeside {
+    explicit BoxBeside(double min = 20, double max = 20000)
     {
         window.resize(200, 100);
         box = new ValueBox(&window);
@@ -119,7 +120,7 @@ TEST(ValueBox, EnterCommitsTypedTextClampedIntoTheRange)
         {"2k", 2000}, {"1k5", 1500}, {"50k", 20000}, {"1,5k", 1500}, {"300.7", 300.7}, {"-4", 20},
     };
     for (auto [keys, value] : cases) {
-        Field f;
+        BoxBeside f;
         f.box->clear();
         f.type(keys);
         EXPECT_TRUE(f.box->edited()) << keys;
@@ -145,7 +146,7 @@ TEST(ValueBox, ThousandsAreReadOnlyWhereTheRangeReachesAThousand)
         {0.1, 100, "Q", "0.01k", false, 0},      {0, 116.5, "Time", "0.1k", false, 0},
     };
     for (const Case &c : cases) {
-        Field f(c.min, c.max);
+        BoxBeside f(c.min, c.max);
         f.box->setUnit(c.unit);
         f.box->setValue(c.min);
         f.box->selectAll();
@@ -160,7 +161,7 @@ TEST(ValueBox, ThousandsAreReadOnlyWhereTheRangeReachesAThousand)
 // What Enter committed stays: the box does not commit what it shows when the focus leaves.
 TEST(ValueBox, AValueCommittedByEnterIsNotCommittedAgainRoundedWhenTheFocusLeaves)
 {
-    Field f;
+    BoxBeside f;
     f.box->clear();
     f.type("1234");
     QTest::keyClick(f.box, Qt::Key_Return);
@@ -176,7 +177,7 @@ TEST(ValueBox, AValueCommittedByEnterIsNotCommittedAgainRoundedWhenTheFocusLeave
 
 TEST(ValueBox, KeyboardRefusesOtherCharactersAndSwallowsOtherKeys)
 {
-    Field f;
+    BoxBeside f;
     f.box->clear();
     f.type("1a.b,2K x-");
     EXPECT_EQ(f.box->text(), QString("1") + QLocale().decimalPoint() + QLocale().decimalPoint() + "2k-");
@@ -204,7 +205,7 @@ TEST(ValueBox, KeyboardRefusesOtherCharactersAndSwallowsOtherKeys)
 
 TEST(ValueBox, FactorAndIncrementSteps)
 {
-    Field f;  // 20..20000, factor 1.02
+    BoxBeside f;  // 20..20000, factor 1.02
     f.box->setValue(20);
     wheel(f.box, 120);  // commits the shown text, then one step up
     EXPECT_NEAR(f.box->value(), 21.4, 1e-9);
@@ -215,7 +216,7 @@ TEST(ValueBox, FactorAndIncrementSteps)
     wheel(f.box, 15);  // the size of the rotation does not matter
     EXPECT_DOUBLE_EQ(f.box->value(), 20000);
 
-    Field g(-50, 24);
+    BoxBeside g(-50, 24);
     g.box->setUnit("Gain");
     g.box->setStep(0.1, ValueBox::IncrementSteps);
     g.box->setValue(-50);
@@ -234,7 +235,7 @@ TEST(ValueBox, FactorAndIncrementSteps)
 
 TEST(ValueBox, FocusRulesForTypedText)
 {
-    Field f;
+    BoxBeside f;
     f.box->setValue(440);
     f.type("5");
     EXPECT_EQ(f.box->text(), "4405");
@@ -265,7 +266,7 @@ TEST(ValueBox, FocusRulesForTypedText)
 TEST(ValueBox, DiscardedTextIsNeverCommittedLater)
 {
     for (const bool byEscape : {true, false}) {
-        Field f;
+        BoxBeside f;
         f.box->setValue(440);
         f.type("5");
         if (byEscape)
@@ -316,7 +317,7 @@ TEST(ValueBox, AClickIntoItsOwnWindowThroughTheAreaAroundItDiscardsTheText)
 
 TEST(ValueBox, SetValueClampsWithoutEvent)
 {
-    Field f(-80, 12);
+    BoxBeside f(-80, 12);
     f.box->setUnit("Gain");
     f.box->setValue(40);
     EXPECT_DOUBLE_EQ(f.box->value(), 12);
@@ -333,7 +334,7 @@ TEST(ValueBox, TextThatCannotBeReadIsRefusedAndCommitsNothing)
     enum Commit { Enter, LeavingTheWindow, Wheel, PageDown };
     for (const Commit how : {Enter, LeavingTheWindow, Wheel, PageDown})
         for (const char *text : {"--20", "1..2", "-", "1k", ""}) {
-            Field f(-80, 12);
+            BoxBeside f(-80, 12);
             f.box->setUnit("Gain");
             f.box->setValue(-6);
             f.box->selectAll();
@@ -360,7 +361,7 @@ TEST(ValueBox, TextThatCannotBeReadIsRefusedAndCommitsNothing)
         }
 
     // Letters never reach the text: the keys show the refusal and Enter has nothing to commit.
-    Field f(-80, 12);
+    BoxBeside f(-80, 12);
     f.box->setUnit("Gain");
     f.box->setValue(-6);
     f.box->selectAll();
@@ -383,7 +384,7 @@ TEST(ValueBox, TextThatCannotBeReadIsRefusedAndCommitsNothing)
 // Enter commits what was typed; a box nobody typed into sends nothing again.
 TEST(ValueBox, EnterWithoutTypingCommitsNothing)
 {
-    Field f;
+    BoxBeside f;
     f.box->setValue(440);
     QTest::keyClick(f.box, Qt::Key_Return);
     EXPECT_EQ(f.changes, 0);
@@ -408,7 +409,7 @@ TEST(ValueBox, EnterWithoutTypingCommitsNothing)
 // whole text, so typing replaces it instead of landing inside the old number.
 TEST(ValueBox, AClickOrTabIntoTheBoxSelectsTheWholeTextSoTypingReplacesIt)
 {
-    Field f(-80, 12);
+    BoxBeside f(-80, 12);
     f.box->setUnit("Gain");
     f.box->setValue(0);
     f.other->setFocus();
@@ -445,7 +446,7 @@ TEST(ValueBox, AClickOrTabIntoTheBoxSelectsTheWholeTextSoTypingReplacesIt)
 
 TEST(ValueBox, CtrlASelectsEverythingAndADoubleClickTheWholeValueWithItsUnit)
 {
-    Field f;
+    BoxBeside f;
     f.box->setValue(20000);
     ASSERT_EQ(f.box->text(), local("20.0k"));
     f.box->setCursorPosition(1);
