@@ -27,14 +27,17 @@
 #include "moduleCallbacks.h"
 #include "osInfo.h"
 #include "problemWindow.h"
+#include "statusField.h"
 #include "version.h"
 
 namespace vexa {
 namespace {
 
 const QColor kWorkspaceColour(80, 91, 105);
-const char *const kGreenShape = "background-color: rgb(148, 208, 111); padding: 0 6px;";
-const char *const kRedShape = "background-color: rgb(240, 87, 69); padding: 0 6px;";
+// On these colours only dark text reads well, whatever the theme.
+const char *const kGreenShape = "background-color: rgb(148, 208, 111); color: black; padding: 0 6px;";
+const char *const kRedShape = "background-color: rgb(240, 87, 69); color: black; padding: 0 6px;";
+const char *const kNoShape = "padding: 0 6px;";
 
 // The version check is about Windows before XP; other systems count their versions their own way.
 bool osTooOld(const platform::OsFacts &os)
@@ -208,12 +211,12 @@ void MainWindow::buildWorkspace()
 void MainWindow::buildStatusBar()
 {
     QStatusBar *bar = statusBar();
-    communicationLabel_ = new QLabel(tr("Communication:"));
-    activeDeviceLabel_ = new QLabel(tr("Active Device: None"));
-    okCounter_ = new QLabel(tr("%1 of %2 devices ok").arg(0).arg(0));
-    onlineCounter_ = new QLabel(tr("%1 of %2 devices are online").arg(0).arg(0));
-    setShape(okCounter_, true);
-    setShape(onlineCounter_, true);
+    communicationLabel_ = new StatusField(tr("Communication:"));
+    activeDeviceLabel_ = new StatusField(tr("Active Device: None"));
+    okCounter_ = new StatusField(tr("%1 of %2 devices ok").arg(0).arg(0));
+    onlineCounter_ = new StatusField(tr("%1 of %2 devices are online").arg(0).arg(0));
+    setShape(okCounter_, Shape::Nothing);
+    setShape(onlineCounter_, Shape::Nothing);
     // Permanent, so the hints of the menus do not hide them.
     bar->addPermanentWidget(communicationLabel_, 2);
     bar->addPermanentWidget(activeDeviceLabel_, 1);
@@ -559,8 +562,9 @@ void MainWindow::updateStatusCounters()
     }
     okCounter_->setText(tr("%1 of %2 devices ok").arg(n - warnings).arg(n));
     onlineCounter_->setText(tr("%1 of %2 devices online").arg(n - offline).arg(n));
-    setShape(okCounter_, warnings == 0);
-    setShape(onlineCounter_, offline == 0);
+    // No device is no good news.
+    setShape(okCounter_, n == 0 ? Shape::Nothing : warnings == 0 ? Shape::Ok : Shape::Problem);
+    setShape(onlineCounter_, n == 0 ? Shape::Nothing : offline == 0 ? Shape::Ok : Shape::Problem);
 }
 
 void MainWindow::showStatus(int id, const QString &status)
@@ -581,10 +585,12 @@ void MainWindow::showDeviceIdentity(int id)
     deviceList_->setCell(id, DeviceListWindow::ColumnDevice, ids.device(id));
 }
 
-void MainWindow::setShape(QLabel *label, bool ok)
+void MainWindow::setShape(QLabel *label, Shape shape)
 {
     // Setting a style sheet restyles the label; status signals arrive often.
-    const QString style = QString::fromLatin1(ok ? kGreenShape : kRedShape);
+    const QString style = QString::fromLatin1(shape == Shape::Ok        ? kGreenShape
+                                              : shape == Shape::Problem ? kRedShape
+                                                                        : kNoShape);
     if (label->styleSheet() != style)
         label->setStyleSheet(style);
 }

@@ -134,7 +134,9 @@ private:
     void connectTrafficLoop();
     void reportStartupFailure();
     void updateStatusCounters();
-    static void setShape(QLabel *label, bool ok);
+    // The coloured shape behind a status counter: green, red, or none while there is nothing to count.
+    enum class Shape { Nothing, Ok, Problem };
+    static void setShape(QLabel *label, Shape shape);
     void showStatus(int id, const QString &status);
     void showDeviceIdentity(int id);
     void showCaption(const QString &projectPath);

@@ -8,6 +8,8 @@
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolTip>
+#include <QHelpEvent>
 
 #include "hostTestSupport.h"
 #include "moduleCallbacks.h"
@@ -233,6 +235,31 @@ TEST(Startup, MenuHintsLeaveTheStatusFieldsInView)
     for (QLabel *field : {main->communicationLabel(), main->activeDeviceLabel(), main->okCounterLabel(),
                           main->onlineCounterLabel()})
         EXPECT_TRUE(field->isVisible()) << field->text().toStdString();
+}
+
+// However narrow the window, a status-bar field shows its whole text or, shortened with an
+// ellipsis, gives the whole text as its tooltip.
+TEST(Startup, StatusFieldsShowTheirWholeTextOrGiveItAsTooltip)
+{
+    ProgramFolder folder;
+    folder.addModule("rs485_223");
+    auto main = hosttest::makeMain(folder);
+    main->communicationLabel()->setText("Communication: auto no FTDI adapter, looking again every second");
+    for (const int width : {1366, 700, 340}) {
+        main->resize(width, 400);
+        QTest::qWait(0);
+        QCoreApplication::processEvents();
+        for (QLabel *field : {main->communicationLabel(), main->activeDeviceLabel(), main->okCounterLabel(),
+                              main->onlineCounterLabel()}) {
+            const bool whole = field->contentsRect().width() >= field->fontMetrics().horizontalAdvance(field->text());
+            QHelpEvent tip(QEvent::ToolTip, QPoint(2, 2), field->mapToGlobal(QPoint(2, 2)));
+            QCoreApplication::sendEvent(field, &tip);
+            const bool toldInTooltip = QToolTip::isVisible() && QToolTip::text() == field->text();
+            QToolTip::hideText();
+            EXPECT_TRUE(whole || toldInTooltip) << width << ": " << field->text().toStdString() << " in "
+                                                << field->contentsRect().width() << " pixels";
+        }
+    }
 }
 
 TEST(Startup, ProjectOnTheCommandLineReplacesTheStartScan)

@@ -438,6 +438,10 @@ TEST_F(Traffic, StatusCountersCountDeviceModulesOnly)
     main->refreshDeviceList();
     EXPECT_EQ(main->okCounterLabel()->text(), "0 of 0 devices ok");
     EXPECT_EQ(main->onlineCounterLabel()->text(), "0 of 0 devices online");
+    // No device is no good news: neither green nor red.
+    for (const QLabel *counter : {main->okCounterLabel(), main->onlineCounterLabel()})
+        EXPECT_FALSE(counter->styleSheet().contains("148, 208, 111") || counter->styleSheet().contains("240, 87, 69"))
+            << counter->styleSheet().toStdString();
 
     add(3, "znseries");
     add(5, "znseries");
