@@ -814,6 +814,173 @@ Updates gibt es auch unter %4.</translation>
     </message>
 </context>
 <context>
+    <name>vexa::EditVocabulary</name>
+    <message>
+        <source>device name</source>
+        <translation>Gerätename</translation>
+    </message>
+    <message>
+        <source>%n values</source>
+        <translation>%n Werte</translation>
+    </message>
+    <message>
+        <source>channel %n</source>
+        <translation>Kanal %n</translation>
+    </message>
+    <message>
+        <source>gain</source>
+        <translation>Verstärkung</translation>
+    </message>
+    <message>
+        <source>mute</source>
+        <translation>Stummschaltung</translation>
+    </message>
+    <message>
+        <source>name of channel %n</source>
+        <translation>Name von Kanal %n</translation>
+    </message>
+    <message>
+        <source>controls</source>
+        <translation>Regler</translation>
+    </message>
+    <message>
+        <source>sends</source>
+        <translation>Sends</translation>
+    </message>
+    <message>
+        <source>channel names</source>
+        <translation>Kanalnamen</translation>
+    </message>
+    <message>
+        <source>polarity</source>
+        <translation>Polarität</translation>
+    </message>
+    <message>
+        <source>input 1 gain</source>
+        <translation>Verstärkung Eingang 1</translation>
+    </message>
+    <message>
+        <source>input 1</source>
+        <translation>Eingang 1</translation>
+    </message>
+    <message>
+        <source>input 1 polarity</source>
+        <translation>Polarität Eingang 1</translation>
+    </message>
+    <message>
+        <source>input 2 gain</source>
+        <translation>Verstärkung Eingang 2</translation>
+    </message>
+    <message>
+        <source>input 2</source>
+        <translation>Eingang 2</translation>
+    </message>
+    <message>
+        <source>input 2 polarity</source>
+        <translation>Polarität Eingang 2</translation>
+    </message>
+    <message>
+        <source>dynamics switch</source>
+        <translation>Dynamik-Schalter</translation>
+    </message>
+    <message>
+        <source>limiter threshold</source>
+        <translation>Limiter-Schwelle</translation>
+    </message>
+    <message>
+        <source>compressor threshold</source>
+        <translation>Kompressor-Schwelle</translation>
+    </message>
+    <message>
+        <source>compressor ratio</source>
+        <translation>Kompressor-Verhältnis</translation>
+    </message>
+    <message>
+        <source>attack</source>
+        <translation>Attack</translation>
+    </message>
+    <message>
+        <source>release</source>
+        <translation>Release</translation>
+    </message>
+    <message>
+        <source>post gain</source>
+        <translation>Nachverstärkung</translation>
+    </message>
+    <message>
+        <source>gate threshold</source>
+        <translation>Gate-Schwelle</translation>
+    </message>
+    <message>
+        <source>gate time</source>
+        <translation>Gate-Zeit</translation>
+    </message>
+    <message>
+        <source>delay switch</source>
+        <translation>Verzögerungs-Schalter</translation>
+    </message>
+    <message>
+        <source>delay</source>
+        <translation>Verzögerung</translation>
+    </message>
+    <message>
+        <source>crossover switch</source>
+        <translation>Frequenzweichen-Schalter</translation>
+    </message>
+    <message>
+        <source>high-pass frequency</source>
+        <translation>Hochpass-Frequenz</translation>
+    </message>
+    <message>
+        <source>high-pass</source>
+        <translation>Hochpass</translation>
+    </message>
+    <message>
+        <source>low-pass frequency</source>
+        <translation>Tiefpass-Frequenz</translation>
+    </message>
+    <message>
+        <source>low-pass</source>
+        <translation>Tiefpass</translation>
+    </message>
+    <message>
+        <source>standby</source>
+        <translation>Standby</translation>
+    </message>
+    <message>
+        <source>routing</source>
+        <translation>Routing</translation>
+    </message>
+    <message>
+        <source>dynamics</source>
+        <translation>Dynamik</translation>
+    </message>
+    <message>
+        <source>crossover</source>
+        <translation>Frequenzweiche</translation>
+    </message>
+    <message>
+        <source>EQ band %n gain</source>
+        <translation>EQ-Band %n Verstärkung</translation>
+    </message>
+    <message>
+        <source>EQ band %n frequency</source>
+        <translation>EQ-Band %n Frequenz</translation>
+    </message>
+    <message>
+        <source>EQ band %n Q</source>
+        <translation>EQ-Band %n Güte</translation>
+    </message>
+    <message>
+        <source>EQ on</source>
+        <translation>EQ ein</translation>
+    </message>
+    <message>
+        <source>EQ switch</source>
+        <translation>EQ-Schalter</translation>
+    </message>
+</context>
+<context>
     <name>vexa::LoadProjectDialog</name>
     <message>
         <source>Load project</source>

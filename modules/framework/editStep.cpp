@@ -1,11 +1,31 @@
 #include "editStep.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <map>
 #include <set>
 
 namespace vexa {
 namespace {
+
+// A word of the vocabulary in the user's language. The words are marked for translation where
+// they are defined; the host reads a step's name as Latin-1.
+std::string shown(std::string_view word)
+{
+    return QCoreApplication::translate("vexa::EditVocabulary", std::string(word).c_str()).toLatin1().toStdString();
+}
+
+// The word with "%n" standing for a number.
+std::string withNumber(std::string text, std::string_view number)
+{
+    const size_t at = text.find("%n");
+    if (at != std::string::npos)
+        text.replace(at, 2, number);
+    return text;
+}
+
+constexpr const char *kDeviceName = QT_TRANSLATE_NOOP("vexa::EditVocabulary", "device name");
 
 struct Attribute {
     std::string_view name;
@@ -243,7 +263,7 @@ public:
     {
         ++values_;
         addSectionName("device");
-        add(words_, "device name");
+        add(words_, shown(kDeviceName));
     }
 
     int values() const { return values_; }
@@ -251,7 +271,7 @@ public:
     {
         std::string list;
         for (const std::string &section : sectionOrder_)
-            list += (list.empty() ? "" : ", ") + (section == "device" ? std::string("device name") : sectionWord(section));
+            list += (list.empty() ? "" : ", ") + (section == "device" ? shown(kDeviceName) : sectionWord(section));
         return list;
     }
 
@@ -263,7 +283,7 @@ public:
         else if (sections_.size() == 1)
             what = sectionWord(*sections_.begin());
         else
-            return std::to_string(values_) + " values";
+            return withNumber(shown(QT_TRANSLATE_NOOP("vexa::EditVocabulary", "%n values")), std::to_string(values_));
         for (size_t i = 0; i < channels_.size(); ++i)
             what += (i == 0 ? " " : ", ") + channels_[i];
         return what;
@@ -283,14 +303,15 @@ private:
     std::string channelLabel(std::string_view channel) const
     {
         const auto name = channelNames_.find(std::string(channel));
-        return name != channelNames_.end() && !name->second.empty() ? name->second
-                                                                      : "channel " + std::string(channel);
+        return name != channelNames_.end() && !name->second.empty()
+                   ? name->second
+                   : withNumber(shown(QT_TRANSLATE_NOOP("vexa::EditVocabulary", "channel %n")), channel);
     }
     std::string sectionWord(std::string_view section) const
     {
         for (const EditVocabulary::SectionWord &w : v_.sectionWords)
             if (w.section == section)
-                return std::string(w.word);
+                return shown(w.word);
         return std::string(section);
     }
     std::string word(std::string_view section, const Line &line, std::string_view attribute) const
@@ -298,11 +319,7 @@ private:
         for (const EditVocabulary::Word &w : v_.words) {
             if (w.section != section || w.element != line.tag || w.attribute != attribute)
                 continue;
-            std::string text(w.word);
-            const size_t at = text.find("%n");
-            if (at != std::string::npos)
-                text.replace(at, 2, line.attribute("nr"));
-            return text;
+            return withNumber(shown(w.word), line.attribute("nr"));
         }
         return sectionWord(section) + " " + std::string(attribute);
     }

@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include "groupSettings.h"
 
 #include <algorithm>
@@ -64,11 +65,15 @@ const EditVocabulary &groupEditVocabulary()
         // A text that names some controls or sends replaces them all.
         v.wholeSections = {"controls", "config"};
         v.words = {
-            {"controls", "gain", "gain", "gain"},
-            {"controls", "gain", "mute", "mute"},
-            {"channel", "channel", "name", "name of channel %n"},
+            {"controls", "gain", "gain", QT_TRANSLATE_NOOP("vexa::EditVocabulary", "gain")},
+            {"controls", "gain", "mute", QT_TRANSLATE_NOOP("vexa::EditVocabulary", "mute")},
+            {"channel", "channel", "name", QT_TRANSLATE_NOOP("vexa::EditVocabulary", "name of channel %n")},
         };
-        v.sectionWords = {{"controls", "controls"}, {"config", "sends"}, {"channel", "channel names"}};
+        v.sectionWords = {
+            {"controls", QT_TRANSLATE_NOOP("vexa::EditVocabulary", "controls")},
+            {"config", QT_TRANSLATE_NOOP("vexa::EditVocabulary", "sends")},
+            {"channel", QT_TRANSLATE_NOOP("vexa::EditVocabulary", "channel names")},
+        };
         widgets::addFilterLineWords(v, "equalizer");
         return v;
     }();

@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include "processorSettings.h"
 
 #include <algorithm>
@@ -39,36 +40,42 @@ const EditVocabulary &processorEditVocabulary()
         // Blocks that take a text's records whole: a line left out would be reset.
         v.wholeSections = {"routing", "dynamic", "delay", "xover"};
         v.words = {
-            {"controls", "gain", "gain", "gain"},
-            {"controls", "gain", "mute", "mute"},
-            {"controls", "gain", "inv", "polarity"},
-            {"routing", "gain", "ingain1", "input 1 gain"},
-            {"routing", "gain", "on1", "input 1"},
-            {"routing", "gain", "inv1", "input 1 polarity"},
-            {"routing", "gain", "ingain2", "input 2 gain"},
-            {"routing", "gain", "on2", "input 2"},
-            {"routing", "gain", "inv2", "input 2 polarity"},
-            {"dynamic", "dynamic", "enabled", "dynamics switch"},
-            {"dynamic", "levels", "limit", "limiter threshold"},
-            {"dynamic", "levels", "compress", "compressor threshold"},
-            {"dynamic", "levels", "ratio", "compressor ratio"},
-            {"dynamic", "time", "attack", "attack"},
-            {"dynamic", "time", "release", "release"},
-            {"dynamic", "gain", "postgain", "post gain"},
-            {"dynamic", "gate", "value", "gate threshold"},
-            {"dynamic", "gate", "time", "gate time"},
-            {"delay", "delay", "enabled", "delay switch"},
-            {"delay", "time", "delaytime", "delay"},
-            {"xover", "xover", "enabled", "crossover switch"},
-            {"xover", "highpass", "freq", "high-pass frequency"},
-            {"xover", "highpass", "enabled", "high-pass"},
-            {"xover", "lowpass", "freq", "low-pass frequency"},
-            {"xover", "lowpass", "enabled", "low-pass"},
-            {"status", "status", "standby", "standby"},
-            {"channel", "channel", "name", "name of channel %n"},
+            {"controls", "gain", "gain", QT_TRANSLATE_NOOP("vexa::EditVocabulary", "gain")},
+            {"controls", "gain", "mute", QT_TRANSLATE_NOOP("vexa::EditVocabulary", "mute")},
+            {"controls", "gain", "inv", QT_TRANSLATE_NOOP("vexa::EditVocabulary", "polarity")},
+            {"routing", "gain", "ingain1", QT_TRANSLATE_NOOP("vexa::EditVocabulary", "input 1 gain")},
+            {"routing", "gain", "on1", QT_TRANSLATE_NOOP("vexa::EditVocabulary", "input 1")},
+            {"routing", "gain", "inv1", QT_TRANSLATE_NOOP("vexa::EditVocabulary", "input 1 polarity")},
+            {"routing", "gain", "ingain2", QT_TRANSLATE_NOOP("vexa::EditVocabulary", "input 2 gain")},
+            {"routing", "gain", "on2", QT_TRANSLATE_NOOP("vexa::EditVocabulary", "input 2")},
+            {"routing", "gain", "inv2", QT_TRANSLATE_NOOP("vexa::EditVocabulary", "input 2 polarity")},
+            {"dynamic", "dynamic", "enabled", QT_TRANSLATE_NOOP("vexa::EditVocabulary", "dynamics switch")},
+            {"dynamic", "levels", "limit", QT_TRANSLATE_NOOP("vexa::EditVocabulary", "limiter threshold")},
+            {"dynamic", "levels", "compress", QT_TRANSLATE_NOOP("vexa::EditVocabulary", "compressor threshold")},
+            {"dynamic", "levels", "ratio", QT_TRANSLATE_NOOP("vexa::EditVocabulary", "compressor ratio")},
+            {"dynamic", "time", "attack", QT_TRANSLATE_NOOP("vexa::EditVocabulary", "attack")},
+            {"dynamic", "time", "release", QT_TRANSLATE_NOOP("vexa::EditVocabulary", "release")},
+            {"dynamic", "gain", "postgain", QT_TRANSLATE_NOOP("vexa::EditVocabulary", "post gain")},
+            {"dynamic", "gate", "value", QT_TRANSLATE_NOOP("vexa::EditVocabulary", "gate threshold")},
+            {"dynamic", "gate", "time", QT_TRANSLATE_NOOP("vexa::EditVocabulary", "gate time")},
+            {"delay", "delay", "enabled", QT_TRANSLATE_NOOP("vexa::EditVocabulary", "delay switch")},
+            {"delay", "time", "delaytime", QT_TRANSLATE_NOOP("vexa::EditVocabulary", "delay")},
+            {"xover", "xover", "enabled", QT_TRANSLATE_NOOP("vexa::EditVocabulary", "crossover switch")},
+            {"xover", "highpass", "freq", QT_TRANSLATE_NOOP("vexa::EditVocabulary", "high-pass frequency")},
+            {"xover", "highpass", "enabled", QT_TRANSLATE_NOOP("vexa::EditVocabulary", "high-pass")},
+            {"xover", "lowpass", "freq", QT_TRANSLATE_NOOP("vexa::EditVocabulary", "low-pass frequency")},
+            {"xover", "lowpass", "enabled", QT_TRANSLATE_NOOP("vexa::EditVocabulary", "low-pass")},
+            {"status", "status", "standby", QT_TRANSLATE_NOOP("vexa::EditVocabulary", "standby")},
+            {"channel", "channel", "name", QT_TRANSLATE_NOOP("vexa::EditVocabulary", "name of channel %n")},
         };
-        v.sectionWords = {{"controls", "controls"}, {"routing", "routing"}, {"dynamic", "dynamics"},
-                          {"delay", "delay"},       {"xover", "crossover"}, {"channel", "channel names"}};
+        v.sectionWords = {
+            {"controls", QT_TRANSLATE_NOOP("vexa::EditVocabulary", "controls")},
+            {"routing", QT_TRANSLATE_NOOP("vexa::EditVocabulary", "routing")},
+            {"dynamic", QT_TRANSLATE_NOOP("vexa::EditVocabulary", "dynamics")},
+            {"delay", QT_TRANSLATE_NOOP("vexa::EditVocabulary", "delay")},
+            {"xover", QT_TRANSLATE_NOOP("vexa::EditVocabulary", "crossover")},
+            {"channel", QT_TRANSLATE_NOOP("vexa::EditVocabulary", "channel names")},
+        };
         widgets::addFilterLineWords(v, "equalizer");
         return v;
     }();

@@ -1,5 +1,6 @@
 #include "filterLine.h"
 
+#include <QCoreApplication>
 #include "settingsNumbers.h"
 
 namespace vexa::widgets {
@@ -43,11 +44,11 @@ void takeFilterLine(EqChannel &record, const FilterLineSlots &line)
 void addFilterLineWords(EditVocabulary &vocabulary, std::string_view section)
 {
     for (const EditVocabulary::Word &word : {
-             EditVocabulary::Word{section, "filter", "gain", "EQ band %n gain"},
-             EditVocabulary::Word{section, "filter", "freq", "EQ band %n frequency"},
-             EditVocabulary::Word{section, "filter", "q", "EQ band %n Q"},
-             EditVocabulary::Word{section, "filter", "on", "EQ on"},
-             EditVocabulary::Word{section, section, "enabled", "EQ switch"},
+             EditVocabulary::Word{section, "filter", "gain", QT_TRANSLATE_NOOP("vexa::EditVocabulary", "EQ band %n gain")},
+             EditVocabulary::Word{section, "filter", "freq", QT_TRANSLATE_NOOP("vexa::EditVocabulary", "EQ band %n frequency")},
+             EditVocabulary::Word{section, "filter", "q", QT_TRANSLATE_NOOP("vexa::EditVocabulary", "EQ band %n Q")},
+             EditVocabulary::Word{section, "filter", "on", QT_TRANSLATE_NOOP("vexa::EditVocabulary", "EQ on")},
+             EditVocabulary::Word{section, section, "enabled", QT_TRANSLATE_NOOP("vexa::EditVocabulary", "EQ switch")},
          })
         vocabulary.words.push_back(word);
     vocabulary.sectionWords.push_back({section, "EQ"});

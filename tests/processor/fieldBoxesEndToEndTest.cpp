@@ -20,7 +20,8 @@ using vexa::test::HostOnBus;
 
 namespace {
 
-constexpr int kId = 9;
+// The simulated device these tests type into.
+constexpr int kBoxesDeviceId = 9;
 const QString kBuehne = QString::fromUtf16(u"B\u00fchne");
 const std::string kBuehneLatin1 = "B\xFC" "hne";
 constexpr QPoint kName1{20, 29};   // channel 1's name text on the controls window
@@ -34,7 +35,7 @@ protected:
     static void SetUpTestSuite()
     {
         bus = new HostOnBus;
-        ASSERT_TRUE(bus->startBus({"--devices", QString::number(kId)}, {QStringLiteral("set %1 ch1.gain -12").arg(kId)}));
+        ASSERT_TRUE(bus->startBus({"--devices", QString::number(kBoxesDeviceId)}, {QStringLiteral("set %1 ch1.gain -12").arg(kBoxesDeviceId)}));
         bus->startHost();
     }
     static void TearDownTestSuite()
@@ -54,7 +55,7 @@ protected:
     // The data of the last record of that command to that adrh, as hex.
     static QString lastRecord(const char *command, int adrh)
     {
-        return simCommand(QStringLiteral("last %1 %2 %3").arg(kId).arg(command).arg(adrh));
+        return simCommand(QStringLiteral("last %1 %2 %3").arg(kBoxesDeviceId).arg(command).arg(adrh));
     }
     // A name record's data: four zeros, then the name's bytes padded with blanks to 19.
     static QString nameRecord(const std::string &bytes)
@@ -66,9 +67,9 @@ protected:
     // Online with its window open, and the names of the initial sequence answered.
     static bool ready()
     {
-        return bus->waitOnline({kId}) && QTest::qWaitFor([] {
-            return controlsWindow() && bus->simCount(kId, "94") >= 2
-                && !host()->devices().ids().name(kId).isEmpty();
+        return bus->waitOnline({kBoxesDeviceId}) && QTest::qWaitFor([] {
+            return controlsWindow() && bus->simCount(kBoxesDeviceId, "94") >= 2
+                && !host()->devices().ids().name(kBoxesDeviceId).isEmpty();
         }, 20000);
     }
     // Keys as the keyboard delivers them: to the focus, through the window's shortcut handling.
@@ -91,8 +92,8 @@ TEST_F(BoxesOnTheBus, ATypoInAGainBoxLeavesTheDevicesGainAsItWas)
     ASSERT_TRUE(ready());
     QLineEdit *gain = box("editField_ch1");
     const QString shown = gain->text();
-    const QString held = bus->simGet(kId, "ch1.gain");
-    const int gainRecords = bus->simCount(kId, "87");
+    const QString held = bus->simGet(kBoxesDeviceId, "ch1.gain");
+    const int gainRecords = bus->simCount(kBoxesDeviceId, "87");
     QTest::mouseClick(gain, Qt::LeftButton, {}, QPoint(gain->width() - 3, gain->height() / 2));
     typeAtFocus(QStringLiteral("--20"));
     pressAtFocus(Qt::Key_Return);
@@ -105,14 +106,14 @@ TEST_F(BoxesOnTheBus, ATypoInAGainBoxLeavesTheDevicesGainAsItWas)
     pressAtFocus(Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([] { return lastRecord("95", 2) == nameRecord("Mark"); }, 10000))
         << lastRecord("95", 2).toStdString();
-    EXPECT_EQ(bus->simCount(kId, "87"), gainRecords);
-    EXPECT_EQ(bus->simGet(kId, "ch1.gain"), held);
+    EXPECT_EQ(bus->simCount(kBoxesDeviceId, "87"), gainRecords);
+    EXPECT_EQ(bus->simGet(kBoxesDeviceId, "ch1.gain"), held);
 
     // The same box takes a readable value.
     QTest::mouseClick(gain, Qt::LeftButton, {}, QPoint(gain->width() - 3, gain->height() / 2));
     typeAtFocus(QStringLiteral("-20"));
     pressAtFocus(Qt::Key_Return);
-    EXPECT_TRUE(bus->waitSim(kId, "ch1.gain", "-20.0")) << bus->simGet(kId, "ch1.gain").toStdString();
+    EXPECT_TRUE(bus->waitSim(kBoxesDeviceId, "ch1.gain", "-20.0")) << bus->simGet(kBoxesDeviceId, "ch1.gain").toStdString();
 }
 
 // The keys a text field edits with stay with the field: the menus' window-wide shortcuts (Ctrl+A
@@ -211,8 +212,8 @@ TEST_F(BoxesOnTheBus, ALatin1NameTravelsAsOneByteALetterAndComesBackTheSame)
     // A fresh host learns both names from the device.
     bus->startHost();
     ASSERT_TRUE(ready());
-    EXPECT_TRUE(QTest::qWaitFor([] { return host()->devices().ids().name(kId) == kBuehne; }, 10000))
-        << host()->devices().ids().name(kId).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([] { return host()->devices().ids().name(kBoxesDeviceId) == kBuehne; }, 10000))
+        << host()->devices().ids().name(kBoxesDeviceId).toStdString();
     EXPECT_TRUE(QTest::qWaitFor([] { return controlsWindow()->windowTitle() == kBuehne; }, 10000))
         << controlsWindow()->windowTitle().toStdString();
     // Channel 1's name as its name box shows it when the user clicks the name.
