@@ -421,9 +421,9 @@ void ImageControl::setBackground(const ScaledImage &image)
 void ImageControl::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    // The pixels this paint fills per logical pixel: the screen's device pixel ratio, or that
-    // of the image a grab renders into.
-    const int scale = ScaledImage::scaleFor(std::max(devicePixelRatioF(), painter.deviceTransform().m11()));
+    // The pixels this paint fills per logical pixel: on screen the widget's device pixel
+    // ratio, in a grab or render that of the image painted into.
+    const int scale = ScaledImage::scaleFor(painter.deviceTransform().m11());
     if (scale != layers_.scale()) {
         layers_.setScale(scale);
         if (event->rect() != rect())
