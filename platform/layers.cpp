@@ -412,9 +412,7 @@ ImageControl::~ImageControl()
 
 void ImageControl::setBackground(const ScaledImage &image)
 {
-    background_ = image.normal().format() == QImage::Format_RGB32
-                      ? image
-                      : ScaledImage(image.normal().convertToFormat(QImage::Format_RGB32));
+    background_ = image.converted(QImage::Format_RGB32);
     update();
 }
 

@@ -40,6 +40,22 @@ bool ScaledImage::doubledDecoded() const
     return doubled_ && !doubled_->image.isNull();
 }
 
+ScaledImage ScaledImage::converted(QImage::Format format) const
+{
+    if (normal_.format() == format && (!doubled_ || doubled_->format == format))
+        return *this;
+    ScaledImage copy(normal_.convertToFormat(format));
+    if (doubled_) {
+        copy.doubled_ = std::make_shared<Doubled>(*doubled_);
+        copy.doubled_->format = format;
+        if (!copy.doubled_->image.isNull()) {
+            copy.doubled_->image = copy.doubled_->image.convertToFormat(format);
+            copy.doubled_->image.setDevicePixelRatio(2);
+        }
+    }
+    return copy;
+}
+
 QImage ScaledImage::at(int scale) const
 {
     if (scale < 2 || !doubled_)

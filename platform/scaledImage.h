@@ -15,7 +15,7 @@ class VEXA_PLATFORM_API ScaledImage {
 public:
     ScaledImage() = default;
     // An image without a twin: drawn at 1x on every screen (test images, drawn images).
-    ScaledImage(QImage normal);   // NOLINT: implicit on purpose, a plain image is a 1x image
+    ScaledImage(QImage normal);   // implicit: a plain image is a 1x image
     // With the twin's PNG data, decoded on first use into `format`; a twin that turns out
     // unreadable or not of twice the size is left out and the 1x image is drawn instead.
     ScaledImage(QImage normal, QByteArray doubledPng, QImage::Format format);
@@ -30,6 +30,8 @@ public:
     // is one, otherwise the 1x image.
     QImage at(int scale) const;
     const QImage &normal() const { return normal_; }
+    // Both images in that format (the same images when they already are).
+    ScaledImage converted(QImage::Format format) const;
     // Whether a twin was given; at(2) may still fall back when it cannot be decoded.
     bool hasDoubled() const { return bool(doubled_); }
     // Whether the twin has been decoded (memory is spent on it).
