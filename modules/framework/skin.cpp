@@ -154,7 +154,7 @@ ImageCheck checkImages(const skin::Layout &layout, const Entries &entries, const
     return check;
 }
 
-// An entry imagesProblem() found usable.
+// An entry checkImages() found usable.
 QImage decodePng(const QByteArray &bytes, QString &error)
 {
     QBuffer buffer;

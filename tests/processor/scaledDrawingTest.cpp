@@ -1,7 +1,7 @@
 // The processor's windows on a screen scaled to 150 % or more: the layers draw the skin's 2x
 // images, pixel for pixel, at the 1x images' logical places; a skin without 2x images draws as
 // before. The window is rendered into an image of device pixel ratio 2, as a grab on such a
-// screen does; `processor.scaledScreen` runs the same tests under QT_SCALE_FACTOR=2.
+// screen does; `processor.SkinAtScaleFactor2` runs the same tests under QT_SCALE_FACTOR=2.
 #include <QTest>
 
 #include "channelControls.h"
@@ -125,7 +125,7 @@ TEST_F(ScaledControlsWindow, TheBitmapFontDrawsItsTwinGlyphs)
 }
 
 // Painted on its screen, the window draws at the screen's ratio: 1 here, 2 in
-// processor.scaledScreen.
+// processor.SkinAtScaleFactor2.
 TEST_F(ScaledControlsWindow, OnScreenTheWindowDrawsAtItsScreensRatio)
 {
     open(true);
