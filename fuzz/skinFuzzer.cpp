@@ -1,5 +1,6 @@
 // A module's skin archive (tar of PNG images). Read twice: with the processor's whole layout,
-// and with a layout of one image per list, so that small archives reach the image decoding.
+// and with a layout of one image per list, so that small archives reach the image decoding;
+// then the 2x images of both.
 #include <array>
 
 #include "fuzzSupport.h"
@@ -32,5 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     small.read(bytes, "input");
     Skin whole(skin::kProcessorLayout);
     whole.read(bytes, "input");
+    // The 2x images are decoded when a screen first needs them, as a scaled screen would.
+    for (const Skin *skin : {&small, &whole})
+        for (const auto *list : {&skin->backgrounds(), &skin->controls(), &skin->ledBar(), &skin->font()})
+            for (const platform::ScaledImage &image : *list)
+                image.at(2);
     return 0;
 }

@@ -12,9 +12,11 @@ namespace {
 constexpr QImage::Format kLayerFormat = QImage::Format_ARGB32_Premultiplied;
 }
 
-QImage newBitmap(int width, int height)
+QImage newBitmap(int width, int height, int scale)
 {
-    QImage image(std::max(width, 0), std::max(height, 0), kLayerFormat);
+    scale = std::max(scale, 1);
+    QImage image(std::max(width, 0) * scale, std::max(height, 0) * scale, kLayerFormat);
+    image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
     return image;
 }
@@ -44,7 +46,10 @@ void drawBitmap(QImage &dest, QPoint at, const QImage &source, const QRect &sour
     QPainter painter(&dest);
     painter.setCompositionMode(blend ? QPainter::CompositionMode_SourceOver : QPainter::CompositionMode_Source);
     painter.setOpacity(std::clamp(masterAlpha, 0, 255) / 255.0);
-    painter.drawImage(clipped.topLeft(), source, src);
+    // The painter works in dest's logical pixels; the target is given in them, the source
+    // rectangle stays in source pixels.
+    const qreal ratio = dest.devicePixelRatio();
+    painter.drawImage(QRectF(QPointF(clipped.topLeft()) / ratio, QSizeF(clipped.size()) / ratio), source, QRectF(src));
 }
 
 void drawRotated(QImage &dest, const QImage &source, double degrees)
@@ -54,9 +59,11 @@ void drawRotated(QImage &dest, const QImage &source, double degrees)
     QPainter painter(&dest);
     painter.setRenderHint(QPainter::SmoothPixmapTransform); // bilinear resampling
     // Pixel (i, j) covers [i, i + 1) x [j, j + 1), so the pixel centre (w - 1) / 2 is w / 2.
-    painter.translate(dest.width() / 2.0, dest.height() / 2.0);
+    const QSizeF destSize = dest.deviceIndependentSize();
+    const QSizeF sourceSize = source.deviceIndependentSize();
+    painter.translate(destSize.width() / 2.0, destSize.height() / 2.0);
     painter.rotate(-degrees); // Qt turns clockwise for positive angles on a y-down screen
-    painter.translate(-source.width() / 2.0, -source.height() / 2.0);
+    painter.translate(-sourceSize.width() / 2.0, -sourceSize.height() / 2.0);
     painter.drawImage(QPointF(0, 0), source);
 }
 
@@ -175,7 +182,8 @@ void renderText(QImage &dest, QPointF at, const QString &text, const QFont &font
         f.setStyleStrategy(QFont::NoAntialias);
     painter.setFont(f);
     painter.setPen(colour);
-    QRectF box(at, QSizeF(dest.width() - at.x(), dest.height() - at.y()));
+    const QSizeF size = dest.deviceIndependentSize();
+    QRectF box(at, QSizeF(size.width() - at.x(), size.height() - at.y()));
     painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
 }
 
@@ -191,8 +199,32 @@ BitmapLayer::~BitmapLayer()
 
 void BitmapLayer::setBitmap(const QImage &image)
 {
+    image_ = ScaledImage();
     bitmap_ = toLayerFormat(image);
     changed();
+}
+
+void BitmapLayer::setImage(const ScaledImage &image)
+{
+    bitmap_ = toLayerFormat(image.at(scale()));
+    image_ = image;
+    changed();
+}
+
+void BitmapLayer::rescaled()
+{
+    if (!image_.isNull())
+        bitmap_ = toLayerFormat(image_.at(scale()));
+}
+
+QSize BitmapLayer::bitmapSize() const
+{
+    return bitmap_.deviceIndependentSize().toSize();
+}
+
+int BitmapLayer::scale() const
+{
+    return collection_ ? collection_->scale() : 1;
 }
 
 void BitmapLayer::changed()
@@ -215,7 +247,7 @@ void BitmapLayer::setLocation(const QRectF &location)
 
 void BitmapLayer::setPosition(double x, double y)
 {
-    setLocation(QRectF(x, y, bitmap_.width(), bitmap_.height()));
+    setLocation(QRectF(QPointF(x, y), QSizeF(bitmapSize())));
 }
 
 void BitmapLayer::setVisible(bool on)
@@ -254,7 +286,7 @@ void BitmapLayer::paint(QPainter &painter) const
         return;
     painter.setCompositionMode(blend_ ? QPainter::CompositionMode_SourceOver : QPainter::CompositionMode_Source);
     painter.setOpacity(masterAlpha_ / 255.0);
-    const bool exact = location_.size() == QSizeF(bitmap_.size()) && location_.topLeft().toPoint() == location_.topLeft();
+    const bool exact = location_.size() == QSizeF(bitmapSize()) && location_.topLeft().toPoint() == location_.topLeft();
     if (exact)
         painter.drawImage(location_.topLeft().toPoint(), bitmap_);
     else
@@ -341,6 +373,18 @@ void LayerCollection::paint(QPainter &painter, const QRect &area) const
             layer->paint(painter);
 }
 
+void LayerCollection::setScale(int scale)
+{
+    if (scale == scale_)
+        return;
+    scale_ = scale;
+    auto handler = std::move(onChange);
+    onChange = nullptr;
+    for (const auto &layer : layers_)
+        layer->rescaled();
+    onChange = std::move(handler);
+}
+
 void LayerCollection::repaint(const QRectF &area)
 {
     if (onChange)
@@ -366,20 +410,31 @@ ImageControl::~ImageControl()
     layers_.clear();
 }
 
-void ImageControl::setBackground(const QImage &image)
+void ImageControl::setBackground(const ScaledImage &image)
 {
-    background_ = image.convertToFormat(QImage::Format_RGB32);
+    background_ = image.converted(QImage::Format_RGB32);
     update();
 }
 
 void ImageControl::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
+    // The pixels this paint fills per logical pixel: on screen the widget's device pixel
+    // ratio, in a grab or render that of the image painted into.
+    const int scale = ScaledImage::scaleFor(painter.deviceTransform().m11());
+    if (scale != layers_.scale()) {
+        layers_.setScale(scale);
+        if (event->rect() != rect())
+            update();   // the rest of the control shows the old scale until it is painted
+    }
     const QRect area = event->rect();
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(area, palette().window());
-    if (!background_.isNull())
-        painter.drawImage(area.topLeft(), background_, area);
+    if (!background_.isNull()) {
+        const QImage image = background_.at(scale);
+        const qreal ratio = image.devicePixelRatio();
+        painter.drawImage(QRectF(area), image, QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+    }
     layers_.paint(painter, area);
 }
 

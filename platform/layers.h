@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platformExport.h"
+#include "scaledImage.h"
 
 class QFont;
 class QPainter;
@@ -20,19 +21,21 @@ namespace vexa::platform {
 
 // ---- bitmap operations ----
 
-// A transparent bitmap of that size in the format every layer uses.
-VEXA_PLATFORM_API QImage newBitmap(int width, int height);
+// A transparent bitmap of that size in the format every layer uses; at scale 2 it has twice
+// the pixels a side and device pixel ratio 2, so it is drawn at the same logical size.
+VEXA_PLATFORM_API QImage newBitmap(int width, int height, int scale = 1);
 // The same image in the layer format (no copy when it already is).
 VEXA_PLATFORM_API QImage toLayerFormat(const QImage &image);
 // Every pixel transparent black.
 VEXA_PLATFORM_API void clearBitmap(QImage &bitmap);
 // Draws source's rectangle at `at` in dest, blended over what is there (masterAlpha 0..255)
-// or copied (replacing alpha too). Only the part inside both bitmaps is touched.
+// or copied (replacing alpha too). Only the part inside both bitmaps is touched. Positions
+// and the rectangle are in the bitmaps' own pixels, whatever their device pixel ratio.
 VEXA_PLATFORM_API void drawBitmap(QImage &dest, QPoint at, const QImage &source, const QRect &sourceRect,
                                   bool blend = true, int masterAlpha = 255);
 // Draws source rotated by `degrees` (positive turns counter-clockwise on screen) about its
 // pixel centre ((w - 1) / 2, (h - 1) / 2), which lands on dest's pixel centre, with linear
-// resampling, blended over dest.
+// resampling, blended over dest. Both are taken at their logical size (device pixel ratio).
 VEXA_PLATFORM_API void drawRotated(QImage &dest, const QImage &source, double degrees);
 // A one-pixel polyline through the points, each rounded to the nearest pixel, blended over
 // dest in colour (ARGB, not premultiplied). Every pixel of it is blended once, shared corners
@@ -55,8 +58,14 @@ public:
     const QImage &bitmap() const { return bitmap_; }
     // Replaces the bitmap (converted to the layer format) and repaints.
     void setBitmap(const QImage &image);
+    // Shows a skin image at the collection's scale, and again at a new scale.
+    void setImage(const ScaledImage &image);
     // Call after drawing into bitmap() directly.
     void changed();
+    // The bitmap's logical size (its pixels divided by its device pixel ratio).
+    QSize bitmapSize() const;
+    // The scale the collection draws at: 1, or 2 on a screen scaled to 150 % or more.
+    int scale() const;
 
     QRectF location() const { return location_; }
     void setLocation(const QRectF &location);
@@ -85,11 +94,15 @@ public:
 
 protected:
     explicit BitmapLayer(LayerCollection &collection);
+    // Draws the layer again at scale(), which has changed. A layer that shows a skin image
+    // (setImage) needs nothing more; a layer that composes its bitmap draws it again.
+    virtual void rescaled();
 
 private:
     friend class LayerCollection;
     LayerCollection *collection_;
     QImage bitmap_;
+    ScaledImage image_;   // what setImage showed, drawn again at a new scale
     QRectF location_;
     bool visible_ = true;
     bool takesMouse_ = true;
@@ -135,6 +148,11 @@ public:
 
     void paint(QPainter &painter, const QRect &area) const;
 
+    int scale() const { return scale_; }
+    // Every layer draws itself again at the new scale (1 or 2); no repaint is asked for, the
+    // caller paints.
+    void setScale(int scale);
+
     // Called with the area (control coordinates) that needs repainting.
     std::function<void(const QRect &)> onChange;
 
@@ -143,6 +161,7 @@ private:
     void repaint(const QRectF &area);
     std::vector<std::unique_ptr<BitmapLayer>> layers_;
     BitmapLayer *mouseListener_ = nullptr;
+    int scale_ = 1;
 };
 
 // The image control: an opaque background bitmap with the layer collection on top. Mouse
@@ -152,9 +171,11 @@ public:
     explicit ImageControl(QWidget *parent = nullptr);
     ~ImageControl() override;
 
-    // The background, drawn opaquely at (0, 0); the control keeps its own size.
-    void setBackground(const QImage &image);
-    const QImage &background() const { return background_; }
+    // The background, drawn opaquely at (0, 0); the control keeps its own size. Painting
+    // picks the background and the layers' images for the screen's device pixel ratio.
+    void setBackground(const ScaledImage &image);
+    // The 1x background.
+    const QImage &background() const { return background_.normal(); }
     LayerCollection &layers() { return layers_; }
     const LayerCollection &layers() const { return layers_; }
 
@@ -165,7 +186,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    QImage background_;
+    ScaledImage background_;
     LayerCollection layers_;
 };
 

@@ -6,6 +6,7 @@
 #include <archive_entry.h>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "diagnosticLog.h"
@@ -14,14 +15,18 @@
 namespace vexa {
 namespace {
 
-using Entries = std::map<std::string, QByteArray>;
+struct Entry {
+    int index;   // place in the archive, counting regular files and the rest from 0
+    QByteArray data;
+};
+using Entries = std::map<std::string, Entry>;
 
 struct ArchiveCloser {
     void operator()(archive *a) const { archive_read_free(a); }
 };
 
-// Reads the first kMaxEntriesExamined entries of a tar archive in memory; the first entry of
-// a name wins, as a search from the start of the archive would find it.
+// Reads the first kMaxEntriesWithDoubled entries of a tar archive in memory; the first entry
+// of a name wins, as a search from the start of the archive would find it.
 bool readEntries(const QByteArray &bytes, Entries &entries, QString &error)
 {
     std::unique_ptr<archive, ArchiveCloser> a(archive_read_new());
@@ -30,34 +35,37 @@ bool readEntries(const QByteArray &bytes, Entries &entries, QString &error)
         error = QString("not a tar archive: %1").arg(archive_error_string(a.get()));
         return false;
     }
-    for (int examined = 0; examined < Skin::kMaxEntriesExamined; ++examined) {
+    for (int examined = 0; examined < Skin::kMaxEntriesWithDoubled; ++examined) {
         archive_entry *entry = nullptr;
         const int r = archive_read_next_header(a.get(), &entry);
         if (r == ARCHIVE_EOF)
             return true;
-        if (r < ARCHIVE_WARN) {
-            error = QString("unreadable archive: %1").arg(archive_error_string(a.get()));
-            return false;
-        }
+        // Past the entries the 1x images are looked for in, a fault only ends the reading:
+        // the 2x images there are an extra the skin draws without.
+        const bool extra = examined >= Skin::kMaxEntriesExamined;
+        const auto stop = [&](const QString &problem) {
+            error = problem;
+            if (extra)
+                platform::debugOutput(("skin: the entries from here on are left out: " + problem).toStdString());
+            return extra;
+        };
+        if (r < ARCHIVE_WARN)
+            return stop(QString("unreadable archive: %1").arg(archive_error_string(a.get())));
         if (archive_entry_filetype(entry) != AE_IFREG)
             continue;
         const char *name = archive_entry_pathname(entry);
         const la_int64_t size = archive_entry_size(entry);
-        if (!name || size < 0 || size > Skin::kMaxEntryBytes) {
-            error = QString("archive entry too large: %1").arg(name ? name : "?");
-            return false;
-        }
+        if (!name || size < 0 || size > Skin::kMaxEntryBytes)
+            return stop(QString("archive entry too large: %1").arg(name ? name : "?"));
         QByteArray data(qsizetype(size), Qt::Uninitialized);
         la_ssize_t got = 0;
         while (got < size) {
             const la_ssize_t n = archive_read_data(a.get(), data.data() + got, size_t(size - got));
-            if (n <= 0) {
-                error = QString("truncated archive entry %1").arg(name);
-                return false;
-            }
+            if (n <= 0)
+                return stop(QString("truncated archive entry %1").arg(name));
             got += n;
         }
-        entries.emplace(name, std::move(data));
+        entries.emplace(name, Entry{examined, std::move(data)});
     }
     return true;
 }
@@ -82,34 +90,71 @@ QSize pngSize(const QByteArray &bytes, QString &error)
     return size;
 }
 
+// The entry of a 1x image: only the first kMaxEntriesExamined entries count.
+const Entry *normalEntry(const Entries &entries, const char *name)
+{
+    const auto it = entries.find(name);
+    return it != entries.end() && it->second.index < Skin::kMaxEntriesExamined ? &it->second : nullptr;
+}
+
+// What the headers tell: a problem that refuses the skin, or the names of the usable 2x
+// images.
+struct ImageCheck {
+    QString problem;
+    std::set<std::string> doubled;
+};
+
 // Every image of the layout is there, a PNG of a usable size by its header, and all of them
 // together stay within the pixel budget: a few megabytes of archive can otherwise ask for
-// gigabytes once decoded. Empty when so, else what is wrong.
-QString imagesProblem(const skin::Layout &layout, const Entries &entries, const QString &archivePath)
+// gigabytes once decoded. A 2x image is usable when it is a PNG of exactly twice its 1x
+// image's size and all of them fit into the budget beside the 1x images; those that are not
+// are left out, since the skin draws without them.
+ImageCheck checkImages(const skin::Layout &layout, const Entries &entries, const QString &archivePath)
 {
+    ImageCheck check;
     qint64 pixels = 0;
+    qint64 doubledPixels = 0;
     for (const auto *list : {&layout.backgrounds, &layout.controls, &layout.ledBar, &layout.font})
         for (const char *name : *list) {
             if (!name)
                 continue;
-            const auto it = entries.find(name);
-            if (it == entries.end())
-                return QString("image %1 missing from %2").arg(name, archivePath);
+            const Entry *entry = normalEntry(entries, name);
+            if (!entry)
+                return {QString("image %1 missing from %2").arg(name, archivePath), {}};
             QString error;
-            const QSize size = pngSize(it->second, error);
+            const QSize size = pngSize(entry->data, error);
             if (!size.isValid())
-                return QString("%1 in %2: %3").arg(name, archivePath, error);
+                return {QString("%1 in %2: %3").arg(name, archivePath, error), {}};
             pixels += qint64(size.width()) * size.height();
+
+            const std::string twin = skin::doubledName(name);
+            const auto it = entries.find(twin);
+            if (it == entries.end())
+                continue;
+            const QSize twinSize = pngSize(it->second.data, error);
+            if (twinSize != 2 * size) {
+                platform::debugOutput("skin: " + twin + " in " + archivePath.toStdString() +
+                                      " left out: not a PNG of twice the size of " + name);
+                continue;
+            }
+            doubledPixels += qint64(twinSize.width()) * twinSize.height();
+            check.doubled.insert(twin);
         }
     if (pixels > Skin::kMaxPixels)
-        return QString("the images of %1 take %2 pixels, more than the %3 a skin may take")
-            .arg(archivePath)
-            .arg(pixels)
-            .arg(Skin::kMaxPixels);
-    return {};
+        return {QString("the images of %1 take %2 pixels, more than the %3 a skin may take")
+                    .arg(archivePath)
+                    .arg(pixels)
+                    .arg(Skin::kMaxPixels),
+                {}};
+    if (pixels + doubledPixels > Skin::kMaxPixels) {
+        platform::debugOutput("skin: the 2x images of " + archivePath.toStdString() +
+                              " left out: with them the skin would take more pixels than it may");
+        check.doubled.clear();
+    }
+    return check;
 }
 
-// An entry imagesProblem() found usable.
+// An entry checkImages() found usable.
 QImage decodePng(const QByteArray &bytes, QString &error)
 {
     QBuffer buffer;
@@ -175,8 +220,8 @@ bool Skin::open(const QString &archivePath)
     QString error;
     if (!readEntries(bytes, entries, error))
         return fail(error + " in " + archivePath);
-    if (const QString problem = imagesProblem(layout_, entries, archivePath); !problem.isEmpty())
-        return fail(problem);
+    if (const ImageCheck check = checkImages(layout_, entries, archivePath); !check.problem.isEmpty())
+        return fail(check.problem);
     opened_ = std::move(bytes);
     openedPath_ = archivePath;
     return true;
@@ -203,13 +248,14 @@ bool Skin::read(const QByteArray &bytes, const QString &archivePath)
     QString error;
     if (!readEntries(bytes, entries, error))
         return fail(error + " in " + archivePath);
-    if (const QString problem = imagesProblem(layout_, entries, archivePath); !problem.isEmpty())
-        return fail(problem);
+    const ImageCheck check = checkImages(layout_, entries, archivePath);
+    if (!check.problem.isEmpty())
+        return fail(check.problem);
 
     // Lists in this order: backgrounds, controls, LED bar, font.
     struct List {
         std::span<const char *const> names;
-        std::vector<QImage> &images;
+        std::vector<platform::ScaledImage> &images;
         QImage::Format format;
     };
     const List lists[] = {
@@ -225,10 +271,15 @@ bool Skin::read(const QByteArray &bytes, const QString &archivePath)
                 list.images.emplace_back();
                 continue;
             }
-            QImage image = decodePng(entries.find(name)->second, error);   // there: checked above
+            QImage image = decodePng(normalEntry(entries, name)->data, error);   // there: checked above
             if (image.isNull())
                 return fail(QString("%1 in %2: %3").arg(name, archivePath, error));
-            list.images.push_back(image.convertToFormat(list.format));
+            image.convertTo(list.format);
+            const std::string twin = skin::doubledName(name);
+            if (check.doubled.contains(twin))
+                list.images.emplace_back(std::move(image), entries.find(twin)->second.data, list.format);
+            else
+                list.images.emplace_back(std::move(image));
         }
     }
     loaded_ = true;

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <span>
+#include <string>
+#include <string_view>
 
 namespace vexa::skin {
 
@@ -92,6 +94,15 @@ inline constexpr std::array<const char *, 3> kFont = {
 
 inline constexpr Layout kProcessorLayout{kProcessorBackgrounds, kProcessorControls, kLedBar, kFont};
 inline constexpr Layout kGroupLayout{kGroupBackgrounds, kGroupControls, kLedBar, kFont};
+
+// The name of an image's 2x twin, of twice its width and height: "fader.png" has
+// "fader@2x.png".
+inline std::string doubledName(std::string_view name)
+{
+    const std::string_view suffix = ".png";
+    const size_t stem = name.ends_with(suffix) ? name.size() - suffix.size() : name.size();
+    return std::string(name.substr(0, stem)) + "@2x" + std::string(name.substr(stem));
+}
 
 // The archive's file name: module name, "_", version, ".vsk".
 inline constexpr const char *kArchiveSuffix = ".vsk";

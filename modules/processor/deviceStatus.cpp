@@ -36,9 +36,9 @@ QColor temperatureColour(int t)
     return t > DeviceStatus::kFaultTemperature ? kRed : t > DeviceStatus::kCheckTemperature ? kOrange : kGrey;
 }
 
-const QImage &controlImage(const std::vector<QImage> &list, int n)
+const platform::ScaledImage &controlImage(const std::vector<platform::ScaledImage> &list, int n)
 {
-    static const QImage none;
+    static const platform::ScaledImage none;
     return n >= 0 && size_t(n) < list.size() ? list[size_t(n)] : none;
 }
 } // namespace
@@ -359,8 +359,8 @@ void DeviceStatus::buildStatusView()
         return l;
     };
     const auto lamp = [this, &layers](int off, QPointF at) {
-        const QImage &o = controlImage(images_.controls, off);
-        const QImage &on = controlImage(images_.controls, off + 1);
+        const platform::ScaledImage &o = controlImage(images_.controls, off);
+        const platform::ScaledImage &on = controlImage(images_.controls, off + 1);
         auto *l = layers.add<widgets::StatusButtonLayer>(o, on, on);
         l->setPosition(at.x(), at.y());
         return l;

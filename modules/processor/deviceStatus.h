@@ -34,9 +34,9 @@ struct GeneratorChannel {
 
 // What the window is drawn with: the status and generator backgrounds, controls, font.
 struct StatusImages {
-    QImage status;
-    QImage generator;
-    std::vector<QImage> controls;
+    platform::ScaledImage status;
+    platform::ScaledImage generator;
+    std::vector<platform::ScaledImage> controls;
     widgets::BitmapFont font;
 };
 
@@ -147,7 +147,7 @@ private:
     void raiseStatusChange();
     void synchroniseStandby();
     void updateLoadTexts();
-    const QImage &background() const { return generatorView_ ? images_.generator : images_.status; }
+    const platform::ScaledImage &background() const { return generatorView_ ? images_.generator : images_.status; }
     void buildStatusView();
     void buildGeneratorView();
     void markGenerator(GeneratorChannel &channel);

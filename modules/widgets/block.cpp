@@ -15,15 +15,15 @@ ChannelNames::ChannelNames(int count, const QString &prefix)
         names_.push_back({prefix + QString::number(channel), false});
 }
 
-const QImage &BlockImages::control(int n) const
+const platform::ScaledImage &BlockImages::control(int n) const
 {
-    static const QImage none;
+    static const platform::ScaledImage none;
     return n >= 0 && n < int(controls.size()) ? controls[size_t(n)] : none;
 }
 
-const QImage &imageAt(const std::vector<QImage> &list, size_t i)
+const platform::ScaledImage &imageAt(const std::vector<platform::ScaledImage> &list, size_t i)
 {
-    static const QImage none;
+    static const platform::ScaledImage none;
     return i < list.size() ? list[i] : none;
 }
 
@@ -296,7 +296,7 @@ bool Block::confirmSync(const QString &question)
 
 // ---- window building blocks ----
 
-void Block::setWindowBitmap(const QImage &background)
+void Block::setWindowBitmap(const platform::ScaledImage &background)
 {
     widget_->setBitmap(background);
 }
@@ -341,8 +341,8 @@ void Block::bindMouseLock(ControlLayer *layer)
     layer->onMouseRelease = [this](ControlLayer *) { resumeContextMenu(); };
 }
 
-ChannelButtonLayer *Block::createChannelButton(int channel, const QImage &normal, const QImage &selected,
-                                                      const BitmapFont &font, QPointF at)
+ChannelButtonLayer *Block::createChannelButton(int channel, const platform::ScaledImage &normal,
+                                               const platform::ScaledImage &selected, const BitmapFont &font, QPointF at)
 {
     if (channel < 1 || channel > channelCount_)
         return nullptr;
@@ -357,7 +357,8 @@ ChannelButtonLayer *Block::createChannelButton(int channel, const QImage &normal
     return button;
 }
 
-ToggleButtonLayer *Block::createLinkButton(int index, const QImage &off, const QImage &on, QPointF at)
+ToggleButtonLayer *Block::createLinkButton(int index, const platform::ScaledImage &off,
+                                           const platform::ScaledImage &on, QPointF at)
 {
     if (index < 1 || index >= channelCount_)
         return nullptr;

@@ -45,15 +45,15 @@ private:
 
 // What a block window is drawn with: its background and the skin's control and font lists.
 struct BlockImages {
-    QImage background;
-    std::vector<QImage> controls;
+    platform::ScaledImage background;
+    std::vector<platform::ScaledImage> controls;
     BitmapFont font;
     // Control image n, or a null image.
-    const QImage &control(int n) const;
+    const platform::ScaledImage &control(int n) const;
 };
 
 // Image i of a skin list, or a null image.
-const QImage &imageAt(const std::vector<QImage> &list, size_t i);
+const platform::ScaledImage &imageAt(const std::vector<platform::ScaledImage> &list, size_t i);
 // The skin's three font images.
 BitmapFont bitmapFontOf(const Skin &skin);
 // A block window drawn on background n of the skin.
@@ -156,16 +156,17 @@ protected:
     // The window's size, also while it is closed (its background's size).
     virtual QSize windowSize() const;
 
-    void setWindowBitmap(const QImage &background);
+    void setWindowBitmap(const platform::ScaledImage &background);
     // "-" adds a separator.
     void addMenuEntry(const QString &text, std::function<void()> action);
     void addCopyPasteEntries();
     LabelLayer *createTitleLabel(QPointF at);
     // Channel button of a channel: clicking an unselected one makes its channel active.
-    ChannelButtonLayer *createChannelButton(int channel, const QImage &normal, const QImage &selected,
-                                                const BitmapFont &font, QPointF at);
+    ChannelButtonLayer *createChannelButton(int channel, const platform::ScaledImage &normal,
+                                            const platform::ScaledImage &selected, const BitmapFont &font, QPointF at);
     // Link button k: clicking stores Link[k]; nothing else happens at once.
-    ToggleButtonLayer *createLinkButton(int index, const QImage &off, const QImage &on, QPointF at);
+    ToggleButtonLayer *createLinkButton(int index, const platform::ScaledImage &off, const platform::ScaledImage &on,
+                                        QPointF at);
     // Lock and release of the layer suspend and resume the context menu.
     void bindMouseLock(ControlLayer *layer);
     // Channel buttons (names, the active one selected and not clickable) and link buttons.

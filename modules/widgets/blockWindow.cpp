@@ -43,12 +43,12 @@ NameBox *BlockWindow::nameBox()
     return nameBox_;
 }
 
-void BlockWindow::setBitmap(const QImage &image)
+void BlockWindow::setBitmap(const platform::ScaledImage &image)
 {
     setBackground(image);
     resize(image.size());
     if (nameBox_)
-        nameBox_->resize(nameBoxWidth(image), 21);
+        nameBox_->resize(nameBoxWidth(image.normal()), 21);
 }
 
 void BlockWindow::setName(const QString &name)

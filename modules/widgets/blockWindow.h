@@ -24,7 +24,7 @@ public:
     // The parent is the host's scrolled workspace, so positions are workspace coordinates and
     // do not change when the view scrolls.
     // The background; the window takes its size.
-    void setBitmap(const QImage &image);
+    void setBitmap(const platform::ScaledImage &image);
     bool folded() const { return height() == kTitleHeight && background().height() != kTitleHeight; }
 
     void setName(const QString &name);

@@ -2,17 +2,17 @@
 
 namespace vexa::widgets {
 
-ButtonLayer::ButtonLayer(platform::LayerCollection &collection, const QImage &normalBitmap,
-                           const QImage &pressedBitmap)
+ButtonLayer::ButtonLayer(platform::LayerCollection &collection, const platform::ScaledImage &normalBitmap,
+                         const platform::ScaledImage &pressedBitmap)
     : ControlLayer(collection), normal_(normalBitmap), pressedBitmap_(pressedBitmap)
 {
-    setBitmap(normal_);
+    setImage(normal_);
     setPosition(0, 0);
 }
 
 void ButtonLayer::mouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int)
 {
-    setBitmap(pressedBitmap_);
+    setImage(pressedBitmap_);
     pressed_ = true;
 }
 
@@ -21,7 +21,7 @@ void ButtonLayer::mouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int)
     if (!pressed_)
         return;
     pressed_ = false;
-    setBitmap(normal_);
+    setImage(normal_);
     if (onClick)
         onClick(this);
 }

@@ -7,7 +7,8 @@ namespace vexa::widgets {
 
 class ButtonLayer : public ControlLayer {
 public:
-    ButtonLayer(platform::LayerCollection &collection, const QImage &normalBitmap, const QImage &pressedBitmap);
+    ButtonLayer(platform::LayerCollection &collection, const platform::ScaledImage &normalBitmap,
+                const platform::ScaledImage &pressedBitmap);
 
     bool pressed() const { return pressed_; }
     LayerEvent onClick;
@@ -16,8 +17,8 @@ public:
     void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
 
 private:
-    QImage normal_;
-    QImage pressedBitmap_;
+    platform::ScaledImage normal_;
+    platform::ScaledImage pressedBitmap_;
     bool pressed_ = false;
 };
 

@@ -2,10 +2,9 @@
 
 namespace vexa::widgets {
 
-ChannelButtonLayer::ChannelButtonLayer(platform::LayerCollection &collection, const QImage &normalBitmap,
-                                               const QImage &selectedBitmap, const BitmapFont &font)
-    : ToggleButtonLayer(collection, normalBitmap, selectedBitmap), glyphsOff_(platform::toLayerFormat(font.off)),
-      glyphsOn_(platform::toLayerFormat(font.on))
+ChannelButtonLayer::ChannelButtonLayer(platform::LayerCollection &collection, const platform::ScaledImage &normalBitmap,
+                                       const platform::ScaledImage &selectedBitmap, const BitmapFont &font)
+    : ToggleButtonLayer(collection, normalBitmap, selectedBitmap), glyphsOff_(font.off), glyphsOn_(font.on)
 {
 }
 
@@ -22,9 +21,9 @@ void ChannelButtonLayer::setText(const QString &text)
 
 void ChannelButtonLayer::drawState()
 {
-    QImage look = platform::toLayerFormat(stateBitmap()).copy();
+    QImage look = platform::toLayerFormat(stateBitmap().at(scale())).copy();
     const int length = int(text_.size());
-    drawBitmapText(look, state() ? glyphsOn_ : glyphsOff_, text_, QPoint(33 - 4 * length, 5), 8);
+    drawBitmapText(look, (state() ? glyphsOn_ : glyphsOff_).at(scale()), text_, QPoint(33 - 4 * length, 5), 8);
     setBitmap(look);
 }
 

@@ -11,8 +11,8 @@ namespace vexa::widgets {
 
 class ChannelButtonLayer : public ToggleButtonLayer {
 public:
-    ChannelButtonLayer(platform::LayerCollection &collection, const QImage &normalBitmap,
-                           const QImage &selectedBitmap, const BitmapFont &font);
+    ChannelButtonLayer(platform::LayerCollection &collection, const platform::ScaledImage &normalBitmap,
+                       const platform::ScaledImage &selectedBitmap, const BitmapFont &font);
 
     // Texts longer than 8 characters are cut to 6 followed by "..".
     void setText(const QString &text);
@@ -24,8 +24,8 @@ protected:
     void drawState() override;
 
 private:
-    QImage glyphsOff_;
-    QImage glyphsOn_;
+    platform::ScaledImage glyphsOff_;
+    platform::ScaledImage glyphsOn_;
     QString text_;
 };
 

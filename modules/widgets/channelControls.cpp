@@ -55,9 +55,9 @@ ChannelControls::ChannelControls(ChannelControlsImages images) : images_(std::mo
 
 ChannelControls::~ChannelControls() = default;
 
-const QImage &ChannelControls::image(int n) const
+const platform::ScaledImage &ChannelControls::image(int n) const
 {
-    static const QImage none;
+    static const platform::ScaledImage none;
     return n >= 0 && n < int(images_.controls.size()) ? images_.controls[size_t(n)] : none;
 }
 

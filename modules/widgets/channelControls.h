@@ -31,9 +31,9 @@ using ChannelSettings = std::array<ChannelSetting, 2>;   // channel c at index c
 // What the window is drawn with: the controls background and the skin's control, LED bar and
 // font lists.
 struct ChannelControlsImages {
-    QImage background;
-    std::vector<QImage> controls;
-    std::vector<QImage> ledBar;
+    platform::ScaledImage background;
+    std::vector<platform::ScaledImage> controls;
+    std::vector<platform::ScaledImage> ledBar;
     BitmapFont font;
 };
 
@@ -115,7 +115,7 @@ protected:
 private:
     static size_t index(int c) { return c == 2 ? 1 : 0; }
     static QString defaultName(int c) { return QStringLiteral("Chan ") + QString::number(c); }
-    const QImage &image(int n) const;
+    const platform::ScaledImage &image(int n) const;
     template <class T> T *layerAt(int i) const;
     ToggleButtonLayer *addToggle(int off, QPointF at, std::function<void(bool)> clicked);
     void addFader(int c);

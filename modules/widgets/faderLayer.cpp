@@ -2,19 +2,18 @@
 
 namespace vexa::widgets {
 
-FaderLayer::FaderLayer(platform::LayerCollection &collection, const QImage &normalBitmap,
-                         const QImage &pressedBitmap)
-    : ControlLayer(collection), normal_(platform::toLayerFormat(normalBitmap)),
-      pressed_(platform::toLayerFormat(pressedBitmap))
+FaderLayer::FaderLayer(platform::LayerCollection &collection, const platform::ScaledImage &normalBitmap,
+                       const platform::ScaledImage &pressedBitmap)
+    : ControlLayer(collection), normal_(normalBitmap), pressed_(pressedBitmap)
 {
-    setBitmap(normal_);
+    setImage(normal_);
     setPosition(20, 40);
 }
 
 void FaderLayer::setTravel(int bottom, int top, double min, double max)
 {
-    bottomY_ = bottom + bitmap().height() / 2;
-    topY_ = top + bitmap().width() / 2;
+    bottomY_ = bottom + bitmapSize().height() / 2;
+    topY_ = top + bitmapSize().width() / 2;
     if (!(top < bottom)) {
         bottomY_ = 10;
         topY_ = 1;
@@ -29,7 +28,7 @@ void FaderLayer::setTravel(int bottom, int top, double min, double max)
 
 void FaderLayer::setCentre(int x, int y)
 {
-    setPosition(x - bitmap().width() / 2, y - bitmap().height() / 2);
+    setPosition(x - bitmapSize().width() / 2, y - bitmapSize().height() / 2);
 }
 
 int FaderLayer::limitToTravel(int p) const
@@ -62,7 +61,7 @@ void FaderLayer::setValue(double x)
 
 void FaderLayer::setPressedLook(bool pressed)
 {
-    setBitmap(pressed ? pressed_ : normal_);
+    setImage(pressed ? pressed_ : normal_);
 }
 
 void FaderLayer::mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int, int y)

@@ -10,7 +10,8 @@ namespace vexa::widgets {
 
 class FaderLayer : public ControlLayer {
 public:
-    FaderLayer(platform::LayerCollection &collection, const QImage &normalBitmap, const QImage &pressedBitmap);
+    FaderLayer(platform::LayerCollection &collection, const platform::ScaledImage &normalBitmap,
+               const platform::ScaledImage &pressedBitmap);
 
     // The bitmap size enters the limits: BottomY = bottom + height / 2, TopY = top + width / 2.
     // A travel whose top is not above its bottom becomes 10..1; a range whose max is not
@@ -44,8 +45,8 @@ private:
     int limitToTravel(int p) const;
     void moveTopTo(int p);
 
-    QImage normal_;
-    QImage pressed_;
+    platform::ScaledImage normal_;
+    platform::ScaledImage pressed_;
     QString curve_;
     double value_ = 0;
     double min_ = -10;

@@ -4,7 +4,7 @@
 
 namespace vexa::widgets {
 
-FilterGraph::FilterGraph(QImage background, int channelCount)
+FilterGraph::FilterGraph(platform::ScaledImage background, int channelCount)
     : Block(channelCount), background_(std::move(background)), channels_(size_t(this->channelCount()))
 {
 }

@@ -21,7 +21,7 @@ public:
     static constexpr QPoint kGraphAt{15, 34};
     static constexpr QSize kGraphSize{520, 170};
 
-    explicit FilterGraph(QImage background, int channelCount = 2);
+    explicit FilterGraph(platform::ScaledImage background, int channelCount = 2);
     ~FilterGraph() override;
 
     const GraphChannel &channel(int c) const { return channels_[index(c)]; }
@@ -48,7 +48,7 @@ private:
     size_t index(int c) const { return size_t(std::clamp(c, 1, channelCount()) - 1); }
     void redrawAll();
 
-    QImage background_;
+    platform::ScaledImage background_;
     std::vector<GraphChannel> channels_;
     GraphControl *graph_ = nullptr;
     std::vector<QPointF> points_;   // reused by every curve

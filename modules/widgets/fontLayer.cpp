@@ -4,19 +4,24 @@ namespace vexa::widgets {
 
 void drawBitmapText(QImage &dest, const QImage &glyphs, const QString &text, QPoint origin, int glyphHeight)
 {
+    const int scale = int(dest.devicePixelRatio());
+    QImage source = glyphs;
+    if (int(glyphs.devicePixelRatio()) != scale)
+        source = glyphs.scaled(glyphs.deviceIndependentSize().toSize() * scale);
     for (int i = 0; i < text.size(); ++i) {
         const int c = text.at(i).unicode();
         if (c < 33 || c > 126)
             continue;
         const QRect cell((c - 33) * 20 + 6, 6, 8, glyphHeight);
-        platform::drawBitmap(dest, QPoint(origin.x() + kGlyphAdvance * i, origin.y()), glyphs, cell);
+        platform::drawBitmap(dest, QPoint(origin.x() + kGlyphAdvance * i, origin.y()) * scale, source,
+                             QRect(cell.topLeft() * scale, cell.size() * scale));
     }
 }
 
-FontLayer::FontLayer(platform::LayerCollection &collection, const QImage &glyphs, int width)
-    : ControlLayer(collection), glyphs_(platform::toLayerFormat(glyphs))
+FontLayer::FontLayer(platform::LayerCollection &collection, const platform::ScaledImage &glyphs, int width)
+    : ControlLayer(collection), glyphs_(glyphs), width_(width)
 {
-    bitmap() = platform::newBitmap(width, kGlyphHeight);
+    bitmap() = platform::newBitmap(width_, kGlyphHeight);
     setPosition(0, 0);
     draw();
 }
@@ -31,8 +36,10 @@ void FontLayer::setText(const QString &text)
 
 void FontLayer::draw()
 {
+    if (bitmap().devicePixelRatio() != scale())
+        bitmap() = platform::newBitmap(width_, kGlyphHeight, scale());
     platform::clearBitmap(bitmap());
-    drawBitmapText(bitmap(), glyphs_, text_, QPoint(0, 0), kGlyphHeight);
+    drawBitmapText(bitmap(), platform::toLayerFormat(glyphs_.at(scale())), text_, QPoint(0, 0), kGlyphHeight);
     changed();
 }
 

@@ -10,16 +10,17 @@ namespace vexa::widgets {
 
 // The three glyph images of the skin's font list.
 struct BitmapFont {
-    QImage plain;  // "gui_font_bg.png", free text
-    QImage off;    // "gui_font_off.png", an unselected button's text
-    QImage on;     // "gui_font_on.png", a selected button's text
+    platform::ScaledImage plain;  // "gui_font_bg.png", free text
+    platform::ScaledImage off;    // "gui_font_off.png", an unselected button's text
+    platform::ScaledImage on;     // "gui_font_on.png", a selected button's text
 };
 
 inline constexpr int kGlyphAdvance = 7;
 
 // Copies each character's glyph (width 8, the given height) so that character i lands at
 // (origin.x + 7 i, origin.y); characters outside 33..126, blank included, leave their place
-// empty. Glyphs are blended over what is in dest.
+// empty. Glyphs are blended over what is in dest. Cells and places are logical pixels: a 2x
+// dest takes the glyphs of a 2x image pixel for pixel (a 1x image is enlarged to it).
 void drawBitmapText(QImage &dest, const QImage &glyphs, const QString &text, QPoint origin, int glyphHeight);
 
 // A line of text, 65 pixels wide unless given: passive (clicks reach the window below) until a
@@ -29,7 +30,7 @@ public:
     static constexpr int kDefaultWidth = 65;
     static constexpr int kGlyphHeight = 10;
 
-    FontLayer(platform::LayerCollection &collection, const QImage &glyphs, int width = kDefaultWidth);
+    FontLayer(platform::LayerCollection &collection, const platform::ScaledImage &glyphs, int width = kDefaultWidth);
 
     // Redraws only when the text changed.
     void setText(const QString &text);
@@ -39,9 +40,13 @@ public:
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
     void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
 
+protected:
+    void rescaled() override { draw(); }
+
 private:
     void draw();
-    QImage glyphs_;
+    platform::ScaledImage glyphs_;
+    int width_;
     QString text_ = QStringLiteral(".");
 };
 

@@ -14,8 +14,8 @@ int drawnAngleOf(double angle)
 }
 } // namespace
 
-KnobLayer::KnobLayer(platform::LayerCollection &collection, const QImage &knobBitmap)
-    : ControlLayer(collection), knob_(platform::toLayerFormat(knobBitmap))
+KnobLayer::KnobLayer(platform::LayerCollection &collection, const platform::ScaledImage &knobBitmap)
+    : ControlLayer(collection), knob_(knobBitmap)
 {
     bitmap() = platform::newBitmap(knob_.width(), knob_.height());
     setPosition(0, 0);
@@ -86,9 +86,18 @@ void KnobLayer::draw(int angle)
     if (angle == drawnAngle_)
         return;
     drawnAngle_ = angle;
+    if (bitmap().devicePixelRatio() != scale())
+        bitmap() = platform::newBitmap(knob_.width(), knob_.height(), scale());
     platform::clearBitmap(bitmap());
-    platform::drawRotated(bitmap(), knob_, angle);
+    platform::drawRotated(bitmap(), knob_.at(scale()), angle);
     changed();
+}
+
+void KnobLayer::rescaled()
+{
+    const int angle = drawnAngle_;
+    drawnAngle_ = angle + 1;   // drawn again, at the new scale
+    draw(angle);
 }
 
 void KnobLayer::mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)
@@ -129,11 +138,11 @@ void KnobLayer::mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, int x, in
     raiseMouseRelease();
 }
 
-KnobOverlayLayer::KnobOverlayLayer(platform::LayerCollection &collection, const QImage &bitmap)
+KnobOverlayLayer::KnobOverlayLayer(platform::LayerCollection &collection, const platform::ScaledImage &bitmap)
     : BitmapLayer(collection)
 {
     setTakesMouse(false);
-    setBitmap(bitmap);
+    setImage(bitmap);
     setPosition(0, 0);
 }
 

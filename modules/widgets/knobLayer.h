@@ -11,7 +11,7 @@ class KnobLayer : public ControlLayer {
 public:
     static constexpr int kTurn = 265;
 
-    KnobLayer(platform::LayerCollection &collection, const QImage &knobBitmap);
+    KnobLayer(platform::LayerCollection &collection, const platform::ScaledImage &knobBitmap);
 
     // When max is not above min the range becomes -80..6. The value is limited to it.
     void setRange(double min, double max);
@@ -31,17 +31,20 @@ public:
     void setVolumeCurve(bool on);
     bool frequencyCurve() const { return frequencyCurve_; }
     void setFrequencyCurve(bool on);
-    const QImage &knobBitmap() const { return knob_; }
+    const QImage &knobBitmap() const { return knob_.normal(); }
 
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
     void mouseMove(Qt::KeyboardModifiers shift, int x, int y) override;
     void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
 
+protected:
+    void rescaled() override;
+
 private:
     double dragAngle(int x, int y) const;
     void draw(int angle);
 
-    QImage knob_;
+    platform::ScaledImage knob_;
     double value_ = -80;
     double min_ = -80;
     double max_ = 6;
@@ -60,7 +63,7 @@ class KnobOverlayLayer : public platform::BitmapLayer {
 public:
     // Where the overlay sits against the knob's top left.
     static constexpr QPoint kOffset{-3, -3};
-    KnobOverlayLayer(platform::LayerCollection &collection, const QImage &bitmap);
+    KnobOverlayLayer(platform::LayerCollection &collection, const platform::ScaledImage &bitmap);
 };
 
 } // namespace vexa::widgets

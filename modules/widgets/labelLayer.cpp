@@ -8,6 +8,9 @@ const QColor LabelLayer::kHighlight(241, 112, 0, 255);
 const QColor LabelLayer::kNormal(85, 85, 85, 255);
 
 namespace {
+constexpr int kWidth = 200;
+constexpr int kHeight = 17;
+
 QFont captionFont()
 {
     QFont font(QStringLiteral("Arial"));
@@ -21,7 +24,7 @@ QFont captionFont()
 LabelLayer::LabelLayer(platform::LayerCollection &collection) : BitmapLayer(collection)
 {
     setTakesMouse(false);
-    bitmap() = platform::newBitmap(200, 17);
+    bitmap() = platform::newBitmap(kWidth, kHeight);
     setPosition(0, 0);
 }
 
@@ -34,6 +37,8 @@ void LabelLayer::draw(const QString &text, const QColor &colour)
 {
     text_ = text;
     colour_ = colour;
+    if (bitmap().devicePixelRatio() != scale())
+        bitmap() = platform::newBitmap(kWidth, kHeight, scale());
     platform::clearBitmap(bitmap());
     platform::renderText(bitmap(), QPointF(0, 0), text_, captionFont(), colour_, true);
     changed();

@@ -24,6 +24,9 @@ public:
     bool highlighted() const { return highlight_; }
     QColor colour() const { return colour_; }
 
+protected:
+    void rescaled() override { draw(text_, colour_); }
+
 private:
     QString text_;
     QColor colour_ = kNormal;

@@ -4,12 +4,12 @@
 
 namespace vexa::widgets {
 
-LedBarLayer::LedBarLayer(platform::LayerCollection &collection, std::vector<QImage> images)
+LedBarLayer::LedBarLayer(platform::LayerCollection &collection, std::vector<platform::ScaledImage> images)
     : BitmapLayer(collection), images_(std::move(images))
 {
     setTakesMouse(false);
     if (!images_.empty())
-        setBitmap(images_.front());
+        setImage(images_.front());
     setPosition(0, 0);
 }
 
@@ -33,7 +33,7 @@ int LedBarLayer::setValue(double x)
     shown_ = index;
     // A count or first index beyond the images shows the nearest image there is.
     if (!images_.empty())
-        setBitmap(images_[size_t(std::clamp(index, 0, int(images_.size()) - 1))]);
+        setImage(images_[size_t(std::clamp(index, 0, int(images_.size()) - 1))]);
     return index;
 }
 

@@ -10,7 +10,7 @@ namespace vexa::widgets {
 class LedBarLayer : public platform::BitmapLayer {
 public:
     // images[n] shows n lit segments.
-    LedBarLayer(platform::LayerCollection &collection, std::vector<QImage> images);
+    LedBarLayer(platform::LayerCollection &collection, std::vector<platform::ScaledImage> images);
 
     // When max is not above min the range becomes -10..10.
     void setRange(int count, double min, double max);
@@ -22,7 +22,7 @@ public:
     int shownIndex() const { return shown_; }
 
 private:
-    std::vector<QImage> images_;
+    std::vector<platform::ScaledImage> images_;
     int segmentCount_ = 8;
     int firstIndex_ = 0;
     double min_ = -10;

@@ -37,7 +37,7 @@ RoutingOutput routingOutputFromReadBack(const ReadBackRouting &readBack);
 
 struct RoutingImages {
     BlockImages block;
-    std::vector<QImage> ledBar;
+    std::vector<platform::ScaledImage> ledBar;
 };
 
 class Routing : public Block {

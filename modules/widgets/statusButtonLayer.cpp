@@ -2,18 +2,18 @@
 
 namespace vexa::widgets {
 
-StatusButtonLayer::StatusButtonLayer(platform::LayerCollection &collection, const QImage &state0,
-                                       const QImage &state1, const QImage &state2)
+StatusButtonLayer::StatusButtonLayer(platform::LayerCollection &collection, const platform::ScaledImage &state0,
+                                     const platform::ScaledImage &state1, const platform::ScaledImage &state2)
     : ControlLayer(collection), bitmaps_{state0, state1, state2}
 {
-    setBitmap(bitmaps_[0]);
+    setImage(bitmaps_[0]);
     setPosition(0, 0);
 }
 
 void StatusButtonLayer::setState(int n)
 {
     state_ = std::clamp(n, 0, 2);
-    setBitmap(bitmaps_[size_t(state_)]);
+    setImage(bitmaps_[size_t(state_)]);
 }
 
 bool StatusButtonLayer::hitTest(int x, int y) const

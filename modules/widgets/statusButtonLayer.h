@@ -10,8 +10,8 @@ namespace vexa::widgets {
 
 class StatusButtonLayer : public ControlLayer {
 public:
-    StatusButtonLayer(platform::LayerCollection &collection, const QImage &state0, const QImage &state1,
-                       const QImage &state2);
+    StatusButtonLayer(platform::LayerCollection &collection, const platform::ScaledImage &state0,
+                      const platform::ScaledImage &state1, const platform::ScaledImage &state2);
 
     // Limits n to 0..2 and shows its bitmap.
     void setState(int n);
@@ -25,7 +25,7 @@ public:
     void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
 
 private:
-    std::array<QImage, 3> bitmaps_;
+    std::array<platform::ScaledImage, 3> bitmaps_;
     int state_ = 0;
     bool locked_ = false;
 };

@@ -2,11 +2,11 @@
 
 namespace vexa::widgets {
 
-ToggleButtonLayer::ToggleButtonLayer(platform::LayerCollection &collection, const QImage &offBitmap,
-                                       const QImage &onBitmap)
-    : ControlLayer(collection), off_(platform::toLayerFormat(offBitmap)), on_(platform::toLayerFormat(onBitmap))
+ToggleButtonLayer::ToggleButtonLayer(platform::LayerCollection &collection, const platform::ScaledImage &offBitmap,
+                                     const platform::ScaledImage &onBitmap)
+    : ControlLayer(collection), off_(offBitmap), on_(onBitmap)
 {
-    setBitmap(off_);
+    setImage(off_);
     setPosition(0, 0);
 }
 
@@ -18,7 +18,7 @@ void ToggleButtonLayer::setState(bool on)
 
 void ToggleButtonLayer::drawState()
 {
-    setBitmap(stateBitmap());
+    setImage(stateBitmap());
 }
 
 void ToggleButtonLayer::mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int, int)

@@ -7,7 +7,8 @@ namespace vexa::widgets {
 
 class ToggleButtonLayer : public ControlLayer {
 public:
-    ToggleButtonLayer(platform::LayerCollection &collection, const QImage &offBitmap, const QImage &onBitmap);
+    ToggleButtonLayer(platform::LayerCollection &collection, const platform::ScaledImage &offBitmap,
+                      const platform::ScaledImage &onBitmap);
 
     // Stores and shows the state; raises no event.
     void setState(bool on);
@@ -21,11 +22,12 @@ public:
 protected:
     // Draws the look of the current state.
     virtual void drawState();
-    const QImage &stateBitmap() const { return state_ ? on_ : off_; }
+    const platform::ScaledImage &stateBitmap() const { return state_ ? on_ : off_; }
+    void rescaled() override { drawState(); }
 
 private:
-    QImage off_;
-    QImage on_;
+    platform::ScaledImage off_;
+    platform::ScaledImage on_;
     bool state_ = false;
     bool clickable_ = true;
 };

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <archive.h>
 #include <archive_entry.h>
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,6 +68,26 @@ QByteArray png(const QImage &image)
     return bytes;
 }
 
+bool isDoubled(const std::string &name)
+{
+    return name.find("@2x.png") != std::string::npos;
+}
+
+// The entries of the 1x images only, as an archive from before the 2x images holds them.
+Entries normalEntries(const Entries &entries)
+{
+    Entries normal;
+    for (const auto &e : entries)
+        if (!isDoubled(e.first))
+            normal.push_back(e);
+    return normal;
+}
+
+QSize pngSize(const QByteArray &bytes)
+{
+    return QImage::fromData(bytes, "PNG").size();
+}
+
 QByteArray &entry(Entries &entries, const std::string &name)
 {
     for (auto &[n, data] : entries)
@@ -97,11 +118,11 @@ TEST_F(SkinArchive, GeneratedProcessorArchiveFillsTheFourLists)
     ASSERT_EQ(skin.font().size(), 3u);
     for (size_t i = 0; i < skin.controls().size(); ++i)
         EXPECT_EQ(skin.controls()[i].isNull(), i == 16 || i == 17) << i;
-    for (const QImage &bg : skin.backgrounds()) {
-        EXPECT_FALSE(bg.hasAlphaChannel());
+    for (const platform::ScaledImage &bg : skin.backgrounds()) {
+        EXPECT_FALSE(bg.normal().hasAlphaChannel());
         EXPECT_GE(bg.width(), 200);
     }
-    EXPECT_TRUE(skin.controls()[skin::Adjust].hasAlphaChannel());
+    EXPECT_TRUE(skin.controls()[skin::Adjust].normal().hasAlphaChannel());
 }
 
 // Every control position of the window layouts lies inside its window's background, and the
@@ -113,7 +134,7 @@ TEST_F(SkinArchive, GeneratedImagesFitTheWindowLayouts)
     const auto &bg = skin.backgrounds();
     const auto &c = skin.controls();
     auto fits = [&](int background, int control, int x, int y) {
-        const QImage &img = c[size_t(control)];
+        const platform::ScaledImage &img = c[size_t(control)];
         return x + img.width() <= bg[size_t(background)].width() && y + img.height() <= bg[size_t(background)].height();
     };
     using namespace skin;
@@ -143,7 +164,7 @@ TEST_F(SkinArchive, GeneratedImagesFitTheWindowLayouts)
     // The LED bars fit between a fader cap (centre 111) and the meter at 89.
     EXPECT_LE(89 + skin.ledBar()[0].width(), 111 - c[Fader].width() / 2);
     // The font holds the glyph of character 126: x = 93 * 20 + 6, 8 x 10 pixels from y = 6.
-    for (const QImage &f : skin.font()) {
+    for (const platform::ScaledImage &f : skin.font()) {
         EXPECT_GE(f.width(), 93 * 20 + 6 + 8);
         EXPECT_GE(f.height(), 16);
     }
@@ -165,17 +186,23 @@ TEST_F(SkinArchive, GroupArchivesUseTheGroupLists)
     EXPECT_GE(octa.backgrounds()[skin::BgControls].width(), 633 + octa.controls()[skin::WindowOff].width());
 }
 
+// The 1x images in any order among the first 101 entries, the 2x images in any order after them.
 TEST_F(SkinArchive, EntryOrderDoesNotMatter)
 {
     Entries entries = readTar(processorArchive());
     ASSERT_FALSE(entries.empty());
-    std::reverse(entries.begin(), entries.end());
+    const auto twins = std::stable_partition(entries.begin(), entries.end(),
+                                             [](const auto &e) { return !isDoubled(e.first); });
+    std::reverse(entries.begin(), twins);
+    std::reverse(twins, entries.end());
     Skin reversed, original;
     ASSERT_TRUE(reversed.load(variant(entries)));
     ASSERT_TRUE(original.load(processorArchive()));
-    for (size_t i = 0; i < original.controls().size(); ++i)
-        EXPECT_EQ(reversed.controls()[i], original.controls()[i]) << i;
-    EXPECT_EQ(reversed.backgrounds()[3], original.backgrounds()[3]);
+    for (size_t i = 0; i < original.controls().size(); ++i) {
+        EXPECT_EQ(reversed.controls()[i].normal(), original.controls()[i].normal()) << i;
+        EXPECT_EQ(reversed.controls()[i].at(2), original.controls()[i].at(2)) << i;
+    }
+    EXPECT_EQ(reversed.backgrounds()[3].at(2), original.backgrounds()[3].at(2));
 }
 
 TEST_F(SkinArchive, ImagesWithoutAlphaAreOpaque)
@@ -189,10 +216,10 @@ TEST_F(SkinArchive, ImagesWithoutAlphaAreOpaque)
     entry(entries, "ledbar3.png") = png(grey);
     Skin skin;
     ASSERT_TRUE(skin.load(variant(entries)));
-    EXPECT_EQ(qAlpha(skin.controls()[skin::OnOff].pixel(5, 5)), 255);
-    EXPECT_EQ(qAlpha(skin.ledBar()[3].pixel(2, 2)), 255);
+    EXPECT_EQ(qAlpha(skin.controls()[skin::OnOff].normal().pixel(5, 5)), 255);
+    EXPECT_EQ(qAlpha(skin.ledBar()[3].normal().pixel(2, 2)), 255);
     // And an image with alpha keeps it.
-    EXPECT_EQ(qAlpha(skin.controls()[skin::Adjust].pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(skin.controls()[skin::Adjust].normal().pixel(0, 0)), 0);
 }
 
 TEST_F(SkinArchive, BadArchivesRefuseToLoad)
@@ -213,7 +240,7 @@ TEST_F(SkinArchive, BadArchivesRefuseToLoad)
              return f.fileName();
          }},
         {"truncated", [&] {
-             QFile in(processorArchive());
+             QFile in(variant(normalEntries(good)));
              in.open(QIODevice::ReadOnly);
              QFile f(dir.filePath("cut.vsk"));
              f.open(QIODevice::WriteOnly);
@@ -335,6 +362,146 @@ TEST_F(SkinArchive, AnOpenedArchiveIsDecodedOnlyWhenAsked)
     EXPECT_EQ(skin.controls().size(), 57u);
     EXPECT_TRUE(skin.decode()) << "once decoded, asking again changes nothing";
     EXPECT_EQ(skin.controls().size(), 57u);
+}
+
+// Each archive of the build: the 1x images first, by the names and in the order of the lists
+// (so a reader that looks only at the first 101 entries finds them), then for each of them,
+// in the same order, NAME@2x.png of exactly twice its width and height.
+TEST_F(SkinArchive, EveryArchiveCarriesATwinOfTwiceTheSizeAfterItsUnchangedList)
+{
+    const struct {
+        const char *module;
+        int build;
+        skin::Layout layout;
+    } archives[] = {{"znseries", 1, skin::kProcessorLayout}, {"octalink", 0, skin::kGroupLayout},
+                    {"duolink", 0, skin::kGroupLayout}};
+    for (const auto &archive : archives) {
+        SCOPED_TRACE(archive.module);
+        std::vector<std::string> names;
+        for (auto list : {archive.layout.backgrounds, archive.layout.controls, archive.layout.ledBar,
+                          archive.layout.font})
+            for (const char *name : list)
+                if (name)
+                    names.push_back(name);
+        const Entries entries = readTar(Skin::archivePath(kModuleDir, archive.module, 2, 2, archive.build));
+        ASSERT_EQ(entries.size(), 2 * names.size());
+        ASSERT_LE(names.size(), size_t(Skin::kMaxEntriesExamined));
+        for (size_t i = 0; i < names.size(); ++i) {
+            const auto &normal = entries[i];
+            const auto &twin = entries[names.size() + i];
+            EXPECT_EQ(normal.first, names[i]);
+            EXPECT_EQ(twin.first, skin::doubledName(names[i]));
+            const QSize size = pngSize(normal.second);
+            ASSERT_FALSE(size.isEmpty()) << normal.first;
+            EXPECT_EQ(pngSize(twin.second), 2 * size) << twin.first;
+        }
+    }
+}
+
+// A loaded skin keeps its 2x images as PNG data until a screen asks for one.
+TEST_F(SkinArchive, ATwinIsDecodedWhenFirstAskedFor)
+{
+    Skin skin;
+    ASSERT_TRUE(skin.load(processorArchive())) << skin.error().toStdString();
+    const platform::ScaledImage &fader = skin.controls()[skin::Fader];
+    ASSERT_TRUE(fader.hasDoubled());
+    EXPECT_FALSE(fader.doubledDecoded());
+    EXPECT_EQ(fader.at(1).size(), QSize(24, 20));
+    EXPECT_FALSE(fader.doubledDecoded()) << "a 1x screen never decodes the twin";
+
+    const QImage doubled = fader.at(2);
+    EXPECT_TRUE(fader.doubledDecoded());
+    EXPECT_EQ(doubled.size(), QSize(48, 40));
+    EXPECT_EQ(doubled.devicePixelRatio(), 2.0);
+    EXPECT_EQ(doubled.deviceIndependentSize(), QSizeF(24, 20));
+    EXPECT_EQ(doubled.format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(skin.backgrounds()[skin::BgEq].at(2).format(), QImage::Format_RGB32);
+    EXPECT_EQ(fader.at(2).cacheKey(), doubled.cacheKey()) << "decoded once, shared by every copy";
+    EXPECT_EQ(fader.size(), QSize(24, 20)) << "layouts keep the 1x size";
+}
+
+// An archive from before the 2x images, or a third party's, loads and draws at 1x everywhere.
+TEST_F(SkinArchive, AnArchiveWithoutTwinsLoadsTheSameLists)
+{
+    Skin original;
+    ASSERT_TRUE(original.load(processorArchive()));
+    Skin older;
+    ASSERT_TRUE(older.load(variant(normalEntries(readTar(processorArchive()))))) << older.error().toStdString();
+    ASSERT_EQ(older.controls().size(), original.controls().size());
+    for (size_t i = 0; i < original.controls().size(); ++i) {
+        EXPECT_EQ(older.controls()[i].normal(), original.controls()[i].normal()) << i;
+        EXPECT_FALSE(older.controls()[i].hasDoubled()) << i;
+        EXPECT_EQ(older.controls()[i].at(2), older.controls()[i].normal()) << i;
+    }
+}
+
+// A twin that is not what it should be is left out, and the skin still loads; only its 1x
+// images can refuse it.
+TEST_F(SkinArchive, TwinsThatCannotBeUsedAreLeftOut)
+{
+    const Entries good = readTar(processorArchive());
+    QImage mono(2048, 2048, QImage::Format_Mono);
+    mono.fill(0);
+    QImage monoTwin(4096, 4096, QImage::Format_Mono);
+    monoTwin.fill(0);
+    struct Case {
+        const char *what;
+        std::function<Entries()> make;
+        std::vector<std::pair<skin::Control, bool>> usable;   // fader and knob twins
+    } cases[] = {
+        {"a twin of the 1x size", [&] {
+             Entries e = good;
+             entry(e, "fader@2x.png") = entry(e, "fader.png");
+             return e;
+         }, {{skin::Fader, false}, {skin::Adjust, true}}},
+        {"a twin that is no PNG", [&] {
+             Entries e = good;
+             entry(e, "fader@2x.png") = "GIF89a";
+             return e;
+         }, {{skin::Fader, false}, {skin::Adjust, true}}},
+        {"a twin cut after its header", [&] {
+             Entries e = good;
+             QByteArray &twin = entry(e, "fader@2x.png");
+             twin.truncate(twin.indexOf("IDAT") + 4);
+             return e;
+         }, {{skin::Fader, false}, {skin::Adjust, true}}},
+        // Two backgrounds of 2048 x 2048 fit, with their twins of 4096 x 4096 the skin would
+        // take more than kMaxPixels: it is drawn at 1x.
+        {"twins beyond the pixel budget", [&] {
+             Entries e = good;
+             for (const char *name : {"bg_eq.png", "bg_delay.png"}) {
+                 entry(e, name) = png(mono);
+                 entry(e, skin::doubledName(name)) = png(monoTwin);
+             }
+             return e;
+         }, {{skin::Fader, false}, {skin::Adjust, false}}},
+        // A fault past the first 101 entries ends the reading; the twins before it count.
+        {"an entry too large among the twins", [&] {
+             Entries e = good;
+             const auto at = std::find_if(e.begin(), e.end(), [](const auto &item) { return item.first == "adjust@2x.png"; });
+             e.insert(at, {"huge", QByteArray(Skin::kMaxEntryBytes + 1, 'x')});
+             return e;
+         }, {{skin::Fader, true}, {skin::Adjust, false}}},
+        {"twins beyond twice 101 entries", [&] {
+             Entries e = normalEntries(good);
+             for (size_t i = e.size(); i < size_t(Skin::kMaxEntriesWithDoubled); ++i)
+                 e.emplace_back("pad" + std::to_string(i), QByteArray("x"));
+             for (const auto &item : good)
+                 if (isDoubled(item.first))
+                     e.push_back(item);
+             return e;
+         }, {{skin::Fader, false}, {skin::Adjust, false}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Skin skin;
+        ASSERT_TRUE(skin.load(variant(c.make()))) << skin.error().toStdString();
+        for (const auto &[control, usable] : c.usable) {
+            const platform::ScaledImage &image = skin.controls()[control];
+            EXPECT_EQ(image.at(2).size(), usable ? 2 * image.size() : image.size()) << control;
+            EXPECT_EQ(image.at(2).devicePixelRatio(), usable ? 2.0 : 1.0) << control;
+        }
+    }
 }
 
 } // namespace

@@ -265,7 +265,7 @@ TEST(Buttons, StatusLampLimitsItsStateAndClicksAfterALock)
 
 TEST(Buttons, LedBarIndexFromValue)
 {
-    std::vector<QImage> images;
+    std::vector<vexa::platform::ScaledImage> images;
     for (int n = 0; n <= 8; ++n)
         images.push_back(solid(4, 4, QColor(n * 30, 0, 0)));
     LayerCollection layers;
@@ -359,7 +359,7 @@ TEST(PassiveLayers, TextsAndLampsTakeClicksOnlyWithAClickActionAndMetersNever)
     auto *text = layers.add<FontLayer>(glyphSheet(1));
     auto *lamp = layers.add<StatusButtonLayer>(solid(8, 8, Qt::green), solid(8, 8, Qt::yellow), solid(8, 8, Qt::red));
     lamp->setPosition(0, 20);
-    auto *meter = layers.add<LedBarLayer>(std::vector<QImage>{solid(8, 8, Qt::black)});
+    auto *meter = layers.add<LedBarLayer>(std::vector<vexa::platform::ScaledImage>{solid(8, 8, Qt::black)});
     meter->setPosition(0, 40);
     for (const int y : {1, 21, 41})
         EXPECT_EQ(layers.layerAt(1, y), nullptr) << y;

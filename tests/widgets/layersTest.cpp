@@ -144,3 +144,42 @@ TEST(Layers, ImageControlPaintsBackgroundThenLayersWithMasterAlpha)
     shot = image.grab().toImage();
     EXPECT_EQ(shot.pixelColor(12, 7), QColor(Qt::blue));
 }
+
+// At ratio 2 the control draws the background's and the layers' twins pixel for pixel, at the
+// same logical places; images without a twin are enlarged; at ratio 1 the 1x images again.
+TEST(Layers, ImageControlDrawsTheTwinsOfItsImagesAtRatioTwo)
+{
+    ImageControl control;
+    control.resize(40, 30);
+    QImage twin = solid(80, 60, Qt::green);
+    QPainter(&twin).fillRect(QRect(0, 0, 1, 1), Qt::black);   // one pixel only a twin can show
+    control.setBackground(ScaledImage(solid(40, 30, Qt::blue), twin));
+    struct ImageLayer : BitmapLayer {
+        explicit ImageLayer(LayerCollection &c, const ScaledImage &image) : BitmapLayer(c) { setImage(image); }
+    };
+    auto *withTwin = control.layers().add<ImageLayer>(ScaledImage(solid(10, 10, Qt::red), solid(20, 20, Qt::yellow)));
+    withTwin->setPosition(10, 5);
+    control.layers().add<ImageLayer>(solid(5, 5, Qt::white))->setPosition(30, 20);
+
+    auto shotAt = [&control](qreal ratio) {
+        QImage shot((QSizeF(control.size()) * ratio).toSize(), QImage::Format_RGB32);
+        shot.setDevicePixelRatio(ratio);
+        control.render(&shot);
+        return shot;
+    };
+    const QImage doubled = shotAt(2);
+    EXPECT_EQ(doubled.pixelColor(0, 0), QColor(Qt::black));
+    EXPECT_EQ(doubled.pixelColor(1, 0), QColor(Qt::green));
+    EXPECT_EQ(doubled.pixelColor(79, 59), QColor(Qt::green));
+    EXPECT_EQ(doubled.pixelColor(20, 10), QColor(Qt::yellow));
+    EXPECT_EQ(doubled.pixelColor(39, 29), QColor(Qt::yellow));
+    EXPECT_EQ(doubled.pixelColor(40, 30), QColor(Qt::green));
+    EXPECT_EQ(doubled.pixelColor(60, 40), QColor(Qt::white));
+    EXPECT_EQ(doubled.pixelColor(69, 49), QColor(Qt::white));
+    EXPECT_EQ(withTwin->location(), QRectF(10, 5, 10, 10));
+    EXPECT_EQ(control.layers().layerAt(19, 14), withTwin) << "hit tests stay in logical pixels";
+
+    const QImage normal = shotAt(1);
+    EXPECT_EQ(normal.pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_EQ(normal.pixelColor(12, 7), QColor(Qt::red));
+}

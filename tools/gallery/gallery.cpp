@@ -22,21 +22,23 @@
 
 using namespace vexa;
 using namespace vexa::widgets;
+using vexa::platform::ScaledImage;
 
 namespace {
 
 // A wider and taller window from the controls background: its left part (title, fader slots)
 // as it is, a plain column stretched to the new width, the right end with the fold and close
 // buttons as it is; the plain rows above the bottom edge stretched to the new height.
-QImage widenedBackground(const QImage &source, QSize size)
+QImage widened(const QImage &source, QSize size, int scale)
 {
-    const int keepLeft = 130, plainX = 140, right = 70, plainY = source.height() - 30, bottom = 8;
-    const int sw = source.width(), sh = source.height(), w = size.width(), h = size.height();
+    const int keepLeft = 130 * scale, plainX = 140 * scale, right = 70 * scale, plainY = source.height() - 30 * scale,
+              bottom = 8 * scale;
+    const int sw = source.width(), sh = source.height(), w = size.width() * scale, h = size.height() * scale;
     const int xs[3][2] = {{0, keepLeft}, {plainX, plainX + 10}, {sw - right, sw}};
     const int xd[3][2] = {{0, keepLeft}, {keepLeft, w - right}, {w - right, w}};
     const int ys[3][2] = {{0, plainY}, {plainY, sh - bottom}, {sh - bottom, sh}};
     const int yd[3][2] = {{0, plainY}, {plainY, h - bottom}, {h - bottom, h}};
-    QImage image(size, QImage::Format_RGB32);
+    QImage image(size * scale, QImage::Format_RGB32);
     QPainter p(&image);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     for (const auto &x : {0, 1, 2})
@@ -44,6 +46,13 @@ QImage widenedBackground(const QImage &source, QSize size)
             p.drawImage(QRect(xd[x][0], yd[y][0], xd[x][1] - xd[x][0], yd[y][1] - yd[y][0]), source,
                         QRect(xs[x][0], ys[y][0], xs[x][1] - xs[x][0], ys[y][1] - ys[y][0]));
     return image;
+}
+
+ScaledImage widenedBackground(const ScaledImage &source, QSize size)
+{
+    QImage doubled = source.at(2);
+    return {widened(source.normal(), size, 1),
+            doubled.devicePixelRatio() == 2 ? widened(doubled, size, 2) : QImage()};
 }
 
 class GalleryBlock : public Block {
@@ -189,7 +198,7 @@ private:
         return layer;
     }
 
-    void text(const QImage &glyphs, const QString &s, QPointF at)
+    void text(const ScaledImage &glyphs, const QString &s, QPointF at)
     {
         auto *t = add<FontLayer>(glyphs);
         t->setText(s);

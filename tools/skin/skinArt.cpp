@@ -66,12 +66,24 @@ QPointF knobDirection(double degreesCounterClockwiseFromUp)
     return {-std::sin(a), -std::cos(a)};
 }
 
-QImage canvas(QSize size, QColor fill = Qt::transparent)
-{
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(fill);
-    return image;
-}
+// An image as the way to draw it: its size in logical pixels, its fill and the passes that
+// paint it, each with a fresh painter. Rendered at 1x and at 2x, where the painter is scaled,
+// so both come from the same drawing.
+struct Drawing {
+    using Pass = std::function<void(QPainter &)>;
+    QSize size;
+    QColor fill = Qt::transparent;
+    std::vector<Pass> passes;
+    bool smooth = true;   // antialiased; the bitmap font keeps hard edges
+
+    // The same drawing with one more pass over it.
+    Drawing then(Pass pass) const
+    {
+        Drawing more = *this;
+        more.passes.push_back(std::move(pass));
+        return more;
+    }
+};
 
 QFont uiFont(int pixelSize, bool bold = true)
 {
@@ -86,6 +98,21 @@ void beginPainter(QPainter &p)
 {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
+}
+
+QImage render(const Drawing &drawing, int scale)
+{
+    QImage image(drawing.size * scale, QImage::Format_ARGB32_Premultiplied);
+    image.fill(drawing.fill);
+    for (const Drawing::Pass &pass : drawing.passes) {
+        QPainter p(&image);
+        if (scale != 1)
+            p.scale(scale, scale);
+        if (drawing.smooth)
+            beginPainter(p);
+        pass(p);
+    }
+    return image;
 }
 
 void text(QPainter &p, const QRectF &rect, const QString &s, QColor colour, int pixelSize,
@@ -104,27 +131,23 @@ void caption(QPainter &p, int x, int y, const QString &s, Qt::Alignment align = 
     text(p, QRectF(left, y, width, 11), s, kLabel, 9, align | Qt::AlignVCenter);
 }
 
-QImage drawn(QSize size, QColor fill, const std::function<void(QPainter &)> &draw)
+// An image of the given size and fill with a drawing on it.
+Drawing drawn(QSize size, QColor fill, Drawing::Pass draw)
 {
-    QImage image = canvas(size, fill);
-    QPainter p(&image);
-    beginPainter(p);
-    draw(p);
-    return image;
+    return Drawing{size, fill, {std::move(draw)}};
 }
 
-// An image of the given size and fill with a drawing on it.
-QImage drawn(QSize size, const std::function<void(QPainter &)> &draw)
+Drawing drawn(QSize size, Drawing::Pass draw)
 {
-    return drawn(size, Qt::transparent, draw);
+    return drawn(size, Qt::transparent, std::move(draw));
 }
 
 // ---- window backgrounds ---------------------------------------------------------------------
 
 // Panel, 19-row title bar with the fold button (W-59..W-30) and the close button (W-30..W-4).
-QImage windowBase(QSize size)
+Drawing windowBase(QSize size)
 {
-    return drawn(size, kPanel, [&](QPainter &p) {
+    return drawn(size, kPanel, [size](QPainter &p) {
         const int w = size.width();
         const int h = size.height();
 
@@ -162,13 +185,9 @@ QImage windowBase(QSize size)
 }
 
 // A window background: the base, then the window's own drawing on it.
-QImage window(QSize size, const std::function<void(QPainter &)> &draw)
+Drawing window(QSize size, Drawing::Pass draw)
 {
-    QImage image = windowBase(size);
-    QPainter p(&image);
-    beginPainter(p);
-    draw(p);
-    return image;
+    return windowBase(size).then(std::move(draw));
 }
 
 // A sunken area for text fields, graphs and meters.
@@ -214,9 +233,9 @@ void knobScale(QPainter &p, int x, int y)
 
 // Equaliser: ten band columns (faders centred at 41k + 15), channel buttons and link at the
 // right, the on switch at the bottom right.
-QImage bgEq()
+Drawing bgEq()
 {
-    return window({550, 220}, [&](QPainter &p) {
+    return window({550, 220}, [](QPainter &p) {
         for (int k = 1; k <= 10; ++k) {
             const int x = 41 * k + 15;
             faderSlot(p, x, 56, 144);
@@ -235,9 +254,9 @@ QImage bgEq()
 }
 
 // Dynamics: two rows of knobs with their value boxes, the transfer graph, the switches.
-QImage bgDynamic()
+Drawing bgDynamic()
 {
-    return window({550, 220}, [&](QPainter &p) {
+    return window({550, 220}, [](QPainter &p) {
         const struct { int x, y; const char *name; } knobs[] = {
             {18, 48, "LIMIT"}, {76, 48, "COMP"}, {134, 48, "RATIO"}, {202, 48, "GATE"},
             {18, 144, "ATTACK"}, {76, 144, "RELEASE"}, {134, 144, "GAIN"}, {202, 144, "TIME"},
@@ -255,9 +274,9 @@ QImage bgDynamic()
 }
 
 // Delay: one knob, time and distance boxes with their units.
-QImage bgDelay()
+Drawing bgDelay()
 {
-    return window({225, 220}, [&](QPainter &p) {
+    return window({225, 220}, [](QPainter &p) {
         knobScale(p, 45, 88);
         caption(p, 61, 62, "DELAY", Qt::AlignHCenter);
         caption(p, 90, 132, "ms");
@@ -267,9 +286,9 @@ QImage bgDelay()
 }
 
 // Filter graph: the frame of the 520 x 170 graph at (15, 34).
-QImage bgGraph()
+Drawing bgGraph()
 {
-    return window({550, 220}, [&](QPainter &p) {
+    return window({550, 220}, [](QPainter &p) {
         recess(p, QRectF(14, 33, 522, 172), Qt::white);
     });
 }
@@ -292,17 +311,17 @@ void statusPanel(QPainter &p)
     p.drawLine(QPointF(150.5, 26), QPointF(150.5, 212));
 }
 
-QImage bgStatus()
+Drawing bgStatus()
 {
-    return window({225, 220}, [&](QPainter &p) {
+    return window({225, 220}, [](QPainter &p) {
         statusPanel(p);
     });
 }
 
 // Generator view: the status panel, then level fader, signal buttons and frequency knob.
-QImage bgGenerator()
+Drawing bgGenerator()
 {
-    return window({440, 220}, [&](QPainter &p) {
+    return window({440, 220}, [](QPainter &p) {
         statusPanel(p);
         p.setPen(QPen(kEdge, 1));
         p.drawLine(QPointF(214.5, 26), QPointF(214.5, 212));
@@ -316,18 +335,18 @@ QImage bgGenerator()
 }
 
 // Presets: a display for the number and name, the save and load buttons below it.
-QImage bgPresets()
+Drawing bgPresets()
 {
-    return window({225, 100}, [&](QPainter &p) {
+    return window({225, 100}, [](QPainter &p) {
         recess(p, QRectF(10, 40, 195, 29));
         caption(p, 14, 28, "PRESET");
     });
 }
 
 // Routing: two input faders with meters, their on and invert buttons, output selection.
-QImage bgRouting()
+Drawing bgRouting()
 {
-    return window({225, 220}, [&](QPainter &p) {
+    return window({225, 220}, [](QPainter &p) {
         faderSlot(p, 25, 27, 120);
         faderSlot(p, 112, 27, 120);
         caption(p, 25, 26, "IN 1", Qt::AlignHCenter);
@@ -337,9 +356,9 @@ QImage bgRouting()
 }
 
 // Crossover: high-pass and low-pass knobs with boxes, their on switches.
-QImage bgXover()
+Drawing bgXover()
 {
-    return window({225, 220}, [&](QPainter &p) {
+    return window({225, 220}, [](QPainter &p) {
         knobScale(p, 35, 48);
         knobScale(p, 35, 144);
         caption(p, 50, 103, "HIGH-PASS", Qt::AlignHCenter);
@@ -350,10 +369,10 @@ QImage bgXover()
 }
 
 // Controls window of a processor or a group: one fader per channel, switches on the right.
-QImage bgControls(Variant variant)
+Drawing bgControls(Variant variant)
 {
     const bool octa = variant == Variant::Octalink;
-    return window({octa ? 685 : 225, 220}, [&](QPainter &p) {
+    return window({octa ? 685 : 225, 220}, [octa](QPainter &p) {
         if (octa) {
             for (int k = 1; k <= 8; ++k)
                 faderSlot(p, 72 * k - 33, 27, 120);
@@ -397,9 +416,9 @@ void lamp(QPainter &p, QPointF centre, double radius, QColor colour, bool lit)
 
 // A two-state button with a lamp at the left and its label: off light grey with a dark lamp,
 // on with a lit lamp and bold dark text on an accent tint.
-QImage switchButton(QSize size, const QString &label, bool on, QColor lampColour = kGreen)
+Drawing switchButton(QSize size, const QString &label, bool on, QColor lampColour = kGreen)
 {
-    return drawn(size, [&](QPainter &p) {
+    return drawn(size, [=](QPainter &p) {
         const QRectF r(0, 0, size.width(), size.height());
         buttonBody(p, r, false);
         if (on) {
@@ -419,37 +438,35 @@ QImage switchButton(QSize size, const QString &label, bool on, QColor lampColour
 }
 
 // A push button (save, load): pressed looks sunk and lit.
-QImage pushButton(QSize size, const QString &label, bool pressed)
+Drawing pushButton(QSize size, const QString &label, bool pressed)
 {
-    return drawn(size, [&](QPainter &p) {
+    return drawn(size, [=](QPainter &p) {
         buttonBody(p, QRectF(0, 0, size.width(), size.height()), pressed);
         text(p, QRectF(0, pressed ? 1 : 0, size.width(), size.height()), label, pressed ? Qt::white : kInk, 9);
     });
 }
 
 // Channel button: the bitmap font writes the name over it; selected is tinted.
-QImage channelButton(bool selected)
+Drawing channelButton(bool selected)
 {
-    return drawn(kChannelSize, [&](QPainter &p) {
+    return drawn(kChannelSize, [selected](QPainter &p) {
         buttonBody(p, QRectF(0, 0, kChannelSize.width(), kChannelSize.height()), selected);
     });
 }
 
 // Group channel buttons carry their own caption.
-QImage numberedChannelButton(int channel, bool selected)
+Drawing numberedChannelButton(int channel, bool selected)
 {
-    QImage image = channelButton(selected);
-    QPainter p(&image);
-    beginPainter(p);
-    text(p, QRectF(0, 0, kChannelSize.width(), kChannelSize.height()), QString("CH %1").arg(channel),
-         selected ? Qt::white : kInk, 9);
-    return image;
+    return channelButton(selected).then([channel, selected](QPainter &p) {
+        text(p, QRectF(0, 0, kChannelSize.width(), kChannelSize.height()), QString("CH %1").arg(channel),
+             selected ? Qt::white : kInk, 9);
+    });
 }
 
 // A toggle drawn as a button with an icon: light when off, accent with a white icon when on.
-QImage iconButton(QSize size, bool on, const std::function<void(QPainter &, QColor ink, QPointF centre)> &icon)
+Drawing iconButton(QSize size, bool on, const std::function<void(QPainter &, QColor ink, QPointF centre)> &icon)
 {
-    return drawn(size, [&](QPainter &p) {
+    return drawn(size, [=](QPainter &p) {
         buttonBody(p, QRectF(0, 0, size.width(), size.height()), on);
         p.setBrush(Qt::NoBrush);
         icon(p, on ? QColor(Qt::white) : kInk, QPointF(size.width() / 2.0, size.height() / 2.0));
@@ -457,7 +474,7 @@ QImage iconButton(QSize size, bool on, const std::function<void(QPainter &, QCol
 }
 
 // Opens a block window: a small window frame.
-QImage windowButton(bool on)
+Drawing windowButton(bool on)
 {
     return iconButton(kWindowButtonSize, on, [](QPainter &p, QColor ink, QPointF c) {
         const QRectF frame(c.x() - 6.5, c.y() - 4.5, 13, 9);
@@ -469,7 +486,7 @@ QImage windowButton(bool on)
 
 // A chain of two links, closed when on; vertical joins two channel buttons, horizontal two
 // faders.
-QImage linkIcon(QSize size, bool on, bool horizontal)
+Drawing linkIcon(QSize size, bool on, bool horizontal)
 {
     return iconButton(size, on, [on, horizontal](QPainter &p, QColor ink, QPointF c) {
         p.setPen(QPen(ink, 1.6));
@@ -485,7 +502,7 @@ QImage linkIcon(QSize size, bool on, bool horizontal)
 }
 
 // A padlock, its shackle closed when on.
-QImage lockIcon(bool on)
+Drawing lockIcon(bool on)
 {
     return iconButton(kLockSize, on, [on](QPainter &p, QColor ink, QPointF c) {
         p.setPen(QPen(ink, 1.5));
@@ -503,7 +520,7 @@ QImage lockIcon(bool on)
 }
 
 // Phase invert: the polarity symbol.
-QImage invButton(bool on)
+Drawing invButton(bool on)
 {
     return iconButton(kInvSize, on, [](QPainter &p, QColor ink, QPointF c) {
         p.setPen(QPen(ink, 1.3));
@@ -513,18 +530,18 @@ QImage invButton(bool on)
 }
 
 // On/off and mute: a lamp-only button.
-QImage onOffButton(bool on)
+Drawing onOffButton(bool on)
 {
-    return drawn(kOnOffSize, [&](QPainter &p) {
+    return drawn(kOnOffSize, [on](QPainter &p) {
         buttonBody(p, QRectF(0, 0, kOnOffSize.width(), kOnOffSize.height()), false);
         lamp(p, QPointF(kOnOffSize.width() / 2.0, kOnOffSize.height() / 2.0), 4.5, kAccent, on);
     });
 }
 
 // Three-state status lamp: the whole button glows in the state's colour.
-QImage statusLamp(QColor colour, const QString &label)
+Drawing statusLamp(QColor colour, const QString &label)
 {
-    return drawn(kSwitchSize, [&](QPainter &p) {
+    return drawn(kSwitchSize, [=](QPainter &p) {
         buttonBody(p, QRectF(0, 0, kSwitchSize.width(), kSwitchSize.height()), true, colour);
         lamp(p, QPointF(10, kSwitchSize.height() / 2.0), 4.5, colour.lighter(120), true);
         text(p, QRectF(17, 0, kSwitchSize.width() - 19, kSwitchSize.height()), label, Qt::white, 9);
@@ -532,9 +549,9 @@ QImage statusLamp(QColor colour, const QString &label)
 }
 
 // Fader cap: a ribbed cap with a centre line, the line lit while pressed.
-QImage faderCap(bool pressed)
+Drawing faderCap(bool pressed)
 {
-    return drawn(kFaderSize, [&](QPainter &p) {
+    return drawn(kFaderSize, [pressed](QPainter &p) {
         const QRectF r(0.5, 0.5, kFaderSize.width() - 1, kFaderSize.height() - 1);
         QLinearGradient g(0, 0, 0, kFaderSize.height());
         g.setColorAt(0, QColor(0x5B, 0x61, 0x6A));
@@ -552,9 +569,9 @@ QImage faderCap(bool pressed)
 }
 
 // Knob, unrotated: the pointer at the minimum position.
-QImage knob()
+Drawing knob()
 {
-    return drawn({kKnobSide, kKnobSide}, [&](QPainter &p) {
+    return drawn({kKnobSide, kKnobSide}, [](QPainter &p) {
         const QPointF c((kKnobSide - 1) / 2.0, (kKnobSide - 1) / 2.0);
         const double r = kKnobSide / 2.0 - 1;
         QRadialGradient g(c - QPointF(r / 3, r / 3), r * 1.5);
@@ -570,9 +587,9 @@ QImage knob()
 }
 
 // Drawn over the knob: a bezel ring and a soft highlight; clear in the middle.
-QImage knobOverlay()
+Drawing knobOverlay()
 {
-    return drawn({kOverlaySide, kOverlaySide}, [&](QPainter &p) {
+    return drawn({kOverlaySide, kOverlaySide}, [](QPainter &p) {
         const QPointF c((kOverlaySide - 1) / 2.0, (kOverlaySide - 1) / 2.0);
         p.setPen(QPen(QColor(0x9A, 0xA1, 0xAB), 2));
         p.setBrush(Qt::NoBrush);
@@ -587,9 +604,9 @@ QImage knobOverlay()
 }
 
 // LED bar with `lit` of eight segments lit from the bottom: five green, two yellow, one red.
-QImage ledBar(int lit)
+Drawing ledBar(int lit)
 {
-    return drawn(kLedBarSize, kRecess, [&](QPainter &p) {
+    return drawn(kLedBarSize, kRecess, [lit](QPainter &p) {
         const double pitch = double(kLedBarSize.height()) / kLedSegments;
         for (int s = 0; s < kLedSegments; ++s) {
             const QColor colour = s < 5 ? kGreen : s < 7 ? kYellow : kRed;
@@ -603,30 +620,29 @@ QImage ledBar(int lit)
 
 // Glyphs of the characters 33 to 126, one per 20-pixel cell, drawn without smoothing so the
 // small sizes stay crisp.
-QImage fontStrip(QColor colour)
+Drawing fontStrip(QColor colour)
 {
-    QImage image = canvas(kFontStripSize);
-    QPainter p(&image);
-    QFont font("DejaVu Sans Mono");
-    font.setPixelSize(9);
-    font.setBold(true);
-    font.setStyleStrategy(QFont::NoAntialias);
-    p.setFont(font);
-    p.setPen(colour);
-    for (int c = 33; c <= 126; ++c) {
-        const QRect cell((c - 33) * kGlyphPitch + kGlyphOrigin, kGlyphOrigin, 8, 10);
-        p.drawText(cell, Qt::AlignHCenter | Qt::AlignTop, QString(QChar(c)));
-    }
-    return image;
+    Drawing strip = drawn(kFontStripSize, [colour](QPainter &p) {
+        QFont font("DejaVu Sans Mono");
+        font.setPixelSize(9);
+        font.setBold(true);
+        font.setStyleStrategy(QFont::NoAntialias);
+        p.setFont(font);
+        p.setPen(colour);
+        for (int c = 33; c <= 126; ++c) {
+            const QRect cell((c - 33) * kGlyphPitch + kGlyphOrigin, kGlyphOrigin, 8, 10);
+            p.drawText(cell, Qt::AlignHCenter | Qt::AlignTop, QString(QChar(c)));
+        }
+    });
+    strip.smooth = false;
+    return strip;
 }
 
 // ---- the archives ------------------------------------------------------------------------------
 
-using Drawing = std::function<QImage()>;
-
-std::map<std::string, Drawing> drawings(Variant variant)
+std::map<std::string, std::function<Drawing()>> drawings(Variant variant)
 {
-    std::map<std::string, Drawing> d;
+    std::map<std::string, std::function<Drawing()>> d;
     // Backgrounds.
     d["bg_controls.png"] = [variant] { return bgControls(variant); };
     d["bg_eq.png"] = bgEq;
@@ -640,7 +656,7 @@ std::map<std::string, Drawing> drawings(Variant variant)
     d["bg_generator.png"] = bgGenerator;
 
     // Every "_off"/"_on" pair from one drawing with the state as argument.
-    auto pair = [&d](const std::string &stem, std::function<QImage(bool)> draw) {
+    auto pair = [&d](const std::string &stem, std::function<Drawing(bool)> draw) {
         d[stem + "_off.png"] = [draw] { return draw(false); };
         d[stem + "_on.png"] = [draw] { return draw(true); };
     };
@@ -702,17 +718,22 @@ std::vector<std::pair<std::string, QImage>> drawSkin(Variant variant)
 {
     const skin::Layout &layout = variant == Variant::Processor ? skin::kProcessorLayout : skin::kGroupLayout;
     const auto d = drawings(variant);
-    std::vector<std::pair<std::string, QImage>> images;
-    for (auto list : {layout.backgrounds, layout.controls, layout.ledBar, layout.font}) {
-        for (const char *name : list) {
+    std::vector<std::pair<std::string, Drawing>> list;
+    for (auto names : {layout.backgrounds, layout.controls, layout.ledBar, layout.font}) {
+        for (const char *name : names) {
             if (!name)
                 continue;
             auto it = d.find(name);
             if (it == d.end())
                 throw std::runtime_error(std::string("no drawing for ") + name);
-            images.emplace_back(name, it->second());
+            list.emplace_back(name, it->second());
         }
     }
+    std::vector<std::pair<std::string, QImage>> images;
+    for (const auto &[name, drawing] : list)
+        images.emplace_back(name, render(drawing, 1));
+    for (const auto &[name, drawing] : list)
+        images.emplace_back(skin::doubledName(name), render(drawing, 2));
     return images;
 }
 

@@ -11,8 +11,9 @@ namespace vexa::skinart {
 
 enum class Variant { Processor, Octalink, Duolink };
 
-// Every named image of the variant's archive, in list order (backgrounds, controls, LED bar,
-// font), as (entry name, image).
+// Every entry of the variant's archive as (entry name, image): the named images in list order
+// (backgrounds, controls, LED bar, font), then each one's 2x twin ("NAME@2x.png", drawn by
+// the same code at twice the scale) in the same order.
 std::vector<std::pair<std::string, QImage>> drawSkin(Variant variant);
 
 } // namespace vexa::skinart
