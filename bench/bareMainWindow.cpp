@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The yardstick of vexa's start-up time and memory: a bare Qt main window with a menu bar and
 // a status bar, at vexa's default size, shown the way vexa shows its own. With
 // VEXA_EXIT_AFTER_FIRST_PAINT=1 it ends at its first paint, as vexa does (bench/run.sh).

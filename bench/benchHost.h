@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A host embedded in a benchmark: offscreen, a settings folder of its own, no timers, windows
 // created, the start-up scan done. The host goes before the application (members end in
 // reverse order): module windows must not outlive it.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The delay, crossover and dynamics windows: a knob drag of each with its redraw.
 vexa_add_benchmark(blocks_bench
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/blocksBench.cpp ${CMAKE_CURRENT_LIST_DIR}/qtBenchMain.cpp

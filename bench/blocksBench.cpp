@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A knob drag of a block window must stay smooth (goal: one move with its redraw under 1 ms).
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Bus throughput: rs485 against znsim at 115200 and 38400 baud, adapter latency timer 1 and 16 ms.
 if(TARGET rs485 AND TARGET znsim)
   vexa_add_benchmark(bus_throughput

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // From a fader move to the record's last byte on the wire: the host runs its own timers (the
 // 75 ms poll), the znseries instance of a processor on znsim has its channel-controls window
 // open (so meter requests share the bus, as they do for a user), and the fader of channel 1 is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A scan as the user starts it from the scan window, carried by the host and rs485 to znsim
 // (48 processors on IDs 17 to 64, an adapter with a 1 ms latency timer): elapsed time from the
 // requests to the last ID allocated, against the wire time of every request and reply byte

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the bus carries against its physical limit: rs485 (loaded as the host loads it) talks
 // to znsim, which gives every byte its wire time at the chosen baud rate (10 bits a byte),
 // every reply a device turnaround, and passes replies on as a USB adapter does: in bursts when

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # The long soak of the bus: the soak test of CTest (tests/bus/busSoakTest.cpp) for 10 minutes
 # instead of 20 s: eight processors on znsim with 10% lost, 5% late, 5% garbled replies, stray
 # bytes and a cable pull halfway, random edits (gains, mutes, names, dynamics values) through an

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The equaliser and its graph: a curve recomputation for both channels, and a band fader move
 # of a processor instance with the graph redrawn on the update tick.
 vexa_add_benchmark(equaliser_bench

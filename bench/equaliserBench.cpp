@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A curve recomputation must stay well inside one update tick (goal: both channels under
 // 0.2 ms); a band fader move, with the graph recomputed and both windows repainted, must stay
 // smooth (goal: under 1 ms).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The firmware update against the simulated loader on a pseudo-terminal, paced at a baud rate.
 if(TARGET firmware_pty_peer)
   vexa_add_benchmark(firmware_update_bench

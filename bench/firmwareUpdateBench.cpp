@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A whole firmware update of N records against the simulated loader, which holds every reply
 // back for the wire time of the request and the reply at the given baud rate (0: no pacing).
 // Reports the measured time against the wire time of all bytes and the updater's own estimate.

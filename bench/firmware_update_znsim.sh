@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # A whole firmware update with the real flashtool against the real znsim in its firmware-loader
 # mode, over a pseudo-terminal, with znsim modelling the wire time (10 bits a byte) and its
 # turnaround. flashtool has no unattended start, so it runs on a private Xvfb display and the

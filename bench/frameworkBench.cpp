@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Message protocol and parameter encoder: producing the text of a full queue, parsing a
 // read-back reply, encoding block parameters.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The element a processor with every block placed and every band, gain and name given writes
 // into a project: the benchmarks' rig, and what their idle module answers DEVICE_SAVE with.
 #pragma once

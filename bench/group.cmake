@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The group modules: the host's poll tick in the worst case the limits allow (250 online
 # znseries processors and 4 octalink groups, each with all 64 sends set and changes pending on
 # every tick), over a program folder of its own with the idle communication module of the host

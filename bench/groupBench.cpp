@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The host's poll tick with groups: 250 online processors and 4 octalink groups (IDs 251 to
 // 254), each group's 64 sends on 32 processors of its own, its eight controls linked. Per tick
 // every group has a linked fader move pending (a gain line per send), or additionally every

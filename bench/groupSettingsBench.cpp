@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The group's settings text: DEVICE_SAVE of an octalink with all 64 sends set and every band
 // filled, and DEVICE_LOAD of that text as a settings file.
 #include <benchmark/benchmark.h>

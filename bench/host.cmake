@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Host benchmark: a program folder of its own with two idle modules.
 set(VEXA_BENCH_PROGRAM_DIR ${CMAKE_BINARY_DIR}/bench/hostprogram)
 foreach(kind device communication)

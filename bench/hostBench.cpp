@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The host's own work per tick with all 254 IDs in use, and the routing of short replies.
 #include <benchmark/benchmark.h>
 

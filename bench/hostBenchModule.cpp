@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Idle modules for the host benchmark: a device module whose instances never have traffic
 // unless asked to, and a communication module that drops what it is sent.
 #include <cstring>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Runs every benchmark of a build and the measured runs of the whole program, and writes the
 figures as JSON for bench/performancePage.py. Called by bench/run.sh; see there.
 

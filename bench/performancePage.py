@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Writes docs/performance.md from the figures of bench/measure.py (results.json): every
 benchmark against its goal, the whole program against a bare Qt main window, the machine, and
 the result of the last workspace soak (bench/workspace_soak.sh), which is kept from the page

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The processor module: one instance's poll and buffer with every channel changed (also while its
 # preset names are being learnt), its settings text saved and loaded (alone and as one device of
 # a 254-device project), and the host's poll tick over 254 online znseries instances (a program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One online processor instance turning every changed channel into records and text, its
 // settings text saved and loaded, and the host's poll tick over 254 online processor instances
 // of the real znseries module.

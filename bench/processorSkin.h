@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The processor module's skin from the build's module folder, loaded once, for the window
 // benchmarks.
 #pragma once

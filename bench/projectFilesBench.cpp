@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Saving and loading a project of 254 processors with every block filled, and the check for
 // unsaved changes over it. Built twice: over an idle module whose instances write a full element
 // (the host's own part: collecting, the wrapper, the file written through a temporary file,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main of the benchmarks of windows and controls: an offscreen QApplication around the
 // Google Benchmark run.
 #include <benchmark/benchmark.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds the benchmarks (Release), runs every benchmark of bench/ and the measured runs of the
 # whole program (start-up and peak memory of vexa against a bare Qt main window), and writes
 # docs/performance.md with every figure against its goal and the machine it ran on. Each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The line of the bus benchmarks: znsim with chosen devices at a baud rate and adapter latency
 // timer, and rs485 pointed at it (its settings in a folder of its own, VEXA_RS485_PORT), plus
 // the main() of a benchmark that needs an application object around it.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The workspace soak: the host with the real modules on znsim with 254 processors behind a
 # faulty line, with scripted edits, for as long as bench/workspace_soak.sh says.
 if(TARGET rs485 AND TARGET znsim AND TARGET vexa_host)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A knob drag must stay smooth (well under 2 ms per mouse move, layer redraw and window
 // repaint included); a block window repaints whole when opened or unfolded.
 #include <benchmark/benchmark.h>

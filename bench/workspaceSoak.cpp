@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The workspace soak (bench/workspace_soak.sh): the host that vexa runs, with the real modules
 // of the runnable tree, on znsim with up to 254 processors behind a faulty line, for a given
 // time, with scripted edits: gains, mutes and channel names typed into the open windows of the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # The workspace soak (not in CI): the host with the real modules on znsim with 254 processors
 # behind a faulty line, with scripted edits, for an hour or as long as asked
 # (bench/workspaceSoak.cpp says what it does). Reports edits lost (goal 0), the memory of the

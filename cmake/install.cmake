@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The installed tree (cmake --install) and the Debian package (cpack). Programs go to bin/, the
 # platform library to lib/vexa/, the modules with their skins to lib/vexa/plugins/, the data to
 # share/vexa/ laid out as in the program folder; the desktop entry, icons, file types, AppStream

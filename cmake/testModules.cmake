@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The host's test modules: one source (tests/host/testModule.cpp) built with different
 # definitions, every call recorded in one shared library (testRecorder). The host tests and the
 # host's fuzz target compose module folders from them; a build makes only those its targets use.

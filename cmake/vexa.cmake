@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # vexa_add_module(<name> SOURCES ... [LIBS ...])
 # A module library as the host loads it: no "lib" prefix, hidden symbols (only the
 # extern "C" exports are visible), placed in dist/system/plugins; listed in the global property

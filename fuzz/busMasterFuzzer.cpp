@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // rs485's bus master on a clock the input moves, against a device the input scripts (see
 // busScript.h): the host's requests, answers whole or in pieces, late or never, the adapter's
 // echo, foreign IDs, noise, a link that goes down or refuses writes. Checked at every step:

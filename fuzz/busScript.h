@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The input of the bus master target: the bus's speed and reply timeout, then steps that the
 // host, a scripted device, the adapter and the clock take in turn. The target reads it, the seed
 // writer writes it; neither needs more than these steps, each a code byte and its arguments.

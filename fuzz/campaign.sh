@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Fuzzes one target for a number of executions or seconds, whichever ends first, at the lowest
 # priority: fuzz/campaign.sh BUILD_DIR NAME RUNS SECONDS. New inputs go to BUILD_DIR/fuzz/work/NAME,
 # findings to BUILD_DIR/fuzz/findings/, the log appended to BUILD_DIR/fuzz/logs/NAME.log.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // DEVICE_LOAD of a device or group module (VEXA_FUZZ_MODULE) in every mode: the first byte
 // chooses the mode, the rest is the text. A fresh instance takes it, then saves all its
 // settings and shows the windows the text placed, as the host does after a project load.

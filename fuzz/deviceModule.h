@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A device or group module as the host drives it: loaded from the build's plugin folder, its
 // skin read by PLUGIN_INIT, a fixed clock so every input sees the same time. Targets create
 // one instance per input, so each input starts from the same state.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The firmware loader's replies as they arrive from the adapter: the first byte sets the chunk
 // size the rest is fed in (adapters hand over anything from one byte to whole buffers).
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // flashtool's reader of firmware packages (*.fwpak). A package it accepts, built again from
 // its records, must be accepted again with the same records.
 #include <cstdlib>

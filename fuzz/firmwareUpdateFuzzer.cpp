@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The firmware update (FirmwareUpdate) against a scripted loader: znsim's FirmwareLoader takes
 // each request, and the input decides how its reply reaches the update: whole, in two pieces,
 // twice, after noise, replaced by bytes of its own or not at all, with the loader's faults

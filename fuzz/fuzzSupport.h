@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What every fuzz target shares: the Qt application they run in, set up once, and the input
 // as text or as a script. Targets are deterministic: each input starts from the same state.
 #pragma once

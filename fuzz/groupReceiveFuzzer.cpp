@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A group module (octalink, loaded from the plugin folder as group_load loads it) fed what the
 // host hands every instance: the device list (DEVICE_LIST_UPDATE: IDs in use or not, names with
 // or without their zero) and replies from the bus (DEVICE_PUTXML). The input is a count of list

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The group texts the group targets and their seeds share: an eight-control group whose sends
 // reach 64 outputs, and an edit of every control as the host's undo hands it over (mode 13).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // GroupTraffic::split, the host's cutting of a group's text into each processor's part. When it
 // splits, every processor reads from its slice exactly what it reads from the whole text (the
 // modules' settings reader in DEVICE_LOAD mode 13: the same elements with the same attributes,

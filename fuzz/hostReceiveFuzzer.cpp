@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The host's routing of what the communication module receives (TrafficLoop::receive) and its
 // scan replies (parseScanReply, handleScanReply), over the host's test modules: no window, every
 // module call recorded. The input is lines, each handed over as one message; then the update

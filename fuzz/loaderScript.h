@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The input of the firmware update target: the device (ID and identity), the records of the
 // update, then one reply plan for each request the update sends. The target reads it, the seed
 // writer writes it.

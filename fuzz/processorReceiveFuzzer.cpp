@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // DEVICE_PUTXML of the processor module: replies as they come from the bus. The input is a
 // stream of lines, each handed over as the host hands over one message; then the instance
 // polls, writes its buffer, updates and saves its settings, so whatever a reply changed (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // rs485.conf, the communication module's settings file. Whatever it holds, the settings read are
 // usable (a speed the module offers, a timeout in its range), and written by the module and read
 // again they are the same.

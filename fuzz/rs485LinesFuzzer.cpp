@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // rs485's reading of the bus: bytes cut into lines (the first byte sets the chunk size the rest
 // arrives in), and each line inspected as the bus master does.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writes the seed corpora of the fuzz targets with the program's own writers: a processor's
 // session with a simulated device (the replies it gets, the bytes on the bus, every settings
 // text it saves, its requests and replies as bus master scripts), the host's files, vexa.conf

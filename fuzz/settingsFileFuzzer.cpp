@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The host's reader of project (*.vproj) and device-settings (*.vexa) files: the device and
 // vdevice elements it finds, and the text each instance of a project load is handed.
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A module's skin archive (tar of PNG images). Read twice: with the processor's whole layout,
 // and with a layout of one image per list, so that small archives reach the image decoding;
 // then the 2x images of both.

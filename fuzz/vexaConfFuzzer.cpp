@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // vexa.conf: the main window's geometry and the communication module. What the reader takes,
 // kept on the screens and written again, must read back the same.
 #include <QList>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The About window: the program's name and version, the makers' marks and a link to the
 // partner brand's web site.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The add-new-device wizard: a device or group of a chosen module at a free ID, created
 // offline. It works like any other device and goes online with its edits once a device with
 // that ID answers.

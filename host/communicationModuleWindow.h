@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The communication modules found at start: configure one, or choose it for the next start.
 #pragma once
 

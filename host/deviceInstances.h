@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Binding of the enabled modules' exports, the communication module's functions, and the
 // helpers that create and destroy device instances. Holds the module table and the device
 // table for the whole host.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The device list: one row per workspace device with its type, version, name, ID, status
 // and visibility, and the actions on the selected device.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The device and group modules found at start.
 #pragma once
 

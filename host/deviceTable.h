@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The device table: which bus ID is in use by which module, and what the workspace knows
 // about each device.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The workspace's undo and redo. Modules with the optional export DEVICE_SET_EDIT_CALLBACK hand
 // every finished edit of the user's as a step: what changed and the two settings texts that put
 // it back and do it again. The host keeps them on one QUndoStack in the order they happened,

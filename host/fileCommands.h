@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the File menu and "Clear active device settings" do: the questions, the file dialogs
 // (starting in the documents folder), the load-project dialog, the current project and
 // settings-file paths, the caption that shows the project, whether the workspace has unsaved

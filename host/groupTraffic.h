@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A group's traffic split by addressee. Each processor instance reads only the `device`
 // elements that carry its own ID (DEVICE_LOAD mode 13), so handing each one just those
 // elements, and none to a processor that no element names, gives the same result as handing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Settings the workspace holds for devices that were offline (a project loaded with data, a
 // device added offline) wait when those devices come online: their modules hold them back
 // until the user decides, in the dialog a load over online devices uses, whether the devices

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Asks what of a project to load: its layout, its data or both.
 #pragma once
 

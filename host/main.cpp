@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The host program: one main window over the workspace of device windows.
 #include <QApplication>
 #include <QDir>

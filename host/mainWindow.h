@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main window: start-up, the workspace area, the status bar, the menus and the windows
 // of the host. Its three timers drive the traffic loop, and its widgets show what the loop
 // reports.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A non-blocking information window with one text and an OK button.
 #pragma once
 

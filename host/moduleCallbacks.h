@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The functions the host hands out: the receive function (to the communication module) and
 // the signal function (to every device and group module) forward to the one running traffic
 // loop; the edit function (to the modules that report their edits) to the edit history.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The module table: every library of the module folder that describes itself as a usable
 // module, with the device types it serves, which entries are enabled and which communication
 // module was selected. Built once at start and never rebuilt.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // An online device that settings from elsewhere than the user's edit of it would change (a
 // load, a paste into a group, what the workspace held while it was offline), and how much: the
 // module's comparison of the settings with the device's own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Asks before settings that are no edit of the user's (a project, a sample, a device preset,
 // clearing a device, what the workspace held for a device while it was offline) go to devices
 // that are online: each device that would change and how, and whether to send the settings,

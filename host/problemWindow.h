@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tells the user about a bus problem and how to solve it; stays on top until hidden.
 #pragma once
 

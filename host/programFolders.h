@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where the program finds its modules and its data, in the runnable tree and installed.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The projects loaded or saved last, newest first, kept in a file of the settings folder so
 // the File menu offers them again in the next session.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The device scan on the bus: the request for one ID, the reply's fields, and what a reply
 // does to the device table and the creations the update tick still owes.
 #pragma once

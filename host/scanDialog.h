@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window that starts a scan of a chosen range of IDs.
 #pragma once
 

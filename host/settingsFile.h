@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The device-settings file (*.vexa) and the project file (*.vproj): one wrapper around the
 // device elements the modules write, reading and writing it on disk, and what the host itself
 // reads of a project: the device and vdevice elements with their ID, module and version.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A status-bar text that gives way when the bar is narrow: shortened with an ellipsis, and its
 // whole text then in its tooltip. Where there is room it shows the whole text.
 #pragma once

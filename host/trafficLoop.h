@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The host's traffic between the modules and the bus, without a window: what the poll, update
 // and scan ticks do, the routing of received messages to instances, scan replies and the
 // creations they leave for the update tick, the signals from modules and the block clipboard.

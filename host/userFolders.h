@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The folders of the program: where file dialogs start, where the configuration lives, and
 // where the program's modules and data are. Shared by the host and the firmware updater.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The host's own version and the one way module versions are written.
 #pragma once
 

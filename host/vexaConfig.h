@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // vexa.conf: the main window's geometry and the chosen communication module.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whether the workspace differs from its file. Decided by comparing texts rather than by
 // following every kind of change: the project text the workspace would save now against the
 // text as of the last save or load. An untitled workspace has no file: it differs as soon as it

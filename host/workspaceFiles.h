@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Saving and loading the workspace, without a window: a project file with every device, a
 // settings file with the active device, and loading either. The modules write and read the
 // device elements (DEVICE_SAVE, DEVICE_LOAD); this writes the wrapper, rebuilds the workspace

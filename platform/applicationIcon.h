@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The icon of vexa's windows, as desktops show it in task bars and title bars.
 #pragma once
 

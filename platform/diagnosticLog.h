@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The diagnostic log: every message-box text and every debug text as one line "KIND: text".
 // VEXA_LOG unset: nowhere; "-": standard error; anything else: appended to that file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Message boxes and file dialogs behind one interface. Every text shown is also written to the
 // diagnostic log. Tests install an answerer that replies instead of a modal window.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // VEXA_EXIT_AFTER_FIRST_PAINT=1 ends the program as soon as its main window has been painted
 // for the first time: bench/run.sh times the cold start of vexa this way, and of a bare Qt main
 // window with the same hook, so both end at the same point.

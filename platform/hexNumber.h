@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading hexadecimal numbers from texts that come from outside (bus, files, scripts): the one
 // reader, so that every caller applies the same length and overflow rules; and the digits the
 // writers use.

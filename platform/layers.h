@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The drawn-window layer service: an image control holding a collection of positioned bitmap
 // layers that are painted over its background and receive the mouse. Bitmaps are 32-bit ARGB
 // (QImage, premultiplied). Positions are floating point; a layer's bitmap is drawn into its

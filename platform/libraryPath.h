@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The file of the loaded library (or program) that holds a given code address, so that a
 // module can find the folder it was loaded from.
 #pragma once

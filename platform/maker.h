@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The maker's identity: one home for the names and the address every program shows or files
 // its settings under (the host, the communication module, the firmware updater, the controls).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The clock that times requests, polls and blinking. It counts seconds from a monotonic
 // source, so it never runs backwards (a local wall clock jumps back when daylight saving
 // ends, and busy request IDs would then block a device for an hour). Tests inject their own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The platform layer is one shared library used by the host, every module and the tools, so
 // that its process-wide state (diagnostic log, dialog answerer, clock) exists once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The version of our programs and how they read their command lines: the same --help, --version
 // and refusal of what they do not know in every one of them, before a display, a bus or a
 // settings folder is needed.

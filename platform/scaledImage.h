@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A skin image at its own size (1x) with, where the skin has one, its twin of twice the width
 // and height (2x) for screens scaled to 150 % or more. The twin stays PNG data until a screen
 // first needs it, so a 1x screen never spends memory on it; copies share one decoded twin.

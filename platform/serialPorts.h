@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The serial ports of this machine as the settings and the automatic choice see them. USB
 // adapters get a new number (ttyUSB0, ttyUSB1, ...) in the order they are plugged in, so a
 // port is named by its stable link in /dev/serial/by-id where it has one.

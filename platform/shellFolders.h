@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The per-user shell folders. On Linux: documents = the user's documents location,
 // application data = the user's configuration location (~/.config).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The user's language for every program: our own texts (translations/vexa_*.ts, built into
 // this library) and Qt's dialogs. Modules need nothing of their own: QCoreApplication::translate
 // looks in the translators the program installed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Files the user can point the programs at (projects, settings files, firmware packages, skins,
 // the configuration files, the log): opened only when they are regular files, never waiting
 // for the writer of a FIFO, never reading a device without end.

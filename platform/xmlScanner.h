@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A pull scanner over XML text in memory. Message texts are fragments with several top-level
 // elements, so it is tolerant: it stops at the first malformed part and everything reported
 // before that point stands. It never reads outside its own copy of the text.

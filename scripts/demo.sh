@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds vexa and starts it on a simulated bus: znsim with a few processors on a
 # pseudo-terminal, and vexa connected to it through the rs485 module. Without a display it
 # runs under Xvfb. Arguments go to vexa.

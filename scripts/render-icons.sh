@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Renders packaging/vexa.svg again to each PNG icon beside it (icons/vexa-SIZE.png). The PNGs are
 # kept in the repository: Qt reads SVG only with its SVG module, which the programs do without,
 # so the icon built into them and the icon theme's fixed sizes are PNG. Run this after changing

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs every system package the build, the tests and the demo need (idempotent).
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config

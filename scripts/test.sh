@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds everything and runs the whole test suite, then the sanitizer build of the tests and the
 # fuzz targets. Each step says how long the run has taken so far.
 set -euo pipefail
@@ -15,9 +16,10 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEAS
 cmake --build build -j "$jobs"
 step "normal tests"
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
-# The sanitizer and fuzz builds compile each folder's sources as one unit: they are built once per
-# run, and that halves their time; the normal build above keeps one unit per file, so a source
-# that compiles only beside another still fails there.
+# The sanitizer and fuzz builds compile several sources of a target as one unit (a unity build):
+# they are built from scratch in every run, where that saves much of the compiler's start-up and
+# header parsing. The normal build above keeps one unit per file, so a source that compiles only
+# beside another still fails there.
 step "sanitizer build"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
   -DVEXA_SANITIZE=ON -DVEXA_BENCHMARKS=OFF -DCMAKE_UNITY_BUILD=ON

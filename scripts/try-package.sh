@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds the Debian package, installs it with apt-get into a clean Debian 12 made by debootstrap,
 # and starts vexa there offscreen on znsim from the same package: what a user gets from
 # "apt-get install ./vexa_*.deb" on a fresh system. Needs root (chroot and mounts) and Debian's

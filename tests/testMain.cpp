@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test entry for every test executable: one QApplication (offscreen) for widget tests.
 #include <gtest/gtest.h>
 

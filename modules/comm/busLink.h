@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The way to the bus: a serial port (USB-to-RS-485 adapter, 8N1) or a TCP connection to an
 // Ethernet-to-RS-485 gateway. It reopens by itself after the adapter was unplugged or the
 // gateway went away, follows an adapter that comes back under another number through its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The half-duplex bus master: one request on the wire at a time, the next after its reply or
 // after its wait has ended; no reply is awaited for the broadcast ID. Replies reach the host one
 // element per call.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // USB serial adapters hold received bytes for up to their latency timer (16 ms by default on
 // FTDI chips) before passing them on, which caps the request rate at about 60 a second.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Cuts the byte stream from the bus into lines (LF, with an optional CR before it). A line
 // starts at `<`: bytes before it are what transceivers and noise leave on a line (0x00, 0xFF,
 // a lone CR or LF) and are skipped, and a `<` after a byte that no message holds starts the

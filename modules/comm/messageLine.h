@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One bus message is one XML element on one line. These helpers look at a line without
 // trusting it: they never read outside it and report what they could not make sense of.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Which instances may send while the bus is behind. The host asks whether the bus takes traffic
 // once per instance on every poll tick, always in the same order, and the instances first in
 // that order would fill every gap the wire makes: the others would never send at all. So once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The communication module as the host sees it: settings, the link to the bus and the bus
 // master, the clock and timer that drive the master, and the short status text.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The exports of the communication module. Nothing may throw across this boundary.
 #include <QCoreApplication>
 

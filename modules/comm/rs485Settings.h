@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The module's own settings: port, bus speed, reply timeout and who switches the transceiver,
 // kept in "rs485.conf" in the settings folder. VEXA_RS485_PORT (a device path or
 // tcp://host:port) overrides the port.

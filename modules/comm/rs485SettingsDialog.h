@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The settings dialog of the module: the port (serial adapters, FTDI first, by their stable
 // names, with a refresh; or a network gateway), the bus speed, the reply timeout and who
 // switches the transceiver's direction.

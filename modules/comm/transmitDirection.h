@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Who switches the RS-485 transceiver between sending and receiving. Most USB adapters do it
 // themselves; transceivers whose driver-enable pin hangs on RTS need RTS raised while sending,
 // which the kernel's RS-485 mode does where the serial driver offers it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Decimal numbers as the settings texts and the value boxes show them: rounding to a precision
 // and a number of decimals, the text form of the settings texts, and reading numbers from them.
 // Settings texts always write "." and read "." or ",", so a text is read the same everywhere

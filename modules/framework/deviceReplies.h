@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Decoding of the short replies a processor sends about itself (identity, protection,
 // temperatures, load, operating time) and of its channel-name reply. Replies are untrusted:
 // a byte the device did not send reads as 0, and a reply without data decodes to nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The table of device instances of a module: 256 slots, creation in the lowest empty slot,
 // lookup by device ID in slot order (the lowest slot wins when two share an ID).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Names as a device keeps them: one byte a character in its own 8-bit character set, Latin-1.
 // Device and channel names cross the bus, the settings texts and the module boundary in it;
 // windows hold them as QString. A character the device cannot hold (beyond Latin-1, or a control

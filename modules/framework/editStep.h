@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One step of a user's edit as two settings texts: what DEVICE_LOAD puts back (undo) and
 // what it does again (redo), each holding only the elements that changed, as group traffic
 // does, and a short name of what changed ("gain Out 1"). Computed from two whole settings

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the exports of every device and group module share: result codes, no exception across
 // the boundary, lookup of the instance by device ID, and the module's own folder.
 #pragma once

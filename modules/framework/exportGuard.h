@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // No exception crosses a module's boundary: every module's exports run through guarded(). Kept
 // apart from exportFrame.h, which adds what only device and group modules have.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What each DEVICE_SAVE code and DEVICE_LOAD mode asks of a settings text, the same for the
 // processor and the group modules.
 #pragma once

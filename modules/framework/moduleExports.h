@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The export tables of a loaded module, looked up by their boundary names: one place for the
 // host and for every test or benchmark that drives a module as the host does.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The module interface shared by the host and every module library: records, export
 // signatures, signal codes and load/save modes. Everything that crosses a library boundary
 // is declared here and nowhere else.

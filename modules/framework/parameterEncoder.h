@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The parameter encoder: the one place where a block's display value becomes the payload of
 // a device command, the inverse rules used on read-back, and two small display conversions.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Decoding of the two 253-byte read-back blocks (one per channel) into the values of every
 // processing block, the device name and the current preset.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Request IDs of one device instance: which IDs await an answer, handing out IDs for
 // parameter records, and letting lost answers expire so that sending can go on.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The precision and decimals of the values that the settings texts of the processor and the
 // group modules (and the group's remote-send texts) write.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The reading side of the settings texts that every device and group module shares: the text is
 // walked element by element and each element's attributes are read at its own tag (never at
 // the character data after it, which after an end tag belongs to no element), nesting is

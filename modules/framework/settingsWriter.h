@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The writer of a device's settings text (DEVICE_SAVE), one per module, shared by its instances:
 // lines ending in CR LF, two blanks of indentation per level, attributes as name, blank, "=",
 // blank and the value in double quotes, flags "1" or "0", integers in decimal, decimal values

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The skin of a module: window backgrounds, control images, LED bar images and the bitmap
 // font, read once from the module's tar archive of PNG images into four lists. Each image
 // NAME.png may have NAME@2x.png of twice its width and height beside it, for screens scaled to

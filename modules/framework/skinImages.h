@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The image names of the skin archives and their places in the four bitmap lists. The
 // module's skin loader and the build-time skin generator both read them from here.
 #pragma once

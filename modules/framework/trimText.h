@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Blank trimming as names and texts from the device need it: blanks, line breaks and other
 // control characters are removed at both ends.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The user's edits of a module's instances as steps the host can undo and redo.
 //
 // An instance keeps the settings text it had after its last step (its base). Whatever changes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The host's scroll position of the workspace (PLUGIN_SET_VIEW), module-wide.
 //
 // Block windows are children of the host's scrolled workspace area, so their Qt positions are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The message dialect of one device instance: the queue of outgoing records, their text as
 // `set` elements, the records built here (requests, names, standby), and the parser of
 // received `set` elements.

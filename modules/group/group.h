@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One group in the workspace: its control channels (the controls block), the N-channel
 // equaliser and filter graph, the preset selector and the remote sends with their window. A
 // group never talks to the bus: its poll writes what changed as settings text addressed to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main window of a group: one gain fader, gain box, mute button and name per control
 // channel, links between neighbouring controls, the group equaliser's switch and the switches
 // that open the equaliser, graph, presets and remote-sends windows. Linked faders move together

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The exports of a group module. This file is built once per group module; VEXA_GROUP_MODEL
 // names the module's constants (kOctalink or kDuolink).
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What tells the two group modules apart: the number of control channels, their names, the
 // sizes of the remote-sends window and where the controls window places its controls. Both
 // modules are built from the same code, each with its own model.

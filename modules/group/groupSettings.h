@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The group's settings text (DEVICE_SAVE, DEVICE_LOAD): the `vdevice` element with the control
 // names, the controls and their links, the equaliser's N x 10 bands, the graph and presets
 // windows, the preset and the remote sends (`config`), and the block copies 110 and 115. One

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The blocks' sections of the group's remote-send text: each block that drives the receiving
 // processors says whether it has something for them, writes its section for one processor
 // (for the control and output pairs that send to it) and clears what went out. The group keeps

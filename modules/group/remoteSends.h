@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The remote sends of a group: which output channel (1, 2) of which processor (ID 1 to 254)
 // each control channel drives. At most 64 are set at once, whoever sets them.
 #pragma once

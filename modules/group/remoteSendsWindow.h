@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The "remote sends" window: one page per control channel with a grid of the 254 device IDs,
 // each row the device's name, its ID and a cell per output channel that a double click or the
 // space key switches on and off. It shows and edits the group's RemoteSends table directly, so

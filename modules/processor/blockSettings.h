@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The blocks' parts of the settings text: channel names, channel controls, routing, the four
 // channel blocks, the filter graph's placement, the status block and the presets line. Each
 // writes its element and reads and applies its own section (see SettingsPart).

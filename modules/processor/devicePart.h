@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How a block takes part in the processor's traffic with its device: each block has one
 // DevicePart that owns the block and its window button and switch on the channel controls,
 // queues the records of what changed in the order the device expects them, clears what went

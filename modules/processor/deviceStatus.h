@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a processor reports about itself and its two amplifier channels: identity, protection,
 // temperatures, load, operating time and standby, the timers that ask for them, and whether
 // the device is online; the test-signal generator and the window with its status and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the processor module says about itself: its description and the device classes it
 // serves.
 #pragma once

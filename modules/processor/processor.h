@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One processor on the bus as the module sees it: its ID and name, its blocks' device parts in
 // the order the device takes their records, its message queue and reply parser, request IDs,
 // read-back decoder and timers. Its poll decides what goes to the device; replies come back to

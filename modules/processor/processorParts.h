@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The processor's device parts, one per block (see DevicePart): the channel controls, the four
 // channel blocks (equaliser, dynamics, crossover, delay), routing, presets, the device status with
 // its generator, and the filter graph.

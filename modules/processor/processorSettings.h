@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The processor's settings text (DEVICE_SAVE, DEVICE_LOAD): one writer and one reader for the
 // whole module, used by every instance from the start to the end of one call. The text is the
 // `device` element with the elements of the instance's blocks in their order; each block's

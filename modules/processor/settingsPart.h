@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How a block takes part in the processor's settings text: each block has one SettingsPart
 // that writes its element, reads the elements of its section into LoadedSettings, and applies
 // what one DEVICE_LOAD collected. ProcessorSettings drives the parts in their order; a block

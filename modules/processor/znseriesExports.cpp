@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The exports of the processor module: its description, device classes, skin, and the table
 // of device instances that the host drives by device ID.
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The common base of the processing blocks: channels with names, the active channel and the
 // links between neighbouring channels, the caption, the floating window with its position and
 // popup menu, and the events through which the device model drives and observes the block.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The block window: an image control with the layers, a 19-pixel title bar whose fold and
 // close buttons the skin draws at its right end, dragging inside the fixed 3200 x 2400
 // workspace, a context-menu event and renaming by double-click on the title bar.

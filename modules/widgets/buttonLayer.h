@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The push button: pressed look while held, a click on release.
 #pragma once
 

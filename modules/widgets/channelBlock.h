@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the blocks with one record per channel and a switch on the owner's controls share
 // (equaliser, dynamics, delay, crossover): the records, the block switch, the changed marks
 // that tell the device what to send, and the ways records come in (a paste into the affected

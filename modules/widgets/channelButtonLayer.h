@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The channel button: an on/off button with a short name drawn in the bitmap font, centred
 // around x = 33.
 #pragma once

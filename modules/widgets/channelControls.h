@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main window of one processor: both output channels with fader, gain box, mute and
 // invert, the channel names, two level meters, the link, four block switches, eight buttons
 // that open the other block windows and the status lamp. It owns the device's channel names.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The common base of the drawn controls: a bitmap layer with change, lock and release events.
 #pragma once
 

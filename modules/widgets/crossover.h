@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The crossover: one high-pass and one low-pass filter per channel, each with its frequency and
 // on flag (the slopes are fixed in the device). Edits apply to the affected channels and mark
 // what is to be sent and that the response graph must be drawn again; the device sends the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The signal delay: one delay time per channel with its on flag, entered as time or as the
 // distance sound travels in that time. Edits apply to the affected channels and mark what is
 // to be sent; the device sends the effective records, in which a switched-off block or channel

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The level processing of the outputs: limiter and compressor with ratio, attack and release,
 // a post gain and a noise gate, per channel, with the transfer curve of each channel drawn in a
 // level graph. Edits apply to the affected channels and mark the groups to be sent; the device

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // An equaliser band and an equaliser channel, as the equaliser keeps them and as they travel
 // to the filter graph, to the device, to and from settings texts and the block clipboard;
 // the ranges and defaults every band obeys.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The parametric equaliser: ten peaking bands per channel, each with frequency, gain and Q,
 // one on flag per channel and the block's EQ switch. Edits apply to the affected channels
 // and mark what is to be sent and drawn; the device sends and the graph draws the effective

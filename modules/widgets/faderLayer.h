@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The fader: a knob bitmap that slides vertically between TopY and BottomY, linear or on the
 // volume curve ("vol").
 #pragma once

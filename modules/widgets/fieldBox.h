@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the value and name boxes share: text arrives only through their own typing rules (keys,
 // and a middle-click paste taken as typed; no context menu, drops or input methods); the
 // selection of a text field that holds a value (the click or Tab that enters the box selects the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The filter-graph block: its own copy of each channel's equaliser bands and crossover
 // filters, and a window with the frequency-response graph of every channel. The owner feeds
 // the copies (also while the window is closed); curves are computed only while it is open.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The equaliser's `filter` line of the settings texts, written and read the same way by the
 // processor, the group and the group's remote-send text:
 //   <filter channel = "C" nr = "B" gain = "G" freq = "F" q = "Q" on = "O"/>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The combined magnitude response of one channel's filters as the filter graph draws it: ten
 // peaking bands and the crossover's fourth-order high-pass and low-pass.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Text drawn from the skin's bitmap font: glyph images hold the characters 33..126 in cells
 // 20 pixels apart starting at (6, 6); text advances 7 pixels per character.
 #pragma once

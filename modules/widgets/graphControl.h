@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The drawn graph: a white image with a grid layer and one curve layer per channel, in one of
 // two modes: frequency response (10 Hz to 20 kHz, -12 to +12 dB) or level (-90 to +24 dB on
 // both axes, the transfer curve of the dynamics). It shows what it is given and takes no mouse.

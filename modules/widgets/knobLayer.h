@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The knob: turned by dragging (one pixel is one degree, right or up raises the value) over
 // 265 degrees, with a linear, volume or frequency curve. It is always drawn at its value, but
 // while the user holds it: then it stays under the pointer and values set from outside wait.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The caption: anti-aliased text on a 200 x 17 bitmap, grey or highlighted orange. It does
 // not take the mouse.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The LED bar: one image per number of lit segments. A meter: clicks reach the window below.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The name box: letters, digits, blank and minus, up to MaxLength characters while typing.
 #pragma once
 

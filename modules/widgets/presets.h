@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The presets block: the preset last recalled or stored with its name, the names of all 100
 // presets as the device tells them one by one, and the load and save windows. Recall, store
 // and name requests wait in the block until the owner's poll sends them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The input routing: each output channel fed from input 1 and input 2, each with its own gain,
 // on state and polarity. The window edits the selected output only; there is no link, no
 // block switch, and "reset" is its only menu entry.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The three-state lamp: shows one of three bitmaps; a completed left click raises onClick. A
 // lamp without onClick only shows its state: clicks reach the window below.
 #pragma once

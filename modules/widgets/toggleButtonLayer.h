@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The on/off button: a left press flips the state when the button is clickable.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The numeric value box: its own range, step rule and unit-dependent display, a typed-text
 // parser in which "k" means thousands (1k5 is 1500) where the range reaches a thousand, wheel and
 // Page Up/Down stepping. A typed text that cannot be read is refused: the box shows its value

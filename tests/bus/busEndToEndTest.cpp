@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The whole system on a simulated bus: znsim with processors on a pseudo-terminal, the host
 // with the real modules of the build (rs485, znseries, ...) running its own timers.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Lines and elements from the bus, taken apart without trusting them.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The bus master on a clock of the test's own, against a fake device: every request, reply
 // and wait happens at a time the test chooses, so nothing depends on how fast the machine is.
 #include <gtest/gtest.h>

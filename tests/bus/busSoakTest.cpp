@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Eight processors on a faulty line, for a while: znsim loses 10% of the replies, sends 5% so
 // late that they meet the master's next request, garbles 5% and puts stray bytes before 5%,
 // behind an adapter with a 1 ms latency timer; halfway the cable is pulled and plugged in

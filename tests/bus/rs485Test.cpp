@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The communication module as the host loads it, talking to znsim over a pseudo-terminal
 // and over TCP.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The simulated devices answer as the instances expect; checked without any input or output.
 #include <gtest/gtest.h>
 

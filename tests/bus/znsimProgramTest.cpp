@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The znsim program itself: its command line and the firmware-loader mode on a pty.
 #include <gtest/gtest.h>
 

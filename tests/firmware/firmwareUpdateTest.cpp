@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The firmware update without any window, against a simulated loader on a pseudo-terminal.
 #include <gtest/gtest.h>
 

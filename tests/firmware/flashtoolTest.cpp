@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The updater's windows driven offscreen against a simulated loader on a pseudo-terminal.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the simulated loader holds after an update, checked against the package.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Firmware packages for tests: a header record and records that write and read back data
 // with every byte value the framing has to stuff.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The programs as a user starts them: flashtool offscreen against the simulated loader,
 // portprep on this system.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A simulated firmware loader behind a pseudo-terminal: the updater opens slavePath() as its
 // serial port. Optionally holds replies back for the wire time of a baud rate.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Decimal numbers of the settings texts: the written form with its precision, decimals and
 // exponent rule, always with "."; reading with "." or "," and refusing everything else.
 #include <gtest/gtest.h>

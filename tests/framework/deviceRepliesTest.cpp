@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The reply decoders on their own: untrusted lengths and bytes.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Names in the device's own character set: Latin-1 bytes on the bus, in settings texts and at
 // the module boundary, the same letters in every window.
 #include <gtest/gtest.h>

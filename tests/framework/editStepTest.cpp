@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The step between two settings texts of one instance: which lines its undo and redo texts
 // hold, and what the step is called.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The settings-text writer and reader that every device and group module shares: the line and
 // attribute form, escaping, the limits; attributes read at each element's own tag, nesting,
 // the device selection of multi-device texts and the refusal of unreadable values.

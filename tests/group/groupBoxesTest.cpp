@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every value box of both group modules' windows, typed into as the user does: a text that
 // cannot be read adds nothing to the remote-send text for the receiving processors.
 #include <QTest>

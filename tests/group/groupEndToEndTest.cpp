@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A group end to end: znsim with processors 1 and 2 on a pseudo-terminal, the host with the real
 // rs485, znseries and octalink modules. The group is added with Ctrl+G, its remote sends are
 // switched in its sends window, and what the user does on the group reaches both simulated

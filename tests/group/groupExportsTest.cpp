@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Both group modules as the host loads them: their description, their exports and an
 // instance driven through them only.
 #include <gtest/gtest.h>

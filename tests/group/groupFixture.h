@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A group instance of either model with its module's real skin in a workspace widget, and the
 // signalsSent it sends.
 #pragma once

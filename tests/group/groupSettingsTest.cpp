@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The group's settings text: what it writes unplaced and placed, the modes of a load, the
 // pastes, the sends with their limit, and texts that cannot be loaded.
 #include <gtest/gtest.h>

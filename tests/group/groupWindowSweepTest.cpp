@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every window of both group models with their real skins, swept layer by layer: clicks that
 // show no box and let passive elements through to their window, fader caps inside their slots.
 #include "groupFixture.h"

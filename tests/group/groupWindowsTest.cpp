@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The group's windows with the real skins, driven as the user drives them: the controls window
 // with its linked faders, gain boxes, mutes, names and window switches; the presets; the
 // remote-sends window with its limit and the host's device list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The remote sends and the text a group's poll writes for the processors they address.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // vexa.conf: reading, writing byte for byte, and keeping the window on the screen.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The device list window: on its own over the device instances, driven offscreen, and in the
 // main window with the status bar's way to it.
 #include <gtest/gtest.h>

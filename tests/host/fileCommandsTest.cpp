@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The File menu, "Clear active device settings" and the project named on the command line,
 // through the main window: questions, file dialogs, the load-project dialog, captions and the
 // current paths.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Projects, settings files and offline devices end to end: znsim on a pseudo-terminal, the host
 // with the real modules of the build (rs485, znseries) running its own timers, the processors'
 // windows typed into, and the simulated devices' values read through znsim's control channel.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A group's traffic split by addressee: each processor gets what it would read of the whole
 // text, and a text that a processor would refuse goes whole to all of them.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The real program, started offscreen from a folder of its own.
 #include <gtest/gtest.h>
 

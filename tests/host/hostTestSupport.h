@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Helpers for host tests: a program folder with a chosen set of test modules, a recorder of
 // message boxes, and a main window whose ticks the test drives.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Module discovery: the folder search, the version rules, initialisation, device support and
 // the choice of the communication module.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The recent projects file: written by us, but read as any file from outside.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Start-up of the main window: folders, configuration, binding, the first poll tick and its
 // failure reports, and closing.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One source for every test module; the build gives each copy its kind, name, version,
 // PLUGIN_INIT result, device support and missing exports. Every call is recorded.
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Shared by the test executables and every test module library: the calls the modules
 // received, in order, and what the modules answer. One instance per process.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The traffic loop on its own: the test modules bound as the host binds them, the module
 // callbacks pointed at the loop, its events recorded, and no main window.
 #include <gtest/gtest.h>

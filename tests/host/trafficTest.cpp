@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The poll, update and scan ticks, the receive function and the signal function, driven
 // directly with scripted test modules.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Project and settings files on their own: the test modules bound as the host binds them, what
 // DEVICE_SAVE returns scripted and what DEVICE_LOAD receives recorded, files in a temporary
 // folder, no window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The workspace windows driven offscreen: the menus, the add-new-device wizard with devices
 // added offline, the module windows, About and the manual.
 #include <gtest/gtest.h>

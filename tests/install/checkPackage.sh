@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds the Debian package of a build tree and checks what it would install: the programs, the
 # platform library, every module and skin of the runnable tree, the manual pages, copyright and
 # changelog, the desktop files, icons, file types and the adapter rule, nothing else; the Debian

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Starts vexa and flashtool of the runnable tree on an X display of its own (Xvfb) and checks
 # that their main windows carry an icon (_NET_WM_ICON), which X11 task bars show; without one
 # they show a generic icon.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /* Libraries that are not modules, for a module folder: one that loads and exports only its own
    function, and one that refers to a symbol nothing defines, so that it cannot be loaded. */
 #ifdef FOREIGN_UNRESOLVED

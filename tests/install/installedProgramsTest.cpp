@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The programs as cmake --install lays them out: they find their platform library, modules,
 // skins and data in the installed tree, and bad surroundings give clear messages.
 #include <gtest/gtest.h>

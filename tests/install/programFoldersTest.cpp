@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where the program finds its modules and data: the runnable tree keeps the program-folder
 // layout, an installed program looks beside its bin/ folder.
 #include <gtest/gtest.h>

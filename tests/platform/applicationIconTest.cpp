@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The windows' icon: the desktop's installed icon when there is one, else the one built in.
 #include <gtest/gtest.h>
 

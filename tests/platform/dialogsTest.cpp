@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The real message box, shown offscreen and closed by the test from inside its own event loop.
 #include <gtest/gtest.h>
 

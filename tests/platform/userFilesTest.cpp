@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every reader of a file the user can point the programs at, given a FIFO and /dev/zero: none
 // may wait for a writer that never comes or read without end. Each read runs in a child
 // process, so a read that blocks or never ends fails this test instead of taking it along.

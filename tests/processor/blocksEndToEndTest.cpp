@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Routing and presets end to end: znsim with a processor, the host with the real modules, the
 // routing window, the presets window and its load and save windows driven with mouse and keys.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The channel-controls window driven with the mouse and keyboard: faders and linked dragging,
 // gain boxes, mute, names, meters, window buttons.
 #include <QTest>

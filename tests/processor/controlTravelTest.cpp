@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every knob and fader of every processor window, as a user meets them (see controlTravel.h).
 #include <gtest/gtest.h>
 

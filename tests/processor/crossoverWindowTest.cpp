@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The crossover block with the real skin: the layout, a frequency edit switching its filter on
 // in the affected channels, the on buttons, the effective records with the block switch off,
 // sync through the popup menu, and values from outside limited to the ranges.

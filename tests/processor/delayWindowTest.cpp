@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The delay block with the real skin: time and distance linked at the speed of sound, the
 // knob, the on switch, the effective records, reset and sync through the popup menu, and
 // values from outside limited to the ranges.

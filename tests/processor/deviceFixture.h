@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One processor instance with the module's real skin, a clock the test moves, the sent it
 // sends, and replies as the device writes them.
 #pragma once

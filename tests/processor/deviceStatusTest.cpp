@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The device status on its own: the online state machine, the replies and their texts, the
 // conditions, and standby with its hold time.
 #include <QLocale>

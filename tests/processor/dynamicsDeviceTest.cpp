@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The dynamics inside a processor instance: what a read-back brings, the exact records a poll
 // sends and where in the poll, the block switch sending neutral values, and the window,
 // copy and paste through the controls and the host's signals.

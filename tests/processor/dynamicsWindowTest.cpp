@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The dynamics block with the real skin: the eight knobs and boxes with their ranges, the two
 // switches, the effective records, the transfer curve in the level graph, reset and sync
 // through the popup menu, and values from outside limited to the ranges.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The equaliser and the filter graph inside a processor instance: the bands a read-back brings,
 // the exact band records a poll sends and in which order, the EQ switch sent as flat bands and
 // back, the graph fed on the update tick, and the windows, copy and paste through the host.

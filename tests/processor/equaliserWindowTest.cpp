@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The equaliser and filter-graph windows with the real skin, driven with mouse and keyboard:
 // where the controls sit, a fader drag, typed and stepped values, the channel buttons, the on
 // switch, the popup menu and its question, closing and reopening.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The value and name boxes of a processor's windows end to end, typed into through the focus as
 // the keyboard reaches them: znsim on a pseudo-terminal, the host's real main window with the
 // real modules. A typo never reaches the device, the menus' shortcuts never take the editing keys

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The presets block inside a processor instance: names learnt one per reply (a lost reply asked
 // once more), name replies of any shape, the load and save windows and what their OK sends.
 #include <QAbstractItemView>

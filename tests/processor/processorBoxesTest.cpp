@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every value box of every window of a processor, typed into as the user does: a text that
 // cannot be read puts no record into the protocol's queue.
 #include <QTest>

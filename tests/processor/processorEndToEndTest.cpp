@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A processor on the simulated bus, end to end: znsim on a pseudo-terminal, the host with the
 // real rs485 and znseries modules, the channel-controls and equaliser windows driven with mouse
 // and keyboard, and the simulated device's own parameters read back through znsim's control

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The processor's settings text: what DEVICE_SAVE writes for every code, what DEVICE_LOAD
 // takes in every mode and in which order, the slot rule, copy and paste, and texts from
 // elsewhere that must be refused whole or read safely.

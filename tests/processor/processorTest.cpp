@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Inside one processor instance: what its polls queue and in which order, what survives the
 // pre-send step, replies applied to the blocks, status sent and the windows.
 #include <QAction>

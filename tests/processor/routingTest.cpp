@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The routing block inside a processor instance: its defaults, the two records of each changed
 // output, reset, the read-back, the input meters from meter replies of any length, and its
 // window driven with the mouse and keyboard.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The processor's windows on a screen scaled to 150 % or more: the layers draw the skin's 2x
 // images, pixel for pixel, at the 1x images' logical places; a skin without 2x images draws as
 // before. The window is rendered into an image of device pixel ratio 2, as a grab on such a

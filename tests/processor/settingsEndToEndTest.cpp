@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Settings texts end to end: znsim with processors 1 and 2 on a pseudo-terminal, the host with
 // the real rs485 and znseries modules and a scripted group module (the host's test module
 // octalink), so that the host's own clipboard and its routing of group traffic carry the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The status window and the generator inside a processor instance: generator records sent by
 // the poll (switching off silences only the running channels), the frequency box's rule, the
 // blinking sign, the standby button and the two views of the window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Undo and redo end to end: znsim on a pseudo-terminal, the host's real main window with the real
 // modules, edits made with the keyboard and the mouse, Ctrl+Z and Ctrl+Shift+Z pressed where the
 // focus is. Each step puts the device back (or forward) in one go, and a step that no longer has

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every window of a processor with the real skin, swept layer by layer: clicks that show no box
 // and let passive elements through to their window, fader caps inside their slots.
 #include "deviceFixture.h"

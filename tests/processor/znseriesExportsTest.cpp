@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The processor module as the host sees it: loaded from the plugin folder, driven through its
 // exports only.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every knob and fader of an open block window, met as a user meets them: drawn where its value
 // is when the window opens and after values set through the control itself (its minimum, 0
 // where 0 is in range, the middle, its maximum), and eight one-pixel drags, the block taking

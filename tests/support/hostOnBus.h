@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The host program as a user runs it, on a simulated bus: znsim on a pseudo-terminal, a host
 // with the build's modules (or a program folder of the test's own) in a settings home of its
 // own, its message boxes answered with OK. One per test suite or test.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Runs znsim for a test: starts it, reads where the bus is, and talks to it over its
 // standard input (one command, one answer line).
 #pragma once

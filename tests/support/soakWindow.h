@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A processor's channel-controls window as the soaks drive it (tests/bus/busSoakTest.cpp,
 // bench/workspaceSoak.cpp): what a user types and clicks there, and what it shows against what
 // the simulated device holds.

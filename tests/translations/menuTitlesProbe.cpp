@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Preloaded into a program under test (LD_PRELOAD): once a main window is first painted, it
 // prints the titles of the window's menus, one a line, and ends the program. So a test reads
 // the menus of the real program as a user starts it, without a hook in the program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The German translation: every text the sources mark has a finished translation that keeps
 // its placeholders and mnemonics, and the programs speak the language the system names.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The block base: links and affected channels for 2 and N channels, captions and selection,
 // channel buttons, window lifecycle and position, popup menu and its questions.
 #include <gtest/gtest.h>

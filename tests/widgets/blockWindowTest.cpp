@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The block window: title bar buttons, activation order, dragging inside the workspace,
 // Alt-drag, renaming by double-click.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The drawn controls: knob and fader curves, button rules, bitmap-font placement, passive
 // layers, unbound handlers.
 #include <gtest/gtest.h>

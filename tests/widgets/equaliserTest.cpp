@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The equaliser block without its window: which channels an edit reaches, what it marks to be
 // sent and drawn, the effective data, the questions of flat, reset and sync, paste and
 // read-back records with values from outside, and N channels as the group modules use it.

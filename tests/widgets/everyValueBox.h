@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The check that every window with value boxes goes through, typed into as the user does (a
 // click into the box, the keys, Enter), for the processor's and the groups' windows.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The response curve against closed forms that do not share its formula, values from outside
 // that must never reach the curve as infinities or NaN, the graph control's grid, curve passes
 // and layers, and the filter-graph block with its window closed and open.

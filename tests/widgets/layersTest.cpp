@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The layer service: clipping, blending, rotation about the centre, mouse routing.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Message boxes answered unseen while it lives, and what they asked.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Synthetic skin bitmaps and input helpers for the widget tests.
 #pragma once
 

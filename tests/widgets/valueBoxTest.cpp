@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Value box and name box: formats, parser, steps, keyboard, mouse, wheel and focus rules, and the
 // refusal of text that cannot be read. These run under the C locale and under a decimal-comma
 // locale.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Checks run over every layer of a block window with the real skin, shared by the processor's
 // and the groups' window tests:
 // - no click may show a message box or log that a block left a handler unbound, and a click on

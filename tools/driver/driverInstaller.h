@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // portprep: gets the USB-to-RS-485 adapter's driver ready. On Windows it starts FTDI's driver
 // installer for the system's processor architecture; on Linux, where the driver is part of the
 // kernel, it reports whether the driver is there, whether the package's adapter rule is

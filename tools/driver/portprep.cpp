@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // portprep: prepares the adapter's driver; see driverInstaller.h.
 #include <QCoreApplication>
 #include <cstdlib>

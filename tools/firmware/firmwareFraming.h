@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Framing of the firmware loader's bus protocol: requests start with 0xF0 and carry a stuffed
 // body; replies are a stuffed body ended by 0xF0 whose last byte is the answering device's ID.
 #pragma once

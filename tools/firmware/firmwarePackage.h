@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A firmware package ("*.fwpak"): 133-byte records, each a write and a read-back command with
 // arguments and up to 128 data bytes. Record 0 doubles as the header.
 #pragma once

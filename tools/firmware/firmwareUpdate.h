@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The firmware update without its windows: the connection check, and the update that writes a
 // package record by record with read-back, retries and the estimate of the time left. Calls
 // block in nested event processing until their reply, timeout or end; results arrive as

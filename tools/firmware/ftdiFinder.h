@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Finds the ports of FTDI USB serial adapters (USB vendor 0403) and proposes one.
 // Port names are the system's own: "COM5" on Windows, device paths such as "/dev/ttyUSB0" on
 // Linux. Adapter entries are texts that end in the port name in parentheses, as Windows writes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The port through which the firmware update talks to a device's loader: the adapter's serial
 // port in use (SerialPort); a scripted loader where the update is driven without hardware.
 #pragma once

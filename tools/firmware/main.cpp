@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // flashtool: writes a firmware package into one device on the bus.
 #include <QApplication>
 #include <QDir>

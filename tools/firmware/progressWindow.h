@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The progress window of a running update: a bar, the share done and an estimate of the time
 // left. Closing it asks the update to stop.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The adapter's serial port with the loader's fixed settings: 19200 baud, 8N1, no flow control,
 // DTR on. RTS is raised around every write, which switches a half-duplex adapter to sending.
 #pragma once

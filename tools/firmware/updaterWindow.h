@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The firmware updater's main window: port and device choice, the connection state, package
 // loading, and the progress window and messages of an update that FirmwareUpdate runs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The control gallery: one block window holding one of every control of the processor skin,
 // for visual review. With --screenshot it renders offscreen and writes PNG files instead of
 // opening a window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Builds manual.pdf: the host with the modules of the build runs offscreen on a simulated bus
 // (znsim), its real windows are photographed, and the manual's Markdown is rendered with the
 // pictures by Qt's own PDF writer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writes system/default.vexa and the sample projects of demos/ with the host's own writer and
 // the modules of the build, so both always hold what those modules write.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Who gives znsim control commands: standard input and the connections to the --control
 // socket. Each sends lines and gets one answer line per command from SimControl.
 #pragma once

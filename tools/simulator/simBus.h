@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The simulated bus: devices by ID, the wire and the USB adapter between the wire and the
 // master, and the faults switched on. It does no input or output itself: it takes the master's
 // bytes with their arrival time and hands back the bytes the adapter passes on by a given time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The control language of znsim: one command per line, one answer line per command,
 // beginning with "ok" or "error". The same on standard input and on the control socket.
 #pragma once

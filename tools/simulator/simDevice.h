@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One simulated processor: everything the device keeps (both channels' parameters, names,
 // 100 presets, standby and the amplifier conditions) and its answers to requests.
 #pragma once

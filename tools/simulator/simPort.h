@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The port znsim offers the master: a pseudo-terminal, a serial port or a TCP port. It carries
 // the master's bytes to the simulated bus (or to the firmware loader in its mode) and the bytes
 // the bus's adapter passes on back to the master, and it can be unplugged for a while.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the parts of the znsim program share: its clock and how it gives up.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // znsim: a bus of simulated processors on a pseudo-terminal, a serial port or a TCP port.
 // This file reads the command line and puts the parts together: the bus (SimBus), its commands
 // (SimControl), the port the master opens (SimPort) and who sends commands (ControlClients).

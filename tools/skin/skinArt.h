@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The drawings of the skin archives: every image a module's windows take from its skin, drawn
 // with QPainter. One function per image family, sizes chosen to fit the window layouts.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writes the skin archives of the processor and group modules: tar archives of PNG images,
 // drawn by skinArt. Run at build time: skingen <output folder>.
 #include <QBuffer>

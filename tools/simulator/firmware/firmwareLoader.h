@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A device's firmware loader as seen from the bus: takes the bytes the updater writes, answers
 // device-information, write and read-back requests, and keeps what was written. Faults can be
 // switched on for a number of requests.
