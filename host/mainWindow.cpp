@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QUrl>
 
@@ -44,6 +45,18 @@ const char *const kNoShape = "padding: 0 6px;";
 bool osTooOld(const platform::OsFacts &os)
 {
     return os.name == "winnt" && os.majorVersion < 5;
+}
+
+// A menu text as it reads: "&&" is an ampersand, a single "&" marks the mnemonic.
+QString shownText(const QString &text)
+{
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && ++i == text.size())
+            break;
+        shown += text[i];
+    }
+    return shown;
 }
 
 QList<QRect> desktopScreens()
@@ -233,7 +246,7 @@ void MainWindow::buildStatusBar()
 QAction *MainWindow::menuAction(const QString &text) const
 {
     for (QAction *action : menuBar()->findChildren<QAction *>())
-        if (action->text() == text)
+        if (shownText(action->text()) == text)
             return action;
     return nullptr;
 }
@@ -251,46 +264,46 @@ void MainWindow::buildMenus()
     };
     FileCommands *files = fileCommands_.get();
 
-    QMenu *file = menuBar()->addMenu(tr("File"));
-    entry(file, tr("New project"), "Ctrl+N", tr("Empties the workspace for a new project"),
+    QMenu *file = menuBar()->addMenu(tr("&File"));
+    entry(file, tr("&New project"), "Ctrl+N", tr("Empties the workspace for a new project"),
           [files] { files->newProject(); });
-    entry(file, tr("Load project"), "Ctrl+O", tr("Replaces the workspace with the devices of a project"),
+    entry(file, tr("&Load project"), "Ctrl+O", tr("Replaces the workspace with the devices of a project"),
           [files] { files->loadProject(); });
-    QMenu *recent = file->addMenu(tr("Recent projects"));
+    QMenu *recent = file->addMenu(tr("&Recent projects"));
     recent->menuAction()->setStatusTip(tr("Loads one of the projects loaded or saved last"));
     // Filled when it opens, so it shows the list as it is then.
     connect(recent, &QMenu::aboutToShow, this, [this, recent] { fillRecentProjectsMenu(recent); });
     fillRecentProjectsMenu(recent);
-    entry(file, tr("Save project"), "Ctrl+S", tr("Saves every device of the workspace to the current project"),
+    entry(file, tr("&Save project"), "Ctrl+S", tr("Saves every device of the workspace to the current project"),
           [files] { files->saveProject(); });
-    entry(file, tr("Save project as"), "Ctrl+Shift+S", tr("Saves every device of the workspace to a new project"),
+    entry(file, tr("Save project &as"), "Ctrl+Shift+S", tr("Saves every device of the workspace to a new project"),
           [files] { files->saveProjectAs(); });
     file->addSeparator();
-    entry(file, tr("Load sample projects"), nullptr, tr("Opens one of the sample projects that come with the program"),
+    entry(file, tr("Load sa&mple projects"), nullptr, tr("Opens one of the sample projects that come with the program"),
           [files] { files->loadSampleProject(); });
     file->addSeparator();
-    entry(file, tr("Load active device preset"), nullptr,
+    entry(file, tr("Load active device &preset"), nullptr,
           tr("Loads only the data without modifing the window positions"),
           [files] { files->loadDevicePreset(); });
-    entry(file, tr("Save active device preset as"), nullptr, tr("Saves the settings of the active device to a file"),
+    entry(file, tr("Sa&ve active device preset as"), nullptr, tr("Saves the settings of the active device to a file"),
           [files] { files->saveDevicePresetAs(); });
     file->addSeparator();
-    entry(file, tr("Exit"), "Ctrl+Q", tr("Closes the program"), [this] { close(); });
+    entry(file, tr("E&xit"), "Ctrl+Q", tr("Closes the program"), [this] { close(); });
 
-    QMenu *edit = menuBar()->addMenu(tr("Edit"));
-    QAction *undo = edits_->stack().createUndoAction(edit, tr("Undo"));
+    QMenu *edit = menuBar()->addMenu(tr("&Edit"));
+    QAction *undo = edits_->stack().createUndoAction(edit, tr("&Undo"));
     undo->setObjectName(QStringLiteral("undoAction"));
     undo->setShortcut(QKeySequence::Undo);
     undo->setStatusTip(tr("Takes back the last change of a value and sends the old value to its device"));
     edit->addAction(undo);
-    QAction *redo = edits_->stack().createRedoAction(edit, tr("Redo"));
+    QAction *redo = edits_->stack().createRedoAction(edit, tr("&Redo"));
     redo->setObjectName(QStringLiteral("redoAction"));
     redo->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
     redo->setStatusTip(tr("Makes the change taken back again and sends it to its device"));
     edit->addAction(redo);
 
-    QMenu *devicesMenu = menuBar()->addMenu(tr("Devices"));
-    entry(devicesMenu, tr("Show device list"), "Ctrl+D", tr("Shows or hides the list of the devices in the workspace"),
+    QMenu *devicesMenu = menuBar()->addMenu(tr("&Devices"));
+    entry(devicesMenu, tr("Show device &list"), "Ctrl+D", tr("Shows or hides the list of the devices in the workspace"),
           [this] {
               if (deviceList_->isVisible())
                   deviceList_->close();
@@ -298,27 +311,34 @@ void MainWindow::buildMenus()
                   showDeviceList();
           });
     devicesMenu->addSeparator();
-    entry(devicesMenu, tr("Add new device"), "Ctrl+A", tr("Adds a device by hand, also one that is not connected yet"),
+    entry(devicesMenu, tr("&Add new device"), "Ctrl+A", tr("Adds a device by hand, also one that is not connected yet"),
           [this] { addDevice(QString::fromLatin1(kKindDevice)); });
-    entry(devicesMenu, tr("Clear active device settings"), nullptr, tr("Reset current device settings"),
+    entry(devicesMenu, tr("&Clear active device settings"), nullptr, tr("Reset current device settings"),
           [files] { files->clearActiveDeviceSettings(); });
     devicesMenu->addSeparator();
-    entry(devicesMenu, tr("Scan"), "Ctrl+F", tr("Searches the bus for devices in a range of IDs"),
+    entry(devicesMenu, tr("&Scan"), "Ctrl+F", tr("Searches the bus for devices in a range of IDs"),
           [this] { platform::runDialog(*deviceScan_); });
 
-    QMenu *groups = menuBar()->addMenu(tr("Groups"));
-    entry(groups, tr("Add new group"), "Ctrl+G", tr("Adds a group that controls channels of several devices"),
+    QMenu *groups = menuBar()->addMenu(tr("&Groups"));
+    entry(groups, tr("&Add new group"), "Ctrl+G", tr("Adds a group that controls channels of several devices"),
           [this] { addDevice(QString::fromLatin1(kKindGroup)); });
 
-    QMenu *advanced = menuBar()->addMenu(tr("Advanced"));
-    entry(advanced, tr("Communication module settings"), nullptr, tr("Chooses and configures the communication module"),
+    QMenu *advanced = menuBar()->addMenu(tr("&Advanced"));
+    entry(advanced, tr("&Communication module settings"), nullptr, tr("Chooses and configures the communication module"),
           [this] { communicationModules_->showModules(); });
-    entry(advanced, tr("Show available device modules"), nullptr, tr("Lists the device and group modules"),
+    entry(advanced, tr("Show available &device modules"), nullptr, tr("Lists the device and group modules"),
           [this] { deviceModules_->showModules(); });
 
-    QMenu *help = menuBar()->addMenu(tr("?"));
-    entry(help, tr("Manual"), "F1", tr("Opens the user manual"), [this] { openManual(); });
-    entry(help, tr("About"), nullptr, tr("Shows the program's version"), [this] { platform::runDialog(*about_); });
+    QMenu *help = menuBar()->addMenu(tr("&?"));
+    entry(help, tr("&Manual"), "F1", tr("Opens the user manual"), [this] { openManual(); });
+    entry(help, tr("&About"), nullptr, tr("Shows the program's version"), [this] { platform::runDialog(*about_); });
+
+    // F10 opens the first menu, as on other desktops' programs.
+    auto *menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, [this] {
+        menuBar()->setFocus(Qt::MenuBarFocusReason);
+        menuBar()->setActiveAction(menuBar()->actions().value(0));
+    });
 }
 
 void MainWindow::fillRecentProjectsMenu(QMenu *menu)

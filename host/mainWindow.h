@@ -90,7 +90,7 @@ public:
     TrafficLoop &trafficLoop() { return *loop_; }
     WorkspaceFiles &workspaceFiles() { return *files_; }
     FileCommands &fileCommands() { return *fileCommands_; }
-    // The menu entry with that text, for tests and the manual's pictures.
+    // The menu entry that reads that text (its mnemonic aside), for tests and the manual's pictures.
     QAction *menuAction(const QString &text) const;
     DeviceInstances &devices() { return *devices_; }
     EditHistory &editHistory() { return *edits_; }

@@ -1026,184 +1026,80 @@ Updates gibt es auch unter %4.</translation>
         <translation>Geräteüberwachung:</translation>
     </message>
     <message>
-        <source>File</source>
-        <translation>Datei</translation>
-    </message>
-    <message>
-        <source>New project</source>
-        <translation>Neues Projekt</translation>
-    </message>
-    <message>
         <source>Empties the workspace for a new project</source>
         <translation>Leert den Arbeitsbereich für ein neues Projekt</translation>
-    </message>
-    <message>
-        <source>Load project</source>
-        <translation>Projekt laden…</translation>
     </message>
     <message>
         <source>Replaces the workspace with the devices of a project</source>
         <translation>Ersetzt den Arbeitsbereich durch die Geräte eines Projekts</translation>
     </message>
     <message>
-        <source>Recent projects</source>
-        <translation>Zuletzt verwendete Projekte</translation>
-    </message>
-    <message>
         <source>Loads one of the projects loaded or saved last</source>
         <translation>Lädt eines der zuletzt geladenen oder gespeicherten Projekte</translation>
-    </message>
-    <message>
-        <source>Save project</source>
-        <translation>Projekt speichern</translation>
     </message>
     <message>
         <source>Saves every device of the workspace to the current project</source>
         <translation>Speichert alle Geräte des Arbeitsbereichs im aktuellen Projekt</translation>
     </message>
     <message>
-        <source>Save project as</source>
-        <translation>Projekt speichern unter…</translation>
-    </message>
-    <message>
         <source>Saves every device of the workspace to a new project</source>
         <translation>Speichert alle Geräte des Arbeitsbereichs in einem neuen Projekt</translation>
-    </message>
-    <message>
-        <source>Load sample projects</source>
-        <translation>Beispielprojekte laden…</translation>
     </message>
     <message>
         <source>Opens one of the sample projects that come with the program</source>
         <translation>Öffnet eines der Beispielprojekte, die mit dem Programm kommen</translation>
     </message>
     <message>
-        <source>Load active device preset</source>
-        <translation>Preset in aktives Gerät laden…</translation>
-    </message>
-    <message>
         <source>Loads only the data without modifing the window positions</source>
         <translation>Lädt nur die Daten, ohne die Fensterpositionen zu ändern</translation>
-    </message>
-    <message>
-        <source>Save active device preset as</source>
-        <translation>Preset des aktiven Geräts speichern unter…</translation>
     </message>
     <message>
         <source>Saves the settings of the active device to a file</source>
         <translation>Speichert die Einstellungen des aktiven Geräts in einer Datei</translation>
     </message>
     <message>
-        <source>Exit</source>
-        <translation>Beenden</translation>
-    </message>
-    <message>
         <source>Closes the program</source>
         <translation>Beendet das Programm</translation>
-    </message>
-    <message>
-        <source>Edit</source>
-        <translation>Bearbeiten</translation>
-    </message>
-    <message>
-        <source>Undo</source>
-        <translation>Rückgängig</translation>
     </message>
     <message>
         <source>Takes back the last change of a value and sends the old value to its device</source>
         <translation>Nimmt die letzte Änderung eines Werts zurück und sendet den alten Wert an sein Gerät</translation>
     </message>
     <message>
-        <source>Redo</source>
-        <translation>Wiederherstellen</translation>
-    </message>
-    <message>
         <source>Makes the change taken back again and sends it to its device</source>
         <translation>Stellt die zurückgenommene Änderung wieder her und sendet sie an ihr Gerät</translation>
-    </message>
-    <message>
-        <source>Devices</source>
-        <translation>Geräte</translation>
-    </message>
-    <message>
-        <source>Show device list</source>
-        <translation>Geräteliste anzeigen</translation>
     </message>
     <message>
         <source>Shows or hides the list of the devices in the workspace</source>
         <translation>Zeigt oder verbirgt die Liste der Geräte im Arbeitsbereich</translation>
     </message>
     <message>
-        <source>Add new device</source>
-        <translation>Neues Gerät hinzufügen…</translation>
-    </message>
-    <message>
         <source>Adds a device by hand, also one that is not connected yet</source>
         <translation>Fügt ein Gerät von Hand hinzu, auch eines, das noch nicht angeschlossen ist</translation>
-    </message>
-    <message>
-        <source>Clear active device settings</source>
-        <translation>Einstellungen des aktiven Geräts zurücksetzen</translation>
     </message>
     <message>
         <source>Reset current device settings</source>
         <translation>Setzt die Einstellungen des aktuellen Geräts zurück</translation>
     </message>
     <message>
-        <source>Scan</source>
-        <translation>Bus durchsuchen…</translation>
-    </message>
-    <message>
         <source>Searches the bus for devices in a range of IDs</source>
         <translation>Durchsucht den Bus nach Geräten in einem ID-Bereich</translation>
-    </message>
-    <message>
-        <source>Groups</source>
-        <translation>Gruppen</translation>
-    </message>
-    <message>
-        <source>Add new group</source>
-        <translation>Neue Gruppe hinzufügen…</translation>
     </message>
     <message>
         <source>Adds a group that controls channels of several devices</source>
         <translation>Fügt eine Gruppe hinzu, die Kanäle mehrerer Geräte steuert</translation>
     </message>
     <message>
-        <source>Advanced</source>
-        <translation>Erweitert</translation>
-    </message>
-    <message>
-        <source>Communication module settings</source>
-        <translation>Einstellungen des Kommunikationsmoduls…</translation>
-    </message>
-    <message>
         <source>Chooses and configures the communication module</source>
         <translation>Wählt und konfiguriert das Kommunikationsmodul</translation>
-    </message>
-    <message>
-        <source>Show available device modules</source>
-        <translation>Verfügbare Gerätemodule anzeigen</translation>
     </message>
     <message>
         <source>Lists the device and group modules</source>
         <translation>Listet die Geräte- und Gruppenmodule auf</translation>
     </message>
     <message>
-        <source>?</source>
-        <translation>?</translation>
-    </message>
-    <message>
-        <source>Manual</source>
-        <translation>Handbuch</translation>
-    </message>
-    <message>
         <source>Opens the user manual</source>
         <translation>Öffnet das Benutzerhandbuch</translation>
-    </message>
-    <message>
-        <source>About</source>
-        <translation>Über…</translation>
     </message>
     <message>
         <source>Shows the program&apos;s version</source>
@@ -1256,6 +1152,110 @@ Updates gibt es auch unter %4.</translation>
     <message>
         <source>%1 of %2 devices online</source>
         <translation>%1 von %2 Geräten online</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;New project</source>
+        <translation>&amp;Neues Projekt</translation>
+    </message>
+    <message>
+        <source>&amp;Load project</source>
+        <translation>Projekt &amp;laden…</translation>
+    </message>
+    <message>
+        <source>&amp;Recent projects</source>
+        <translation>&amp;Zuletzt verwendete Projekte</translation>
+    </message>
+    <message>
+        <source>&amp;Save project</source>
+        <translation>Projekt &amp;speichern</translation>
+    </message>
+    <message>
+        <source>Save project &amp;as</source>
+        <translation>Projekt speichern &amp;unter…</translation>
+    </message>
+    <message>
+        <source>Load sa&amp;mple projects</source>
+        <translation>Beisp&amp;ielprojekte laden…</translation>
+    </message>
+    <message>
+        <source>Load active device &amp;preset</source>
+        <translation>&amp;Preset in aktives Gerät laden…</translation>
+    </message>
+    <message>
+        <source>Sa&amp;ve active device preset as</source>
+        <translation>Pr&amp;eset des aktiven Geräts speichern unter…</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Rückgängig</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>&amp;Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>&amp;Devices</source>
+        <translation>&amp;Geräte</translation>
+    </message>
+    <message>
+        <source>Show device &amp;list</source>
+        <translation>Geräte&amp;liste anzeigen</translation>
+    </message>
+    <message>
+        <source>&amp;Add new device</source>
+        <translation>Neues &amp;Gerät hinzufügen…</translation>
+    </message>
+    <message>
+        <source>&amp;Clear active device settings</source>
+        <translation>Einstellungen des aktiven Geräts &amp;zurücksetzen</translation>
+    </message>
+    <message>
+        <source>&amp;Scan</source>
+        <translation>Bus &amp;durchsuchen…</translation>
+    </message>
+    <message>
+        <source>&amp;Groups</source>
+        <translation>G&amp;ruppen</translation>
+    </message>
+    <message>
+        <source>&amp;Add new group</source>
+        <translation>Neue &amp;Gruppe hinzufügen…</translation>
+    </message>
+    <message>
+        <source>&amp;Advanced</source>
+        <translation>&amp;Erweitert</translation>
+    </message>
+    <message>
+        <source>&amp;Communication module settings</source>
+        <translation>Einstellungen des &amp;Kommunikationsmoduls…</translation>
+    </message>
+    <message>
+        <source>Show available &amp;device modules</source>
+        <translation>Verfügbare &amp;Gerätemodule anzeigen</translation>
+    </message>
+    <message>
+        <source>&amp;?</source>
+        <translation>&amp;?</translation>
+    </message>
+    <message>
+        <source>&amp;Manual</source>
+        <translation>&amp;Handbuch</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>Ü&amp;ber…</translation>
     </message>
 </context>
 <context>

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -56,7 +57,7 @@ protected:
 // Undo and Redo wait for a step to take back.
 TEST_F(Windows, EveryMenuEntryIsEnabledWithItsShortcutAndHint)
 {
-    const QStringList waitingForSteps = {"Undo", "Redo"};
+    const QStringList waitingForSteps = {"&Undo", "&Redo"};
     QStringList entries;
     for (QAction *menu : main->menuBar()->actions())
         for (QAction *action : menu->menu()->actions()) {
@@ -66,12 +67,13 @@ TEST_F(Windows, EveryMenuEntryIsEnabledWithItsShortcutAndHint)
             EXPECT_EQ(action->isEnabled(), !waitingForSteps.contains(action->text())) << action->text().toStdString();
             EXPECT_FALSE(action->statusTip().isEmpty()) << action->text().toStdString();
         }
-    EXPECT_EQ(entries, QStringList({"New project", "Load project", "Recent projects", "Save project", "Save project as",
-                                    "Load sample projects",
-                                    "Load active device preset", "Save active device preset as", "Exit",
-                                    "Undo", "Redo", "Show device list", "Add new device", "Clear active device settings", "Scan",
-                                    "Add new group", "Communication module settings", "Show available device modules",
-                                    "Manual", "About"}));
+    // Each with the key that opens it in its menu.
+    EXPECT_EQ(entries, QStringList({"&New project", "&Load project", "&Recent projects", "&Save project", "Save project &as",
+                                    "Load sa&mple projects", "Load active device &preset", "Sa&ve active device preset as",
+                                    "E&xit", "&Undo", "&Redo", "Show device &list", "&Add new device",
+                                    "&Clear active device settings", "&Scan", "&Add new group",
+                                    "&Communication module settings", "Show available &device modules", "&Manual",
+                                    "&About"}));
     EXPECT_EQ(main->menuAction("New project")->shortcut(), QKeySequence("Ctrl+N"));
     EXPECT_EQ(main->menuAction("Undo")->shortcut(), QKeySequence("Ctrl+Z"));
     EXPECT_EQ(main->menuAction("Redo")->shortcut(), QKeySequence("Ctrl+Shift+Z"));
@@ -296,6 +298,26 @@ TEST_F(Windows, TheirOwnWindowsOpenWhollyOnScreenOverASmallMainWindow)
                                               << o.frame.width() << 'x' << o.frame.height();
         EXPECT_TRUE(o.cutEntries.isEmpty()) << o.what.toStdString() << ": " << o.cutEntries.join(" | ").toStdString();
     }
+}
+
+// The menus open from the keyboard: F10 opens the first, Alt and a title's key that menu.
+TEST_F(Windows, MenusOpenFromTheKeyboard)
+{
+    main->show();
+    QApplication::setActiveWindow(main.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    QMenuBar *bar = main->menuBar();
+    QTest::keyClick(main.get(), Qt::Key_F10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->activeAction() != nullptr; }));
+    EXPECT_EQ(bar->activeAction(), bar->actions().value(0));
+    QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : bar, Qt::Key_Escape);
+    QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : bar, Qt::Key_Escape);
+
+    QTest::keyClick(main.get(), Qt::Key_D, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->activeAction() != nullptr; }));
+    EXPECT_EQ(bar->activeAction()->text(), "&Devices");
+    while (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
 }
 
 TEST_F(Windows, AboutShowsTheVersionAndOpensTheLink)

@@ -9,6 +9,9 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <map>
+#include <optional>
+#include <set>
 
 namespace {
 
@@ -94,7 +97,8 @@ const LanguageCase kEnglish[] = {
     {"a language without a translation", "fr_FR.UTF-8", ""},
 };
 
-QStringList menuTitles(const LanguageCase &c)
+// The menus of the real program: each title followed by its entries, which begin with a tab.
+QStringList menuLines(const LanguageCase &c)
 {
     QTemporaryDir home;
     QProcess vexa;
@@ -111,6 +115,25 @@ QStringList menuTitles(const LanguageCase &c)
     }
     EXPECT_EQ(vexa.exitCode(), 0) << c.what << ": " << vexa.readAllStandardError().toStdString();
     return QString::fromUtf8(vexa.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+QStringList menuTitles(const LanguageCase &c)
+{
+    QStringList titles;
+    for (const QString &line : menuLines(c))
+        if (!line.startsWith('\t'))
+            titles << line;
+    return titles;
+}
+
+// The key a menu text opens with Alt, or nothing when it marks none or more than one.
+std::optional<QChar> mnemonicKey(const QString &text)
+{
+    const QString marks = QString(text).remove(QStringLiteral("&&"));
+    const qsizetype at = marks.indexOf(u'&');
+    if (at < 0 || at + 1 >= marks.size() || marks.indexOf(u'&', at + 1) >= 0)
+        return std::nullopt;
+    return marks[at + 1].toLower();
 }
 
 std::string portprepReport(const LanguageCase &c)
@@ -151,12 +174,35 @@ TEST(GermanTranslation, HasAFinishedTranslationOfEveryTextTheSourcesMark)
 
 TEST(GermanTranslation, TheHostsMenusFollowTheSystemsLanguage)
 {
-    const QStringList german = {"Datei", "Bearbeiten", "Geräte", "Gruppen", "Erweitert", "?"};
-    const QStringList english = {"File", "Edit", "Devices", "Groups", "Advanced", "?"};
+    const QStringList german = {"&Datei", "&Bearbeiten", "&Geräte", "G&ruppen", "&Erweitert", "&?"};
+    const QStringList english = {"&File", "&Edit", "&Devices", "&Groups", "&Advanced", "&?"};
     for (const LanguageCase &c : kGerman)
         EXPECT_EQ(menuTitles(c), german) << c.what;
     for (const LanguageCase &c : kEnglish)
         EXPECT_EQ(menuTitles(c), english) << c.what;
+}
+
+// In either language every menu title and every entry has one key of its own for Alt (or for
+// the key alone once its menu is open), none shared within the menu bar or within a menu.
+TEST(GermanTranslation, EveryMenuAndEntryHasItsOwnKeyInBothLanguages)
+{
+    for (const LanguageCase &c : {kGerman[0], kEnglish[0]}) {
+        const QStringList lines = menuLines(c);
+        ASSERT_GT(lines.size(), 20) << c.what;
+        std::map<QString, std::set<QChar>> keysOf;   // "" for the menu bar, else the menu's title
+        QString menu;
+        for (const QString &line : lines) {
+            const bool entry = line.startsWith('\t');
+            if (!entry)
+                menu = line;
+            const QString text = entry ? line.mid(1) : line;
+            const std::optional<QChar> key = mnemonicKey(text);
+            EXPECT_TRUE(key.has_value()) << c.what << ": \"" << text.toStdString() << "\" marks no single key";
+            if (key)
+                EXPECT_TRUE(keysOf[entry ? menu : QString()].insert(*key).second)
+                    << c.what << ": \"" << text.toStdString() << "\" shares its key in " << (entry ? menu : QStringLiteral("the menu bar")).toStdString();
+        }
+    }
 }
 
 TEST(GermanTranslation, PortprepReportsInTheSystemsLanguage)
