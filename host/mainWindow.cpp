@@ -9,12 +9,15 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include "aboutWindow.h"
 #include "addDeviceWizard.h"
@@ -30,6 +33,7 @@
 #include "osInfo.h"
 #include "problemWindow.h"
 #include "statusField.h"
+#include "workspaceBanner.h"
 #include "version.h"
 
 namespace vexa {
@@ -144,6 +148,9 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
     fileCommands_->changes().onModifiedChanged = [this](bool modified) { setWindowModified(modified); };
     buildMenus();
     connectTrafficLoop();
+    connectBanner();
+    scanWait_.setSingleShot(true);
+    connect(&scanWait_, &QTimer::timeout, this, &MainWindow::scanWaitEnded);
     // Calls from modules reach the host only once everything they touch exists.
     setCallTarget(loop_.get());
     edits_->onMessage = [this](const QString &text) { statusBar()->showMessage(text, kStepMessageMilliseconds); };
@@ -219,7 +226,14 @@ void MainWindow::buildWorkspace()
     area->setPalette(palette);
     workspaceArea_->setWidget(area);
     workspaceArea_->setPalette(palette);
-    setCentralWidget(workspaceArea_);
+    banner_ = new WorkspaceBanner;
+    auto *central = new QWidget;
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(banner_);
+    layout->addWidget(workspaceArea_, 1);
+    setCentralWidget(central);
 }
 
 void MainWindow::buildStatusBar()
@@ -464,7 +478,14 @@ void MainWindow::connectTrafficLoop()
     loop.onStartupFailed = [this] { reportStartupFailure(); };
     loop.onStartupProject = [this](const QString &path) { fileCommands_->loadStartupProject(path); };
     loop.onCommunicationStatus = [this](const QString &status) {
+        communicationStatus_ = status;
         communicationLabel_->setText(tr("Communication: %1").arg(status));
+        updateBanner();
+    };
+    loop.onScanSent = [this] {
+        scanUnanswered_ = false;
+        scanWait_.start(kScanAnswerMilliseconds);
+        updateBanner();
     };
     loop.onDeviceListChanged = [this] { refreshDeviceList(); };
     // A rename changes one cell; a project of 254 devices renames each of them as it loads.
@@ -491,7 +512,82 @@ void MainWindow::pollTick()
     if (!formsCreated_)
         return;
     loop_->pollTick();
+    updateBanner();
     askAboutHeldSettings();
+}
+
+void MainWindow::scanWaitEnded()
+{
+    scanWait_.stop();
+    scanUnanswered_ = deviceCount() == 0;
+    updateBanner();
+}
+
+int MainWindow::deviceCount() const
+{
+    const DeviceTable &ids = devices_->ids();
+    int n = 0;
+    for (int id = 1; id <= 254; ++id)
+        n += ids.inUse(id) && !devices_->functionsOf(id).group;
+    return n;
+}
+
+void MainWindow::updateBanner()
+{
+    if (!loop_ || !loop_->running())
+        return;
+    const int devices = deviceCount();
+    if (devices > 0)
+        scanUnanswered_ = false;
+    banner_->showFor({loop_->linkActive(), communicationStatus_, devices, !scanUnanswered_});
+}
+
+void MainWindow::connectBanner()
+{
+    banner_->onCommunicationSettings = [this] {
+        if (devices_->communication().configure)
+            devices_->communication().configure();
+        else
+            communicationModules_->showModules();
+    };
+    banner_->onScan = [this] { platform::runDialog(*deviceScan_); };
+    // The adapter check and the demo use the programs that come with this one.
+    const auto besideUs = [this](const char *name) {
+        const QString beside = QDir(programFolder_).filePath(QString::fromLatin1(name));
+        return QFileInfo(beside).isExecutable() ? beside : QStandardPaths::findExecutable(QString::fromLatin1(name));
+    };
+    if (const QString portprep = besideUs("portprep"); !portprep.isEmpty()) {
+        banner_->onCheckAdapter = [this, portprep] {
+            auto *check = new QProcess(this);
+            check->setProcessChannelMode(QProcess::MergedChannels);
+            connect(check, &QProcess::finished, this, [this, check] {
+                messageWindow_->showText(QString::fromLocal8Bit(check->readAll()));
+                check->deleteLater();
+            });
+            connect(check, &QProcess::errorOccurred, this, [this, check](QProcess::ProcessError error) {
+                if (error == QProcess::FailedToStart) {
+                    messageWindow_->showText(tr("The adapter check could not be started."));
+                    check->deleteLater();
+                }
+            });
+            check->start(portprep, {});
+        };
+    }
+    const QString znsim = besideUs("znsim");
+    const QString vexa = QCoreApplication::applicationFilePath();
+    if (!znsim.isEmpty() && QFileInfo(vexa).fileName() == QLatin1String("vexa")) {
+        banner_->onDemo = [znsim, vexa] {
+            // A bus of simulated processors on a pseudo-terminal and a second vexa on it; the
+            // bus ends with that vexa. The paths are the script's arguments, never its text.
+            const QString link = QDir(QDir::tempPath()).filePath(
+                QStringLiteral("vexa-demo-%1").arg(QCoreApplication::applicationPid()));
+            const QString script = QStringLiteral(
+                "\"$1\" --devices 1-3,20,33 --pty \"$3\" --no-stdin >/dev/null & sim=$!; "
+                "i=0; while [ ! -e \"$3\" ] && [ $i -lt 50 ]; do sleep 0.1; i=$((i+1)); done; "
+                "VEXA_RS485_PORT=\"$3\" \"$2\"; kill $sim");
+            QProcess::startDetached(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, QStringLiteral("sh"), znsim, vexa, link});
+        };
+    }
 }
 
 void MainWindow::askAboutHeldSettings()
@@ -586,6 +682,7 @@ void MainWindow::updateStatusCounters()
     // No device is no good news.
     setShape(okCounter_, n == 0 ? Shape::Nothing : warnings == 0 ? Shape::Ok : Shape::Problem);
     setShape(onlineCounter_, n == 0 ? Shape::Nothing : offline == 0 ? Shape::Ok : Shape::Problem);
+    updateBanner();
 }
 
 void MainWindow::showStatus(int id, const QString &status)

@@ -32,6 +32,7 @@ class CommunicationModuleWindow;
 class DeviceListWindow;
 class DeviceModuleWindow;
 class LoadProjectDialog;
+class WorkspaceBanner;
 class OnlineChangesDialog;
 class ProblemWindow;
 class MessageWindow;
@@ -78,6 +79,8 @@ public:
     void askAboutHeldSettings();
     void updateTick();
     void scanTick();
+    // A scan has had its time: the workspace says so when nothing answered.
+    void scanWaitEnded();
     // Compares the workspace with its file; the title's "*" follows.
     void checkChanges();
 
@@ -113,6 +116,7 @@ public:
     CommunicationModuleWindow *communicationModuleWindow() const { return communicationModules_; }
     DeviceModuleWindow *deviceModuleWindow() const { return deviceModules_; }
     AboutWindow *aboutWindow() const { return about_; }
+    WorkspaceBanner *workspaceBanner() const { return banner_; }
 
     QLabel *communicationLabel() const { return communicationLabel_; }
     QLabel *activeDeviceLabel() const { return activeDeviceLabel_; }
@@ -135,6 +139,9 @@ private:
     void connectTrafficLoop();
     void reportStartupFailure();
     void updateStatusCounters();
+    void updateBanner();
+    void connectBanner();
+    int deviceCount() const;
     // The coloured shape behind a status counter: green, red, or none while there is nothing to count.
     enum class Shape { Nothing, Ok, Problem };
     static void setShape(QLabel *label, Shape shape);
@@ -158,6 +165,12 @@ private:
     // seen in the normal state, or as stored while it has not been normal in this run. Read
     // back from a maximised window, the frame would be counted twice and the place drift.
     QRect normalPlace_;
+    WorkspaceBanner *banner_ = nullptr;
+    QString communicationStatus_;
+    // How long a scan may take before an empty workspace says that nothing answered.
+    static constexpr int kScanAnswerMilliseconds = 10000;
+    QTimer scanWait_;
+    bool scanUnanswered_ = false;
     std::unique_ptr<DeviceInstances> devices_;
 
     // After the devices they work on.

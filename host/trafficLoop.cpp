@@ -238,6 +238,13 @@ void TrafficLoop::sendScanRequests(int first, int last)
         scanRequest(id, scanBuffer_);
         devices_.communicationSend(scanBuffer_);
     }
+    notify(onScanSent);
+}
+
+bool TrafficLoop::linkActive() const
+{
+    const CommunicationExports &comm = devices_.communication();
+    return comm.isActive && comm.isActive() >= 1;
 }
 
 void TrafficLoop::resetPlacementOffsets()

@@ -53,6 +53,8 @@ public:
     void signal(int32_t id, int32_t code);
 
     void sendScanRequests(int first, int last);
+    // Whether the communication module says its link is up.
+    bool linkActive() const;
     // The next device found is placed at the top left of the workspace again.
     void resetPlacementOffsets();
     // The workspace position in view; the next update tick tells the modules when it moved.
@@ -68,6 +70,8 @@ public:
     std::function<void(const QString &path)> onStartupProject;
     // The communication module's status text, when it changed.
     std::function<void(const QString &status)> onCommunicationStatus;
+    // Scan requests went out (the start-up scan or one the user asked for).
+    std::function<void()> onScanSent;
     // Devices came or went.
     std::function<void()> onDeviceListChanged;
     // The device table holds the device's new name.

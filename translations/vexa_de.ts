@@ -1257,6 +1257,10 @@ Updates gibt es auch unter %4.</translation>
         <source>&amp;About</source>
         <translation>Ü&amp;ber…</translation>
     </message>
+    <message>
+        <source>The adapter check could not be started.</source>
+        <translation>Die Adapterprüfung konnte nicht gestartet werden.</translation>
+    </message>
 </context>
 <context>
     <name>vexa::MessageWindow</name>
@@ -1348,6 +1352,41 @@ Updates gibt es auch unter %4.</translation>
     <message>
         <source>to</source>
         <translation>bis</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::WorkspaceBanner</name>
+    <message>
+        <source>Communication settings…</source>
+        <translation>Kommunikationseinstellungen…</translation>
+    </message>
+    <message>
+        <source>Check the adapter…</source>
+        <translation>Adapter prüfen…</translation>
+    </message>
+    <message>
+        <source>Scan…</source>
+        <translation>Bus durchsuchen…</translation>
+    </message>
+    <message>
+        <source>Try the demo</source>
+        <translation>Demo ausprobieren</translation>
+    </message>
+    <message>
+        <source>Starts the program a second time on a bus of simulated processors</source>
+        <translation>Startet das Programm ein zweites Mal an einem Bus mit simulierten Prozessoren</translation>
+    </message>
+    <message>
+        <source>No connection to the bus.</source>
+        <translation>Keine Verbindung zum Bus.</translation>
+    </message>
+    <message>
+        <source>No connection to the bus: %1.</source>
+        <translation>Keine Verbindung zum Bus: %1.</translation>
+    </message>
+    <message>
+        <source>No device answered. Check the wiring, the speed and the device IDs, or scan a wider range of IDs.</source>
+        <translation>Kein Gerät hat geantwortet. Prüfen Sie Verkabelung, Geschwindigkeit und Geräte-IDs, oder durchsuchen Sie einen größeren ID-Bereich.</translation>
     </message>
 </context>
 <context>

@@ -24,6 +24,7 @@
 #include "messageWindow.h"
 #include "problemWindow.h"
 #include "vexaConfig.h"
+#include "workspaceBanner.h"
 
 using namespace vexa;
 using hosttest::rec;
@@ -318,6 +319,35 @@ TEST_F(Windows, MenusOpenFromTheKeyboard)
     EXPECT_EQ(bar->activeAction()->text(), "&Devices");
     while (QWidget *popup = QApplication::activePopupWidget())
         popup->close();
+}
+
+// An empty workspace says why: no link to the bus (in the module's own words), or a scan that
+// found nothing; each with the next step as a button. With devices and a link it says nothing.
+TEST_F(Windows, AnEmptyWorkspaceSaysWhyAndOffersTheNextStep)
+{
+    WorkspaceBanner *banner = main->workspaceBanner();
+    rec().linkState = 0;
+    main->pollTick();
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_EQ(banner->problem(), WorkspaceBanner::Problem::NoLink);
+    EXPECT_TRUE(banner->text().startsWith("No connection to the bus")) << banner->text().toStdString();
+    ASSERT_TRUE(banner->settingsButton()->isVisible());
+    EXPECT_FALSE(banner->scanButton()->isVisible());
+    rec().calls.clear();
+    banner->settingsButton()->click();
+    EXPECT_EQ(rec().callsWith("COMMUNICATION_CONFIGURE").size(), 1u);
+
+    rec().linkState = 1;
+    main->pollTick();
+    EXPECT_FALSE(banner->isVisible()) << "the scan still has its time";
+    main->scanWaitEnded();
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_EQ(banner->problem(), WorkspaceBanner::Problem::NoDevice);
+    EXPECT_TRUE(banner->scanButton()->isVisible());
+
+    ASSERT_EQ(main->devices().ids().allocate(3, hosttest::moduleIndex(main->devices().modules(), "zn_230")), 3);
+    main->refreshDeviceList();
+    EXPECT_FALSE(banner->isVisible());
 }
 
 TEST_F(Windows, AboutShowsTheVersionAndOpensTheLink)
