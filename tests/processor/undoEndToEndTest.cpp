@@ -108,7 +108,7 @@ TEST_F(UndoOnTheBus, ATypedGainIsUndoneAndRedoneInOneStepEach)
     ASSERT_TRUE(bus->waitSim(kEdited, "ch1.gain", "-20.0"));
     ASSERT_TRUE(stepCount(1));
     // The channels are linked: both took the gain.
-    EXPECT_TRUE(undoText().startsWith(QStringLiteral("Undo gain Out 1, "))) << undoText().toStdString();
+    EXPECT_TRUE(undoText().startsWith(QStringLiteral("&Undo gain Out 1, "))) << undoText().toStdString();
     EXPECT_TRUE(undoText().endsWith(QStringLiteral(" on ID %1").arg(kEdited))) << undoText().toStdString();
 
     if (const QByteArray file = qgetenv("VEXA_UNDO_SCREENSHOT"); !file.isEmpty()) {
@@ -172,7 +172,7 @@ TEST_F(UndoOnTheBus, AFaderDragIsOneStepAndUndoPutsTheDeviceBack)
     EXPECT_EQ(steps().count(), 0);
     QTest::mouseRelease(window, Qt::LeftButton, {}, at);
     ASSERT_TRUE(stepCount(1)) << steps().count() << " " << QApplication::mouseButtons();
-    EXPECT_TRUE(undoText().startsWith(QStringLiteral("Undo gain Out 1"))) << undoText().toStdString();
+    EXPECT_TRUE(undoText().startsWith(QStringLiteral("&Undo gain Out 1"))) << undoText().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return bus->simGet(kEdited, "ch1.gain") != before; }, 10000));
 
     QTest::mouseClick(host()->workspace(), Qt::LeftButton, {}, QPoint(1000, 1000));
