@@ -418,8 +418,10 @@ void DeviceStatus::buildGeneratorView()
         };
         return b;
     };
-    sineButton_ = typeButton(SinusOff, {273, 35}, QCoreApplication::translate("DeviceStatus", "Sine wave"), GeneratorChannel::Sine);
-    noiseButton_ = typeButton(NoiseOff, {273, 60}, QCoreApplication::translate("DeviceStatus", "Noise"), GeneratorChannel::Noise);
+    sineButton_ =
+        typeButton(SinusOff, {273, 35}, QCoreApplication::translate("DeviceStatus", "Sine wave"), GeneratorChannel::Sine);
+    noiseButton_ =
+        typeButton(NoiseOff, {273, 60}, QCoreApplication::translate("DeviceStatus", "Noise"), GeneratorChannel::Noise);
     levelFader_ = layers.add<widgets::FaderLayer>(controlImage(images_.controls, Fader),
                                                   controlImage(images_.controls, FaderOn));
     levelFader_->setTravel(150, 40, kMinLevel, kMaxLevel);

@@ -352,7 +352,8 @@ void Dynamics::buildWindow()
         button->onChange = [this, set](ControlLayer *sender) { (this->*set)(static_cast<ToggleButtonLayer *>(sender)->state()); };
         return button;
     };
-    enabledSwitch_ = onOff(kEnabledSwitchAt, Block::tr("Dynamics on or off"), &Dynamics::setChannelEnabled);
+    enabledSwitch_ =
+        onOff(kEnabledSwitchAt, Block::tr("Dynamics on or off"), &Dynamics::setChannelEnabled);
     gateSwitch_ = onOff(kGateSwitchAt, Block::tr("Gate on or off"), &Dynamics::setGateEnabled);
     for (int c = 1; c <= channelCount(); ++c)
         createChannelButton(c, images_.control(ChannelOff), images_.control(ChannelOn), images_.font,

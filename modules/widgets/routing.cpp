@@ -138,7 +138,8 @@ void Routing::buildWindow()
         f->onChange = [this, input](ControlLayer *sender) { editGain(input, static_cast<FaderLayer *>(sender)->value()); };
         faders_[index(input)] = f;
     }
-    const auto toggle = [this, &layers](int off, QPointF at, const QString &toolTip, std::function<void(bool)> changed) {
+    const auto toggle = [this, &layers](int off, QPointF at, const QString &toolTip,
+                                        std::function<void(bool)> changed) {
         auto *b = layers.add<ToggleButtonLayer>(images_.block.control(off), images_.block.control(off + 1));
         b->setPosition(at.x(), at.y());
         b->setToolTip(toolTip);
@@ -147,10 +148,12 @@ void Routing::buildWindow()
         return b;
     };
     for (int input = 1; input <= 2; ++input)
-        onButtons_[index(input)] = toggle(OnOff, kOnAt[index(input)], Block::tr("Input %1 on or off").arg(input), [this, input](bool on) { editOn(input, on); });
+        onButtons_[index(input)] = toggle(OnOff, kOnAt[index(input)], Block::tr("Input %1 on or off").arg(input),
+                                       [this, input](bool on) { editOn(input, on); });
     for (int input = 1; input <= 2; ++input)
         invertButtons_[index(input)] =
-            toggle(InvOff, kInvertAt[index(input)], Block::tr("Polarity of input %1").arg(input), [this, input](bool on) { editInvert(input, on); });
+            toggle(InvOff, kInvertAt[index(input)], Block::tr("Polarity of input %1").arg(input),
+                   [this, input](bool on) { editInvert(input, on); });
     for (int input = 1; input <= 2; ++input) {
         auto *bar = layers.add<LedBarLayer>(images_.ledBar);
         bar->setRange(8, 0, 8);
