@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "layers.h"
 
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QToolTip>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -196,6 +200,8 @@ BitmapLayer::~BitmapLayer()
 {
     if (collection_ && collection_->mouseListener_ == this)
         collection_->mouseListener_ = nullptr;
+    if (collection_ && collection_->focused_ == this)
+        collection_->focused_ = nullptr;
 }
 
 void BitmapLayer::setBitmap(const QImage &image)
@@ -320,6 +326,7 @@ int LayerCollection::indexOf(const BitmapLayer *layer) const
 void LayerCollection::clear()
 {
     mouseListener_ = nullptr;
+    focused_ = nullptr;
     // Layers are freed from the top; none of them paints any more while that happens.
     auto handler = std::move(onChange);
     onChange = nullptr;
@@ -343,6 +350,8 @@ BitmapLayer *LayerCollection::layerAt(int x, int y) const
 BitmapLayer *LayerCollection::mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)
 {
     BitmapLayer *target = layerAt(x, y);
+    if (target && target->takesFocus())
+        setFocused(target);
     if (target) {
         mouseListener_ = target;
         target->mouseDown(button, shift, x, y);
@@ -365,6 +374,73 @@ BitmapLayer *LayerCollection::mouseUp(Qt::MouseButton button, Qt::KeyboardModifi
     if (target)
         target->mouseUp(button, shift, x, y);
     return target;
+}
+
+void LayerCollection::setFocused(BitmapLayer *layer)
+{
+    if (layer && (layer->collection() != this || !layer->takesFocus()))
+        return;
+    if (layer == focused_)
+        return;
+    if (focused_ && onChange)
+        onChange(focusMarkArea(*focused_));
+    focused_ = layer;
+    if (focused_ && onChange)
+        onChange(focusMarkArea(*focused_));
+}
+
+std::vector<BitmapLayer *> LayerCollection::focusOrder() const
+{
+    std::vector<BitmapLayer *> order;
+    for (const auto &layer : layers_)
+        if (layer->visible() && layer->takesFocus())
+            order.push_back(layer.get());
+    std::stable_sort(order.begin(), order.end(), [](const BitmapLayer *a, const BitmapLayer *b) {
+        return a->focusArea().top() < b->focusArea().top();
+    });
+    // Two layers share a row when either one's middle lies within the other's height.
+    const auto beside = [](const QRectF &a, const QRectF &b) {
+        const auto within = [](double y, const QRectF &r) { return y >= r.top() && y <= r.bottom(); };
+        return within(a.center().y(), b) || within(b.center().y(), a);
+    };
+    auto rowStart = order.begin();
+    while (rowStart != order.end()) {
+        const QRectF first = (*rowStart)->focusArea();
+        auto rowEnd = std::find_if(rowStart, order.end(),
+                                   [&](const BitmapLayer *layer) { return !beside(first, layer->focusArea()); });
+        std::stable_sort(rowStart, rowEnd, [](const BitmapLayer *a, const BitmapLayer *b) {
+            return a->focusArea().left() < b->focusArea().left();
+        });
+        rowStart = rowEnd;
+    }
+    return order;
+}
+
+bool LayerCollection::focusNext(bool forward)
+{
+    const std::vector<BitmapLayer *> order = focusOrder();
+    if (order.empty())
+        return false;
+    const auto at = std::find(order.begin(), order.end(), focused_);
+    if (at == order.end()) {
+        setFocused(forward ? order.front() : order.back());
+        return true;
+    }
+    if (forward ? at + 1 == order.end() : at == order.begin())
+        return false;
+    setFocused(forward ? *(at + 1) : *(at - 1));
+    return true;
+}
+
+QRectF LayerCollection::focusMark(const BitmapLayer &layer)
+{
+    // A one-pixel frame one pixel outside the layer, centred on whole logical pixels.
+    return QRectF(layer.location().toAlignedRect()).adjusted(-1.5, -1.5, 1.5, 1.5);
+}
+
+QRect LayerCollection::focusMarkArea(const BitmapLayer &layer)
+{
+    return layer.location().toAlignedRect().adjusted(-3, -3, 3, 3);
 }
 
 void LayerCollection::paint(QPainter &painter, const QRect &area) const
@@ -394,9 +470,10 @@ void LayerCollection::repaint(const QRectF &area)
 
 // ---- ImageControl ----
 
-ImageControl::ImageControl(QWidget *parent) : QWidget(parent)
+ImageControl::ImageControl(QWidget *parent) : QWidget(parent), focusColour_(palette().highlight().color())
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
     layers_.onChange = [this](const QRect &area) {
         if (area.isEmpty())
             update();
@@ -437,6 +514,95 @@ void ImageControl::paintEvent(QPaintEvent *event)
         painter.drawImage(QRectF(area), image, QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
     }
     layers_.paint(painter, area);
+    const BitmapLayer *focused = layers_.focused();
+    if (hasFocus() && focused && focused->visible()) {
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.setOpacity(1);
+        painter.setPen(QPen(focusColour_, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(LayerCollection::focusMark(*focused));
+    }
+}
+
+void ImageControl::setFocusColour(const QColor &colour)
+{
+    focusColour_ = colour;
+    updateFocusMark();
+}
+
+void ImageControl::updateFocusMark()
+{
+    if (const BitmapLayer *focused = layers_.focused())
+        update(LayerCollection::focusMarkArea(*focused));
+}
+
+bool ImageControl::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    auto *help = static_cast<QHelpEvent *>(event);
+    const BitmapLayer *layer = layers_.layerAt(help->pos().x(), help->pos().y());
+    if (layer && !layer->toolTip().isEmpty()) {
+        QToolTip::showText(help->globalPos(), layer->toolTip(), this, layer->location().toAlignedRect());
+    } else {
+        QToolTip::hideText();
+        event->ignore();
+    }
+    return true;
+}
+
+void ImageControl::keyPressEvent(QKeyEvent *event)
+{
+    BitmapLayer *focused = layers_.focused();
+    if (focused && focused->visible() && focused->keyPress(event->key(), event->modifiers()))
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void ImageControl::wheelEvent(QWheelEvent *event)
+{
+    const QPoint p = event->position().toPoint();
+    BitmapLayer *layer = layers_.layerAt(p.x(), p.y());
+    // Shift turns a wheel sideways on some desktops; a control takes either direction.
+    const QPoint delta = event->angleDelta();
+    const int eighths = delta.y() != 0 ? delta.y() : delta.x();
+    if (!layer) {
+        wheelRest_ = 0;
+        event->ignore();   // the workspace scrolls
+        return;
+    }
+    constexpr int kNotch = 120;
+    wheelRest_ += eighths;
+    const int notches = wheelRest_ / kNotch;
+    wheelRest_ -= notches * kNotch;
+    if (notches == 0 || layer->wheel(notches, event->modifiers()))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void ImageControl::focusInEvent(QFocusEvent *event)
+{
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) {
+        layers_.setFocused(nullptr);
+        layers_.focusNext(event->reason() == Qt::TabFocusReason);
+    }
+    updateFocusMark();
+    QWidget::focusInEvent(event);
+}
+
+void ImageControl::focusOutEvent(QFocusEvent *event)
+{
+    updateFocusMark();
+    QWidget::focusOutEvent(event);
+}
+
+bool ImageControl::focusNextPrevChild(bool next)
+{
+    if (hasFocus() && layers_.focusNext(next))
+        return true;
+    return QWidget::focusNextPrevChild(next);
 }
 
 void ImageControl::mousePressEvent(QMouseEvent *event)

@@ -91,6 +91,20 @@ public:
     virtual void mouseMove(Qt::KeyboardModifiers, int /*x*/, int /*y*/) {}
     virtual void mouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int /*x*/, int /*y*/) {}
 
+    // The keyboard and the wheel, routed by the image control; each returns whether the layer
+    // used the input (otherwise it goes on to the widgets below, e.g. the workspace's scrolling).
+    virtual bool takesFocus() const { return false; }
+    virtual bool keyPress(int /*key*/, Qt::KeyboardModifiers) { return false; }
+    // Whole wheel notches, positive away from the user.
+    virtual bool wheel(int /*notches*/, Qt::KeyboardModifiers) { return false; }
+    // Where the layer sits in the Tab order: a control that moves (a fader's cap) gives its
+    // whole travel.
+    virtual QRectF focusArea() const { return location_; }
+
+    // Shown over the layer; layers without text name themselves here.
+    const QString &toolTip() const { return toolTip_; }
+    void setToolTip(const QString &text) { toolTip_ = text; }
+
     void paint(QPainter &painter) const;
 
 protected:
@@ -105,6 +119,7 @@ private:
     QImage bitmap_;
     ScaledImage image_;   // what setImage showed, drawn again at a new scale
     QRectF location_;
+    QString toolTip_;
     bool visible_ = true;
     bool takesMouse_ = true;
     bool blend_ = true;
@@ -142,6 +157,21 @@ public:
     BitmapLayer *layerAt(int x, int y) const;
     BitmapLayer *mouseListener() const { return mouseListener_; }
 
+    // The layer the keyboard goes to; a press on a layer that takes the focus gives it to it.
+    BitmapLayer *focused() const { return focused_; }
+    // Null, or a layer of this collection that takes the focus.
+    void setFocused(BitmapLayer *layer);
+    // The visible layers that take the focus in Tab order: rows from the top, each row from
+    // the left (a layer joins the row of the topmost before it while either one's middle lies
+    // within the other's height).
+    std::vector<BitmapLayer *> focusOrder() const;
+    // Moves the focus one step along focusOrder() (from the first or the last when none has
+    // it); false past either end, where the focus leaves the collection.
+    bool focusNext(bool forward);
+    // The frame of the focus mark around a layer and the area it covers when painted.
+    static QRectF focusMark(const BitmapLayer &layer);
+    static QRect focusMarkArea(const BitmapLayer &layer);
+
     // Mouse routing; each returns the layer that received the event, or null.
     BitmapLayer *mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     BitmapLayer *mouseMove(Qt::KeyboardModifiers shift, int x, int y);
@@ -162,11 +192,15 @@ private:
     void repaint(const QRectF &area);
     std::vector<std::unique_ptr<BitmapLayer>> layers_;
     BitmapLayer *mouseListener_ = nullptr;
+    BitmapLayer *focused_ = nullptr;
     int scale_ = 1;
 };
 
 // The image control: an opaque background bitmap with the layer collection on top. Mouse
-// presses, moves and releases go to the layers unless a subclass handles them first.
+// presses, moves and releases go to the layers unless a subclass handles them first; so do
+// keys (to the focused layer), the wheel and tooltips (to the layer under the pointer). Tab
+// walks the layers that take the focus before it leaves the control; the focused layer shows
+// a thin frame in the focus colour while the control has the focus.
 class VEXA_PLATFORM_API ImageControl : public QWidget {
 public:
     explicit ImageControl(QWidget *parent = nullptr);
@@ -180,15 +214,28 @@ public:
     LayerCollection &layers() { return layers_; }
     const LayerCollection &layers() const { return layers_; }
 
+    QColor focusColour() const { return focusColour_; }
+    void setFocusColour(const QColor &colour);
+
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void updateFocusMark();
+
     ScaledImage background_;
     LayerCollection layers_;
+    QColor focusColour_;
+    int wheelRest_ = 0;   // a touchpad's part of a notch, kept for the next event
 };
 
 } // namespace vexa::platform

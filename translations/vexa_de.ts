@@ -43,6 +43,162 @@
         <source>flat</source>
         <translation>Linear</translation>
     </message>
+    <message>
+        <source>Open the equaliser window</source>
+        <translation>Equalizer-Fenster öffnen</translation>
+    </message>
+    <message>
+        <source>Open the filter graph window</source>
+        <translation>Filterkurven-Fenster öffnen</translation>
+    </message>
+    <message>
+        <source>Open the remote sends window</source>
+        <translation>Remote-Sends-Fenster öffnen</translation>
+    </message>
+    <message>
+        <source>Open the presets window</source>
+        <translation>Preset-Fenster öffnen</translation>
+    </message>
+    <message>
+        <source>Gain of control %1</source>
+        <translation>Verstärkung von Regler %1</translation>
+    </message>
+    <message>
+        <source>Mute control %1</source>
+        <translation>Regler %1 stummschalten</translation>
+    </message>
+    <message>
+        <source>Equaliser on or off</source>
+        <translation>Equalizer ein oder aus</translation>
+    </message>
+    <message>
+        <source>Link channels %1 and %2</source>
+        <translation>Kanäle %1 und %2 koppeln</translation>
+    </message>
+    <message>
+        <source>Gain of channel %1</source>
+        <translation>Verstärkung von Kanal %1</translation>
+    </message>
+    <message>
+        <source>Open the routing window</source>
+        <translation>Routing-Fenster öffnen</translation>
+    </message>
+    <message>
+        <source>Open the dynamics window</source>
+        <translation>Dynamik-Fenster öffnen</translation>
+    </message>
+    <message>
+        <source>Open the delay window</source>
+        <translation>Verzögerungs-Fenster öffnen</translation>
+    </message>
+    <message>
+        <source>Open the crossover window</source>
+        <translation>Frequenzweichen-Fenster öffnen</translation>
+    </message>
+    <message>
+        <source>Open the status window</source>
+        <translation>Status-Fenster öffnen</translation>
+    </message>
+    <message>
+        <source>Dynamics on or off</source>
+        <translation>Dynamik ein oder aus</translation>
+    </message>
+    <message>
+        <source>Delay on or off</source>
+        <translation>Verzögerung ein oder aus</translation>
+    </message>
+    <message>
+        <source>Crossover on or off</source>
+        <translation>Frequenzweiche ein oder aus</translation>
+    </message>
+    <message>
+        <source>Mute channel %1</source>
+        <translation>Kanal %1 stummschalten</translation>
+    </message>
+    <message>
+        <source>Polarity of channel %1</source>
+        <translation>Polarität von Kanal %1</translation>
+    </message>
+    <message>
+        <source>High-pass frequency</source>
+        <translation>Hochpass-Frequenz</translation>
+    </message>
+    <message>
+        <source>Low-pass frequency</source>
+        <translation>Tiefpass-Frequenz</translation>
+    </message>
+    <message>
+        <source>High-pass on or off</source>
+        <translation>Hochpass ein oder aus</translation>
+    </message>
+    <message>
+        <source>Low-pass on or off</source>
+        <translation>Tiefpass ein oder aus</translation>
+    </message>
+    <message>
+        <source>Delay time</source>
+        <translation>Verzögerungszeit</translation>
+    </message>
+    <message>
+        <source>Limiter threshold</source>
+        <translation>Limiter-Schwelle</translation>
+    </message>
+    <message>
+        <source>Compressor threshold</source>
+        <translation>Kompressor-Schwelle</translation>
+    </message>
+    <message>
+        <source>Compression ratio</source>
+        <translation>Kompressionsverhältnis</translation>
+    </message>
+    <message>
+        <source>Attack time</source>
+        <translation>Attack-Zeit</translation>
+    </message>
+    <message>
+        <source>Release time</source>
+        <translation>Release-Zeit</translation>
+    </message>
+    <message>
+        <source>Gain after the dynamics</source>
+        <translation>Verstärkung nach der Dynamik</translation>
+    </message>
+    <message>
+        <source>Gate threshold</source>
+        <translation>Gate-Schwelle</translation>
+    </message>
+    <message>
+        <source>Gate time</source>
+        <translation>Gate-Zeit</translation>
+    </message>
+    <message>
+        <source>Gate on or off</source>
+        <translation>Gate ein oder aus</translation>
+    </message>
+    <message>
+        <source>Gain of band %1</source>
+        <translation>Verstärkung von Band %1</translation>
+    </message>
+    <message>
+        <source>Save a preset</source>
+        <translation>Preset speichern</translation>
+    </message>
+    <message>
+        <source>Load a preset</source>
+        <translation>Preset laden</translation>
+    </message>
+    <message>
+        <source>Gain of input %1</source>
+        <translation>Verstärkung von Eingang %1</translation>
+    </message>
+    <message>
+        <source>Input %1 on or off</source>
+        <translation>Eingang %1 ein oder aus</translation>
+    </message>
+    <message>
+        <source>Polarity of input %1</source>
+        <translation>Polarität von Eingang %1</translation>
+    </message>
 </context>
 <context>
     <name>DeviceInstances</name>
@@ -72,6 +228,34 @@
     <message>
         <source>%1 h %2 min</source>
         <translation>%1 h %2 min</translation>
+    </message>
+    <message>
+        <source>Blink the device&apos;s sign</source>
+        <translation>Anzeige des Geräts blinken lassen</translation>
+    </message>
+    <message>
+        <source>Standby on or off</source>
+        <translation>Standby ein oder aus</translation>
+    </message>
+    <message>
+        <source>Signal generator</source>
+        <translation>Signalgenerator</translation>
+    </message>
+    <message>
+        <source>Sine wave</source>
+        <translation>Sinuston</translation>
+    </message>
+    <message>
+        <source>Noise</source>
+        <translation>Rauschen</translation>
+    </message>
+    <message>
+        <source>Generator level</source>
+        <translation>Generatorpegel</translation>
+    </message>
+    <message>
+        <source>Generator frequency</source>
+        <translation>Generatorfrequenz</translation>
     </message>
 </context>
 <context>

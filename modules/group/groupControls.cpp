@@ -10,6 +10,7 @@
 
 namespace vexa::group {
 
+using widgets::Block;
 using widgets::FaderLayer;
 using widgets::FontLayer;
 using widgets::NameBox;
@@ -39,6 +40,20 @@ constexpr std::array<SwitchPlace, GroupControls::kWindowButtons> kSwitchPlaces{{
     {skin::GroupSetupOff, 57},
     {skin::GroupPresetOff, 34},
 }};
+
+QString windowButtonName(GroupControls::WindowButton which)
+{
+    switch (which) {
+    case GroupControls::WindowEq:
+        return Block::tr("Open the equaliser window");
+    case GroupControls::WindowGraph:
+        return Block::tr("Open the filter graph window");
+    case GroupControls::WindowSends:
+        return Block::tr("Open the remote sends window");
+    default:
+        return Block::tr("Open the presets window");
+    }
+}
 } // namespace
 
 GroupControls::GroupControls(const GroupModel &model, widgets::BlockImages images)
@@ -214,6 +229,7 @@ void GroupControls::addControlLayers(int k)
     f->setCurve(QStringLiteral("vol"));
     f->setTravel(kFaderTravelBottom, kFaderTravelTop, kMinGain, kMaxGain);
     f->setCentre(model_.faderCentreX[size_t(k - 1)], kFaderTravelBottom);
+    f->setToolTip(Block::tr("Gain of control %1").arg(k));
     f->onMouseLock = [this, k](widgets::ControlLayer *, Qt::KeyboardModifiers) {
         suspendContextMenu();
         grabFader(k);
@@ -228,6 +244,7 @@ void GroupControls::addControlLayers(int k)
     const int left = model_.boxLeft[size_t(k - 1)];
     auto *mute = layers.add<ToggleButtonLayer>(images_.control(skin::OnOff), images_.control(skin::OnOn));
     mute->setPosition(left, kMuteTop);
+    mute->setToolTip(Block::tr("Mute control %1").arg(k));
     bindMouseLock(mute);
     mute->onChange = [this, k](widgets::ControlLayer *sender) {
         setMute(k, static_cast<ToggleButtonLayer *>(sender)->state());
@@ -276,6 +293,7 @@ void GroupControls::buildWindow()
         const SwitchPlace &place = kSwitchPlaces[size_t(w)];
         auto *button = layers.add<ToggleButtonLayer>(images_.control(place.offImage), images_.control(place.offImage + 1));
         button->setPosition(w == WindowEq ? model_.eqWindowSwitchLeft : model_.switchLeft, place.top);
+        button->setToolTip(windowButtonName(WindowButton(w)));
         bindMouseLock(button);
         button->onChange = [this, w](widgets::ControlLayer *sender) {
             setWindowButton(WindowButton(w), static_cast<ToggleButtonLayer *>(sender)->state());
@@ -284,6 +302,7 @@ void GroupControls::buildWindow()
     }
     eqSwitchButton_ = layers.add<ToggleButtonLayer>(images_.control(skin::EqOff), images_.control(skin::EqOn));
     eqSwitchButton_->setPosition(model_.switchLeft, kEqSwitchTop);
+    eqSwitchButton_->setToolTip(Block::tr("Equaliser on or off"));
     bindMouseLock(eqSwitchButton_);
     eqSwitchButton_->onChange = [this](widgets::ControlLayer *sender) {
         eqSwitch_ = static_cast<ToggleButtonLayer *>(sender)->state();

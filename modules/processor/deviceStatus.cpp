@@ -377,10 +377,12 @@ void DeviceStatus::buildStatusView()
     protectLamps_ = {lamp(ProtectCh1Off, {65, 43}), lamp(ProtectCh2Off, {108, 43})};
     sign_ = lamp(SignOff, {153, 30});
     sign_->onClick = [this](widgets::ControlLayer *, Qt::KeyboardModifiers) { toggleSignBlinking(); };
+    sign_->setToolTip(QCoreApplication::translate("DeviceStatus", "Blink the device's sign"));
     bindMouseLock(sign_);
     standbyButton_ = layers.add<widgets::ToggleButtonLayer>(controlImage(images_.controls, StandbyOff),
                                                             controlImage(images_.controls, StandbyOn));
     standbyButton_->setPosition(153, 55);
+    standbyButton_->setToolTip(QCoreApplication::translate("DeviceStatus", "Standby on or off"));
     bindMouseLock(standbyButton_);
     standbyButton_->onChange = [this](widgets::ControlLayer *b) {
         setStandby(static_cast<widgets::ToggleButtonLayer *>(b)->state());
@@ -388,6 +390,7 @@ void DeviceStatus::buildStatusView()
     auto *generatorButton = layers.add<widgets::ToggleButtonLayer>(controlImage(images_.controls, GeneratorOff),
                                                                    controlImage(images_.controls, GeneratorOn));
     generatorButton->setPosition(153, 160);
+    generatorButton->setToolTip(QCoreApplication::translate("DeviceStatus", "Signal generator"));
     bindMouseLock(generatorButton);
     generatorButton->onChange = [this](widgets::ControlLayer *) { setGeneratorView(true); };
 }
@@ -404,28 +407,33 @@ void DeviceStatus::buildGeneratorView()
             b->onChange = [this](widgets::ControlLayer *) { setGeneratorView(false); };
             break;
         }
-    const auto typeButton = [this, &layers](int off, QPointF at, int type) {
+    const auto typeButton = [this, &layers](int off, QPointF at, const QString &toolTip, int type) {
         auto *b = layers.add<widgets::ToggleButtonLayer>(controlImage(images_.controls, off),
                                                          controlImage(images_.controls, off + 1));
         b->setPosition(at.x(), at.y());
+        b->setToolTip(toolTip);
         bindMouseLock(b);
         b->onChange = [this, type](widgets::ControlLayer *sender) {
             editGeneratorType(type, static_cast<widgets::ToggleButtonLayer *>(sender)->state());
         };
         return b;
     };
-    sineButton_ = typeButton(SinusOff, {273, 35}, GeneratorChannel::Sine);
-    noiseButton_ = typeButton(NoiseOff, {273, 60}, GeneratorChannel::Noise);
+    sineButton_ =
+        typeButton(SinusOff, {273, 35}, QCoreApplication::translate("DeviceStatus", "Sine wave"), GeneratorChannel::Sine);
+    noiseButton_ =
+        typeButton(NoiseOff, {273, 60}, QCoreApplication::translate("DeviceStatus", "Noise"), GeneratorChannel::Noise);
     levelFader_ = layers.add<widgets::FaderLayer>(controlImage(images_.controls, Fader),
                                                   controlImage(images_.controls, FaderOn));
     levelFader_->setTravel(150, 40, kMinLevel, kMaxLevel);
     levelFader_->setCentre(246, 150);
+    levelFader_->setToolTip(QCoreApplication::translate("DeviceStatus", "Generator level"));
     bindMouseLock(levelFader_);
     levelFader_->onChange = [this](widgets::ControlLayer *f) {
         editGeneratorLevel(static_cast<widgets::FaderLayer *>(f)->value());
     };
     frequencyKnob_ = layers.add<widgets::KnobLayer>(controlImage(images_.controls, Adjust));
     frequencyKnob_->setPosition(287, 144);
+    frequencyKnob_->setToolTip(QCoreApplication::translate("DeviceStatus", "Generator frequency"));
     frequencyKnob_->setFrequencyCurve(true);
     frequencyKnob_->setRange(kMinFrequency, kMaxFrequency);
     bindMouseLock(frequencyKnob_);

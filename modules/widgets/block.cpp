@@ -365,6 +365,7 @@ ToggleButtonLayer *Block::createLinkButton(int index, const platform::ScaledImag
         return nullptr;
     auto *button = widget_->layers().add<ToggleButtonLayer>(off, on);
     button->setPosition(at.x(), at.y());
+    button->setToolTip(tr("Link channels %1 and %2").arg(index).arg(index + 1));
     bindMouseLock(button);
     button->onChange = [this, index](ControlLayer *sender) {
         links_[size_t(index - 1)] = static_cast<ToggleButtonLayer *>(sender)->state();

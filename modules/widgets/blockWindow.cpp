@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "blockWindow.h"
 
+#include "labelLayer.h"
+
 #include <QMouseEvent>
 #include <QPointer>
 #include <algorithm>
@@ -17,8 +19,9 @@ constexpr int kBodyTop = 20;
 
 BlockWindow::BlockWindow(QWidget *parent) : ImageControl(parent)
 {
-    // Focus is taken by the press handling below, never by the close button.
-    setFocusPolicy(Qt::NoFocus);
+    // A click's focus is taken by the press handling below, never by the close button.
+    setFocusPolicy(Qt::TabFocus);
+    setFocusColour(LabelLayer::kHighlight);
 }
 
 namespace {

@@ -17,6 +17,9 @@ public:
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
     void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
 
+protected:
+    bool clickedBySpace() const override { return true; }
+
 private:
     platform::ScaledImage normal_;
     platform::ScaledImage pressedBitmap_;

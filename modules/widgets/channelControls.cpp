@@ -205,10 +205,12 @@ void ChannelControls::setStatusLamp(int state)
 
 // ---- window ----
 
-ToggleButtonLayer *ChannelControls::addToggle(int off, QPointF at, std::function<void(bool)> clicked)
+ToggleButtonLayer *ChannelControls::addToggle(int off, QPointF at, const QString &toolTip,
+                                              std::function<void(bool)> clicked)
 {
     auto *button = widget()->layers().add<ToggleButtonLayer>(image(off), image(off + 1));
     button->setPosition(at.x(), at.y());
+    button->setToolTip(toolTip);
     bindMouseLock(button);
     button->onChange = [clicked = std::move(clicked)](ControlLayer *sender) {
         clicked(static_cast<ToggleButtonLayer *>(sender)->state());
@@ -222,6 +224,7 @@ void ChannelControls::addFader(int c)
     f->setCurve(QStringLiteral("vol"));
     f->setTravel(kFaderTravelBottom, kFaderTravelTop, kMinGain, kMaxGain);
     f->setCentre(kFaderCentreX[index(c)], kFaderTravelBottom);
+    f->setToolTip(Block::tr("Gain of channel %1").arg(c));
     f->onMouseLock = [this, c](ControlLayer *, Qt::KeyboardModifiers) {
         suspendContextMenu();
         grabFader(c);
@@ -243,24 +246,58 @@ void ChannelControls::buildWindow()
     addMenuEntry(Block::tr("reset window positions"), [this] { raise(onResetWindowPositions); });
 
     auto &layers = widget()->layers();
-    auto windowButton = [this](int k) {
+    const auto windowName = [](int k) {
+        switch (k) {
+        case WindowRouting:
+            return Block::tr("Open the routing window");
+        case WindowEq:
+            return Block::tr("Open the equaliser window");
+        case WindowDynamics:
+            return Block::tr("Open the dynamics window");
+        case WindowDelay:
+            return Block::tr("Open the delay window");
+        case WindowCrossover:
+            return Block::tr("Open the crossover window");
+        case WindowStatus:
+            return Block::tr("Open the status window");
+        case WindowGraph:
+            return Block::tr("Open the filter graph window");
+        default:
+            return Block::tr("Open the presets window");
+        }
+    };
+    auto windowButton = [this, windowName](int k) {
         const ButtonPlace &p = kWindowButtonPlaces[size_t(k - 1)];
-        addToggle(p.offBitmap, p.at, [this](bool) {
+        addToggle(p.offBitmap, p.at, windowName(k), [this](bool) {
             for (int n = 1; n <= kWindowButtons; ++n)
                 if (auto *b = layerAt<ToggleButtonLayer>(kWindowButtonPlaces[size_t(n - 1)].layer))
                     windowOn_[size_t(n - 1)] = b->state();
             raise(onWindowsChange);
         });
     };
-    auto blockSwitch = [this](int k) {
+    const auto switchName = [](int k) {
+        switch (k) {
+        case SwitchEq:
+            return Block::tr("Equaliser on or off");
+        case SwitchDynamics:
+            return Block::tr("Dynamics on or off");
+        case SwitchDelay:
+            return Block::tr("Delay on or off");
+        default:
+            return Block::tr("Crossover on or off");
+        }
+    };
+    auto blockSwitch = [this, switchName](int k) {
         const ButtonPlace &p = kSwitches[size_t(k - 1)];
-        addToggle(p.offBitmap, p.at, [this, k](bool on) {
+        addToggle(p.offBitmap, p.at, switchName(k), [this, k](bool on) {
             blockOn_[size_t(k - 1)] = on;
             raise(onBlockSwitchesChange);
         });
     };
     auto channelToggle = [this](int off, QPointF at, int c, bool ChannelSetting::*field) {
-        addToggle(off, at, [this, c, field](bool on) {
+        const QString name = field == &ChannelSetting::mute ? Block::tr("Mute channel %1").arg(c)
+                                                            : Block::tr("Polarity of channel %1").arg(c);
+        addToggle(off, at, name, [this, c, field](bool on) {
             ChannelSetting &s = settings_[index(c)];
             s.*field = on;
             s.changed = true;

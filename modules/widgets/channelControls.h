@@ -118,7 +118,7 @@ private:
     static QString defaultName(int c) { return QStringLiteral("Chan ") + QString::number(c); }
     const platform::ScaledImage &image(int n) const;
     template <class T> T *layerAt(int i) const;
-    ToggleButtonLayer *addToggle(int off, QPointF at, std::function<void(bool)> clicked);
+    ToggleButtonLayer *addToggle(int off, QPointF at, const QString &toolTip, std::function<void(bool)> clicked);
     void addFader(int c);
     void grabFader(int c);
     void moveFader(int c);

@@ -174,6 +174,8 @@ void Crossover::buildWindow()
         knob->setRange(crossover::kMinFreq, crossover::kMaxFreq);
         knob->setFrequencyCurve(true);
         knob->setPosition(kKnobAt[slot(f)].x(), kKnobAt[slot(f)].y());
+        knob->setToolTip(f == CrossoverFilterKind::Highpass ? Block::tr("High-pass frequency")
+                                                            : Block::tr("Low-pass frequency"));
         bindMouseLock(knob);
         knob->onChange = [this, f](ControlLayer *sender) { editFrequency(f, static_cast<KnobLayer *>(sender)->value()); };
         knobs_[slot(f)] = knob;
@@ -181,6 +183,8 @@ void Crossover::buildWindow()
     for (CrossoverFilterKind f : kFilters) {
         auto *button = widget()->layers().add<ToggleButtonLayer>(images_.control(OnOff), images_.control(OnOn));
         button->setPosition(kOnSwitchAt[slot(f)].x(), kOnSwitchAt[slot(f)].y());
+        button->setToolTip(f == CrossoverFilterKind::Highpass ? Block::tr("High-pass on or off")
+                                                              : Block::tr("Low-pass on or off"));
         bindMouseLock(button);
         button->onChange = [this, f](ControlLayer *sender) {
             setFilterOn(f, static_cast<ToggleButtonLayer *>(sender)->state());

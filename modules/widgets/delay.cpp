@@ -135,10 +135,12 @@ void Delay::buildWindow()
     knob_ = widget()->layers().add<KnobLayer>(images_.control(Adjust));
     knob_->setRange(0, delay::kMaxTime);
     knob_->setPosition(kKnobAt.x(), kKnobAt.y());
+    knob_->setToolTip(Block::tr("Delay time"));
     bindMouseLock(knob_);
     knob_->onChange = [this](ControlLayer *sender) { editTime(static_cast<KnobLayer *>(sender)->value()); };
     onSwitch_ = widget()->layers().add<ToggleButtonLayer>(images_.control(OnOff), images_.control(OnOn));
     onSwitch_->setPosition(kOnSwitchAt.x(), kOnSwitchAt.y());
+    onSwitch_->setToolTip(Block::tr("Delay on or off"));
     bindMouseLock(onSwitch_);
     onSwitch_->onChange = [this](ControlLayer *sender) { setChannelOn(static_cast<ToggleButtonLayer *>(sender)->state()); };
     for (int c = 1; c <= channelCount(); ++c)

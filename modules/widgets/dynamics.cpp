@@ -38,6 +38,29 @@ constexpr std::array<FieldSpec, dynamics::kFields> kFieldSpecs{{
     {&DynamicsChannel::gateTime, 1, 10, Group::Gate, 1, ValueBox::IncrementSteps},
 }};
 
+QString fieldName(Field field)
+{
+    switch (field) {
+    case Field::Limit:
+        return Block::tr("Limiter threshold");
+    case Field::Compress:
+        return Block::tr("Compressor threshold");
+    case Field::Ratio:
+        return Block::tr("Compression ratio");
+    case Field::Attack:
+        return Block::tr("Attack time");
+    case Field::Release:
+        return Block::tr("Release time");
+    case Field::PostGain:
+        return Block::tr("Gain after the dynamics");
+    case Field::GateValue:
+        return Block::tr("Gate threshold");
+    case Field::GateTime:
+        return Block::tr("Gate time");
+    }
+    return {};
+}
+
 const FieldSpec &specOf(Field field)
 {
     return kFieldSpecs[size_t(std::clamp(int(field), 0, dynamics::kFields - 1))];
@@ -315,19 +338,23 @@ void Dynamics::buildWindow()
         KnobLayer *knob = layers.add<KnobLayer>(images_.control(Adjust));
         knob->setRange(spec.min, spec.max);
         knob->setPosition(kKnobsAt[size_t(f)].x(), kKnobsAt[size_t(f)].y());
+        knob->setToolTip(fieldName(Field(f)));
+        knob->setSmallestChange(spec.stepMode == ValueBox::IncrementSteps ? spec.step : 0);
         bindMouseLock(knob);
         knob->onChange = [this, f](ControlLayer *sender) { editValue(Field(f), static_cast<KnobLayer *>(sender)->value()); };
         knobs_[size_t(f)] = knob;
     }
-    const auto onOff = [&](QPoint at, void (Dynamics::*set)(bool)) {
+    const auto onOff = [&](QPoint at, const QString &toolTip, void (Dynamics::*set)(bool)) {
         auto *button = layers.add<ToggleButtonLayer>(images_.control(OnOff), images_.control(OnOn));
         button->setPosition(at.x(), at.y());
+        button->setToolTip(toolTip);
         bindMouseLock(button);
         button->onChange = [this, set](ControlLayer *sender) { (this->*set)(static_cast<ToggleButtonLayer *>(sender)->state()); };
         return button;
     };
-    enabledSwitch_ = onOff(kEnabledSwitchAt, &Dynamics::setChannelEnabled);
-    gateSwitch_ = onOff(kGateSwitchAt, &Dynamics::setGateEnabled);
+    enabledSwitch_ =
+        onOff(kEnabledSwitchAt, Block::tr("Dynamics on or off"), &Dynamics::setChannelEnabled);
+    gateSwitch_ = onOff(kGateSwitchAt, Block::tr("Gate on or off"), &Dynamics::setGateEnabled);
     for (int c = 1; c <= channelCount(); ++c)
         createChannelButton(c, images_.control(ChannelOff), images_.control(ChannelOn), images_.font,
                             QPointF(447, 22 * c + 5));

@@ -240,6 +240,7 @@ void Equaliser::addBandControls(int band)
     auto *f = widget()->layers().add<FaderLayer>(images_.control(Fader), images_.control(FaderOn));
     f->setTravel(kFaderTravelBottom, kFaderTravelTop, eq::kMinGain, eq::kMaxGain);
     f->setCentre(faderCentreX(band), kFaderCentreY);
+    f->setToolTip(Block::tr("Gain of band %1").arg(band));
     bindMouseLock(f);
     f->onChange = [this, band](ControlLayer *sender) {
         editBand(band, BandField::Gain, static_cast<FaderLayer *>(sender)->value());
@@ -272,8 +273,18 @@ void Equaliser::buildWindow()
 
     for (int band = 1; band <= eq::kBands; ++band)
         addBandControls(band);
+    // Tab goes along a row of boxes (every band's gain, then every frequency, ...), then down.
+    QWidget *previous = nullptr;
+    for (const BoxSpec &spec : kBoxes)
+        for (int band = 1; band <= eq::kBands; ++band) {
+            QWidget *next = box(band, spec.field);
+            if (previous)
+                QWidget::setTabOrder(previous, next);
+            previous = next;
+        }
     onSwitch_ = widget()->layers().add<ToggleButtonLayer>(images_.control(OnOff), images_.control(OnOn));
     onSwitch_->setPosition(kOnSwitchAt.x(), kOnSwitchAt.y());
+    onSwitch_->setToolTip(Block::tr("Equaliser on or off"));
     bindMouseLock(onSwitch_);
     onSwitch_->onChange = [this](ControlLayer *sender) { setChannelOn(static_cast<ToggleButtonLayer *>(sender)->state()); };
     // One button per channel and one link between neighbours, downwards from the first.

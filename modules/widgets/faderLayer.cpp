@@ -50,14 +50,56 @@ void FaderLayer::moveTopTo(int p)
 
 void FaderLayer::setValue(double x)
 {
-    if (locked_)
-        return;
+    if (!locked_)
+        show(x);
+}
+
+void FaderLayer::show(double x)
+{
     const double span = topY_ - bottomY_;
     const double g = volume() ? curve::volumeTravel(x, min_, max_) : curve::linearTravel(x, min_, max_);
     const int p = limitToTravel(curve::roundWhole(g * span + bottomY_));
     if (p != top())
         moveTopTo(p);
     value_ = std::isnan(x) ? min_ : std::clamp(x, min_, max_);
+}
+
+void FaderLayer::setSteps(double step, double fineStep)
+{
+    if (step > 0 && fineStep > 0) {
+        step_ = step;
+        fineStep_ = fineStep;
+    }
+}
+
+QRectF FaderLayer::focusArea() const
+{
+    const QRectF cap = location();
+    return {cap.left(), double(topY_), cap.width(), double(bottomY_ - topY_) + cap.height()};
+}
+
+bool FaderLayer::moveValue(const ValueStep &step)
+{
+    double x = value_;
+    switch (step.kind) {
+    case ValueStep::Kind::ToMin:
+        x = min_;
+        break;
+    case ValueStep::Kind::ToMax:
+        x = max_;
+        break;
+    case ValueStep::Kind::Steps:
+        x = steppedOnGrid(value_, step_, step.count);
+        break;
+    case ValueStep::Kind::FineSteps:
+        x = steppedOnGrid(value_, fineStep_, step.count);
+        break;
+    }
+    x = std::clamp(x, min_, max_);
+    if (x == value_)
+        return false;
+    show(x);
+    return true;
 }
 
 void FaderLayer::setPressedLook(bool pressed)

@@ -28,6 +28,12 @@ public:
     // Shows the pressed or the normal bitmap (a linked partner moving along).
     void setPressedLook(bool pressed);
 
+    // What a key or a wheel notch moves the value by (0.5 and 0.1 dB unless set).
+    void setSteps(double step, double fineStep);
+    double step() const { return step_; }
+    double fineStep() const { return fineStep_; }
+    QRectF focusArea() const override;
+
     void setCurve(const QString &curve) { curve_ = curve; }
     const QString &curve() const { return curve_; }
     double min() const { return min_; }
@@ -41,7 +47,12 @@ public:
     void mouseMove(Qt::KeyboardModifiers shift, int x, int y) override;
     void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
 
+protected:
+    bool stepsValue() const override { return true; }
+    bool moveValue(const ValueStep &step) override;
+
 private:
+    void show(double x);
     bool volume() const { return curve_ == QLatin1String("vol"); }
     int limitToTravel(int p) const;
     void moveTopTo(int p);
@@ -52,6 +63,8 @@ private:
     double value_ = 0;
     double min_ = -10;
     double max_ = 10;
+    double step_ = 0.5;
+    double fineStep_ = 0.1;
     int bottomY_ = 200;
     int topY_ = 30;
     bool locked_ = false;

@@ -82,6 +82,37 @@ double KnobLayer::valueAtAngle(double angle) const
     return std::clamp(v, min_, max_);
 }
 
+bool KnobLayer::moveValue(const ValueStep &step)
+{
+    // Turned as a drag turns it: by angle, so every curve steps evenly along the travel.
+    double angle = exactAngle_;
+    switch (step.kind) {
+    case ValueStep::Kind::ToMin:
+        angle = 0;
+        break;
+    case ValueStep::Kind::ToMax:
+        angle = -kTurn;
+        break;
+    case ValueStep::Kind::Steps:
+        angle = -steppedOnGrid(-exactAngle_, kDetent, step.count);
+        break;
+    case ValueStep::Kind::FineSteps:
+        angle = -steppedOnGrid(-exactAngle_, 1, step.count);
+        break;
+    }
+    angle = std::clamp(angle, double(-kTurn), 0.0);
+    const double towards = angle < exactAngle_ ? -1 : 1;   // degrees: negative raises
+    while (std::abs(valueAtAngle(angle) - value_) < smallestChange_ && angle > -kTurn && angle < 0)
+        angle = std::clamp(angle + towards, double(-kTurn), 0.0);
+    const double v = valueAtAngle(angle);
+    exactAngle_ = angle;
+    draw(drawnAngleOf(angle));
+    if (v == value_)
+        return false;
+    value_ = v;
+    return true;
+}
+
 void KnobLayer::draw(int angle)
 {
     if (angle == drawnAngle_)

@@ -11,6 +11,8 @@ namespace vexa::widgets {
 class KnobLayer : public ControlLayer {
 public:
     static constexpr int kTurn = 265;
+    // A key or wheel step turns the knob by a detent; a fine step by a degree, a drag's pixel.
+    static constexpr int kDetent = 5;
 
     KnobLayer(platform::LayerCollection &collection, const platform::ScaledImage &knobBitmap);
 
@@ -33,6 +35,9 @@ public:
     bool frequencyCurve() const { return frequencyCurve_; }
     void setFrequencyCurve(bool on);
     const QImage &knobBitmap() const { return knob_.normal(); }
+    // The smallest change the block keeps (a value of whole numbers: 1); a key or wheel step
+    // turns on until the value changes by that much, so no step is rounded away.
+    void setSmallestChange(double change) { smallestChange_ = std::max(change, 0.0); }
 
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
     void mouseMove(Qt::KeyboardModifiers shift, int x, int y) override;
@@ -40,6 +45,8 @@ public:
 
 protected:
     void rescaled() override;
+    bool stepsValue() const override { return true; }
+    bool moveValue(const ValueStep &step) override;
 
 private:
     double dragAngle(int x, int y) const;
@@ -57,6 +64,7 @@ private:
     int drawnAngle_ = 1;  // none drawn yet
     bool volumeCurve_ = false;
     bool frequencyCurve_ = false;
+    double smallestChange_ = 0;
 };
 
 // Decoration over a knob; clicks pass through to the knob below.

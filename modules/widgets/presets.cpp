@@ -264,15 +264,16 @@ void Presets::buildWindow()
     numberText_->setPosition(kNumberAt.x(), kNumberAt.y());
     nameText_ = layers.add<FontLayer>(images_.font.plain, kNameWidth);
     nameText_->setPosition(kNameAt.x(), kNameAt.y());
-    auto button = [this, &layers](int image, QPointF at, void (Presets::*open)()) {
+    auto button = [this, &layers](int image, QPointF at, const QString &toolTip, void (Presets::*open)()) {
         auto *b = layers.add<ButtonLayer>(images_.control(image), images_.control(image + 1));
         b->setPosition(at.x(), at.y());
+        b->setToolTip(toolTip);
         bindMouseLock(b);
         b->onClick = [this, open](ControlLayer *) { (this->*open)(); };
     };
     if (storable_)
-        button(skin::SaveOff, kSaveAt, &Presets::openSaveWindow);
-    button(skin::LoadOff, kLoadAt, &Presets::openLoadWindow);
+        button(skin::SaveOff, kSaveAt, Block::tr("Save a preset"), &Presets::openSaveWindow);
+    button(skin::LoadOff, kLoadAt, Block::tr("Load a preset"), &Presets::openLoadWindow);
     refresh();
 }
 

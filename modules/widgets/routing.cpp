@@ -133,22 +133,27 @@ void Routing::buildWindow()
         f->setCurve(QStringLiteral("vol"));
         f->setTravel(kFaderTravelBottom, kFaderTravelTop, kMinGain, kMaxGain);
         f->setCentre(kFaderCentreX[index(input)], kFaderTravelBottom);
+        f->setToolTip(Block::tr("Gain of input %1").arg(input));
         bindMouseLock(f);
         f->onChange = [this, input](ControlLayer *sender) { editGain(input, static_cast<FaderLayer *>(sender)->value()); };
         faders_[index(input)] = f;
     }
-    const auto toggle = [this, &layers](int off, QPointF at, std::function<void(bool)> changed) {
+    const auto toggle = [this, &layers](int off, QPointF at, const QString &toolTip,
+                                        std::function<void(bool)> changed) {
         auto *b = layers.add<ToggleButtonLayer>(images_.block.control(off), images_.block.control(off + 1));
         b->setPosition(at.x(), at.y());
+        b->setToolTip(toolTip);
         bindMouseLock(b);
         b->onChange = [changed](ControlLayer *sender) { changed(static_cast<ToggleButtonLayer *>(sender)->state()); };
         return b;
     };
     for (int input = 1; input <= 2; ++input)
-        onButtons_[index(input)] = toggle(OnOff, kOnAt[index(input)], [this, input](bool on) { editOn(input, on); });
+        onButtons_[index(input)] = toggle(OnOff, kOnAt[index(input)], Block::tr("Input %1 on or off").arg(input),
+                                       [this, input](bool on) { editOn(input, on); });
     for (int input = 1; input <= 2; ++input)
         invertButtons_[index(input)] =
-            toggle(InvOff, kInvertAt[index(input)], [this, input](bool on) { editInvert(input, on); });
+            toggle(InvOff, kInvertAt[index(input)], Block::tr("Polarity of input %1").arg(input),
+                   [this, input](bool on) { editInvert(input, on); });
     for (int input = 1; input <= 2; ++input) {
         auto *bar = layers.add<LedBarLayer>(images_.ledBar);
         bar->setRange(8, 0, 8);

@@ -21,6 +21,7 @@ public:
     void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
 
 protected:
+    bool clickedBySpace() const override { return true; }
     // Draws the look of the current state.
     virtual void drawState();
     const platform::ScaledImage &stateBitmap() const { return state_ ? on_ : off_; }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // Every window of both group models with their real skins, swept layer by layer: clicks that
-// show no box and let passive elements through to their window, fader caps inside their slots.
+// show no box and let passive elements through to their window, faders and knobs that take the
+// keys and the wheel, a tooltip on every control without a text, fader caps inside their slots.
 #include "groupFixture.h"
 #include "windowSweep.h"
 
@@ -43,6 +44,24 @@ TEST_F(GroupWindowSweep, NoClickShowsABoxAndPassiveElementsLeaveTheClickToTheirW
         make(*model);
         for (const SweptWindow &w : everyWindow())
             clickEveryLayer(w);
+    }
+}
+
+TEST_F(GroupWindowSweep, EveryFaderAndKnobTakesTheKeysAndTheWheelAsAnEdit)
+{
+    for (const group::GroupModel *model : {&group::kOctalink, &group::kDuolink}) {
+        make(*model);
+        for (const SweptWindow &w : everyWindow())
+            expectEveryValueControlTakesKeysAndTheWheel(w);
+    }
+}
+
+TEST_F(GroupWindowSweep, EveryControlWithoutATextIsNamedByItsTooltip)
+{
+    for (const group::GroupModel *model : {&group::kOctalink, &group::kDuolink}) {
+        make(*model);
+        for (const SweptWindow &w : everyWindow())
+            expectEveryIconOnlyControlNamedByItsTooltip(w);
     }
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // Every window of a processor with the real skin, swept layer by layer: clicks that show no box
-// and let passive elements through to their window, fader caps inside their slots.
+// and let passive elements through to their window, faders and knobs that take the keys and
+// the wheel, a tooltip on every control without a text, fader caps inside their slots.
 #include "deviceFixture.h"
 #include "windowSweep.h"
 
@@ -84,6 +85,18 @@ TEST_F(ProcessorWindowSweep, NoClickShowsABoxAndPassiveElementsLeaveTheClickToTh
 {
     for (const SweptWindow &w : everyWindow())
         clickEveryLayer(w);
+}
+
+TEST_F(ProcessorWindowSweep, EveryFaderAndKnobTakesTheKeysAndTheWheelAsAnEdit)
+{
+    for (const SweptWindow &w : everyWindow())
+        expectEveryValueControlTakesKeysAndTheWheel(w);
+}
+
+TEST_F(ProcessorWindowSweep, EveryControlWithoutATextIsNamedByItsTooltip)
+{
+    for (const SweptWindow &w : everyWindow())
+        expectEveryIconOnlyControlNamedByItsTooltip(w);
 }
 
 TEST_F(ProcessorWindowSweep, FaderCapsStayInsideTheirSlotsAtBothEnds)

@@ -67,6 +67,7 @@ TEST(BlockWindow, TitleBarButtonsAndActivationOrder)
     for (const Case &c : cases) {
         Workspace ws;
         BlockWindow *cover = ws.makeWindow();  // on top of the window under test
+        cover->setFocus();   // windows take Tab, so one of them has the focus before the press
         ws.log.clear();
         QTest::mousePress(ws.window, c.button, c.modifiers, c.at);
         QTest::mouseRelease(ws.window, c.button, c.modifiers, c.at);
@@ -74,7 +75,6 @@ TEST(BlockWindow, TitleBarButtonsAndActivationOrder)
         EXPECT_EQ(ws.window->height(), c.height) << c.name;
         EXPECT_EQ(ws.area.childAt(150, 105) == ws.window, c.raised) << c.name;
         EXPECT_EQ(ws.window->hasFocus(), c.raised) << c.name;
-        (void)cover;
     }
 }
 

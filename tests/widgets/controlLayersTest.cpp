@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <functional>
 
 #include "knobLayer.h"
 #include "buttonLayer.h"
@@ -388,4 +389,144 @@ TEST(UnboundHandlers, AreLoggedForSupportNeverShownAndTheControlCarriesOn)
     EXPECT_EQ(shown.logLines(), QStringList({"debug: Kalvo debug message: MouseLock not defined! ",
                                              "debug: Kalvo debug message: MouseRelease not defined! ",
                                              "debug: Kalvo debug message: MouseRelease not defined! "}));
+}
+
+// Keys and wheel notches, each from the value the case starts at: the value they leave and
+// the events they raise, which are a short drag's (lock, change, release), without the change
+// when the value stays.
+TEST(Fader, KeysAndTheWheelStepOnTheGridAndRaiseADragsEvents)
+{
+    struct Case {
+        const char *name;
+        double from;
+        std::function<bool(ControlLayer &)> give;
+        double to;
+    };
+    const auto key = [](int k, Qt::KeyboardModifiers m = {}) {
+        return [k, m](ControlLayer &c) { return c.keyPress(k, m); };
+    };
+    const auto wheel = [](int notches, Qt::KeyboardModifiers m = {}) {
+        return [notches, m](ControlLayer &c) { return c.wheel(notches, m); };
+    };
+    const Case cases[] = {
+        {"Up", 0, key(Qt::Key_Up), 0.5},
+        {"Right", 0, key(Qt::Key_Right), 0.5},
+        {"Down", 0, key(Qt::Key_Down), -0.5},
+        {"Left off the grid goes to the grid", -3.14, key(Qt::Key_Left), -3.5},
+        {"Up off the grid goes to the grid", -3.14, key(Qt::Key_Up), -3},
+        {"Shift+Up is fine", -3.14, key(Qt::Key_Up, Qt::ShiftModifier), -3.1},
+        {"Ctrl+Down is fine", 1, key(Qt::Key_Down, Qt::ControlModifier), 0.9},
+        {"Page Up is ten steps", -20, key(Qt::Key_PageUp), -15},
+        {"Page Down stops at the bottom", -78, key(Qt::Key_PageDown), -80},
+        {"Home", 3, key(Qt::Key_Home), -80},
+        {"End", 3, key(Qt::Key_End), 12},
+        {"a notch up", 0, wheel(1), 0.5},
+        {"three notches down", 0, wheel(-3), -1.5},
+        {"a fine notch", 0, wheel(1, Qt::ShiftModifier), 0.1},
+    };
+    for (const Case &c : cases) {
+        LayerCollection layers;
+        auto *f = layers.add<FaderLayer>(solid(20, 10, Qt::gray), solid(20, 10, Qt::white));
+        f->setCurve("vol");
+        f->setTravel(120, 27, -80, 12);
+        f->setValue(c.from);
+        QStringList log;
+        bindLock(f, log);
+        EXPECT_TRUE(c.give(*f)) << c.name;
+        EXPECT_NEAR(f->value(), c.to, 1e-9) << c.name;
+        EXPECT_EQ(log, QStringList({"lock", "change", "release"})) << c.name;
+        auto *set = layers.add<FaderLayer>(solid(20, 10, Qt::gray), solid(20, 10, Qt::white));
+        set->setCurve("vol");
+        set->setTravel(120, 27, -80, 12);
+        set->setValue(c.to);
+        EXPECT_EQ(f->top(), set->top()) << c.name << ": the cap stands where its value puts it";
+        EXPECT_FALSE(f->locked()) << c.name << ": a refresh may move it again";
+    }
+
+    LayerCollection layers;
+    auto *f = layers.add<FaderLayer>(solid(20, 10, Qt::gray), solid(20, 10, Qt::white));
+    f->setTravel(120, 27, -80, 12);
+    f->setValue(12);
+    QStringList log;
+    bindLock(f, log);
+    EXPECT_TRUE(f->keyPress(Qt::Key_End, {}));
+    EXPECT_EQ(log, QStringList({"lock", "release"})) << "at the end: no change";
+    log.clear();
+    EXPECT_FALSE(f->keyPress(Qt::Key_A, {}));
+    EXPECT_TRUE(log.isEmpty());
+    f->setSteps(1, 0.25);
+    EXPECT_TRUE(f->keyPress(Qt::Key_Down, Qt::ShiftModifier));
+    EXPECT_DOUBLE_EQ(f->value(), 11.75);
+}
+
+TEST(Knob, KeysAndTheWheelTurnItByDetentsAndDegreesAsADragWould)
+{
+    LayerCollection layers;
+    auto *k = layers.add<KnobLayer>(knob(40));
+    QStringList log;
+    bindLock(k, log);
+    k->setRange(10, 20000);
+    k->setFrequencyCurve(true);
+    k->setValue(1000);
+    const int start = k->angle();
+    ASSERT_EQ(start, -184);
+
+    EXPECT_TRUE(k->keyPress(Qt::Key_Up, {}));
+    EXPECT_EQ(k->angle(), -185) << "to the next detent";
+    EXPECT_DOUBLE_EQ(k->value(), k->valueAtAngle(-185));
+    EXPECT_TRUE(k->wheel(2, {}));
+    EXPECT_EQ(k->angle(), -195);
+    EXPECT_TRUE(k->keyPress(Qt::Key_Left, Qt::ShiftModifier));
+    EXPECT_EQ(k->angle(), -194) << "a fine step is a degree, a drag's pixel";
+    EXPECT_TRUE(k->keyPress(Qt::Key_PageDown, {}));
+    EXPECT_EQ(k->angle(), -145);
+    EXPECT_TRUE(k->keyPress(Qt::Key_End, {}));
+    EXPECT_DOUBLE_EQ(k->value(), 20000);
+    EXPECT_TRUE(k->keyPress(Qt::Key_Home, {}));
+    EXPECT_DOUBLE_EQ(k->value(), 10);
+    EXPECT_EQ(k->angle(), 0);
+    EXPECT_EQ(log.count("lock"), 6);
+    EXPECT_EQ(log.count("change"), 6);
+    EXPECT_EQ(log.count("release"), 6);
+
+    // A value the block keeps in whole numbers: a step turns on to the next one.
+    k->setFrequencyCurve(false);
+    k->setRange(1, 10);
+    k->setValue(1);
+    k->setSmallestChange(1);
+    EXPECT_TRUE(k->keyPress(Qt::Key_Up, Qt::ShiftModifier));
+    EXPECT_GE(k->value(), 2);
+    EXPECT_LT(k->value(), 2.05);
+    k->setValue(10);
+    EXPECT_TRUE(k->wheel(-1, {}));
+    EXPECT_LE(k->value(), 9);
+    EXPECT_TRUE(k->keyPress(Qt::Key_Home, {}));
+
+    // A drag goes on from where the keys left the knob.
+    k->setPosition(80, 80);
+    layers.mouseDown(Qt::LeftButton, {}, 100, 100);
+    layers.mouseMove({}, 110, 100);
+    layers.mouseUp(Qt::LeftButton, {}, 110, 100);
+    EXPECT_EQ(k->angle(), -10);
+}
+
+TEST(Buttons, TheSpaceKeyClicksAButtonAndOtherKeysPassOn)
+{
+    LayerCollection layers;
+    auto *toggle = layers.add<ToggleButtonLayer>(solid(10, 10, Qt::gray), solid(10, 10, Qt::white));
+    QStringList log;
+    bindLock(toggle, log);
+    EXPECT_TRUE(toggle->takesFocus());
+    EXPECT_TRUE(toggle->keyPress(Qt::Key_Space, {}));
+    EXPECT_TRUE(toggle->state());
+    EXPECT_EQ(log, QStringList({"lock", "change", "release"}));
+    EXPECT_FALSE(toggle->keyPress(Qt::Key_Up, {}));
+    EXPECT_FALSE(toggle->wheel(1, {}));
+
+    auto *push = layers.add<ButtonLayer>(solid(10, 10, Qt::gray), solid(10, 10, Qt::white));
+    int clicks = 0;
+    push->onClick = [&clicks](ControlLayer *) { ++clicks; };
+    EXPECT_TRUE(push->keyPress(Qt::Key_Space, {}));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(push->pressed());
 }

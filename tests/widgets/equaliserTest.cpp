@@ -10,6 +10,7 @@
 #include "dialogs.h"
 #include "equaliser.h"
 #include "messageAnswers.h"
+#include "valueBox.h"
 
 using namespace vexa::widgets;
 using vexa::platform::MessageResult;
@@ -311,3 +312,25 @@ TEST_F(EqualiserBlock, EightChannelsFollowTheirLinks)
 }
 
 } // namespace
+
+namespace {
+// The next widget Tab goes to after `from` (those that take no Tab are passed over).
+QWidget *nextOnTab(QWidget *from)
+{
+    QWidget *next = from->nextInFocusChain();
+    while (next != from && !(next->focusPolicy() & Qt::TabFocus))
+        next = next->nextInFocusChain();
+    return next;
+}
+} // namespace
+
+TEST_F(EqualiserBlock, TabGoesAlongARowOfBandBoxesThenDown)
+{
+    eq.showWindow();
+    for (const Field field : {Field::Gain, Field::Freq, Field::Q})
+        for (int band = 1; band < eq::kBands; ++band)
+            EXPECT_EQ(nextOnTab(eq.box(band, field)), eq.box(band + 1, field))
+                << "band " << band << ", field " << int(field);
+    EXPECT_EQ(nextOnTab(eq.box(eq::kBands, Field::Gain)), eq.box(1, Field::Freq));
+    EXPECT_EQ(nextOnTab(eq.box(eq::kBands, Field::Freq)), eq.box(1, Field::Q));
+}

@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
-// The layer service: clipping, blending, rotation about the centre, mouse routing.
+// The layer service: clipping, blending, rotation about the centre, mouse routing, the focus,
+// keys, the wheel and tooltips.
 #include <gtest/gtest.h>
 
+#include <QHelpEvent>
 #include <QPainter>
+#include <QTest>
+#include <QToolTip>
+#include <QWheelEvent>
 #include <limits>
 
 #include "layers.h"
@@ -29,6 +34,33 @@ public:
     };
     std::vector<Event> events;
 };
+
+// A control that takes the focus, and keys and the wheel when it is asked to.
+class FocusLayer : public RecordingLayer {
+public:
+    FocusLayer(LayerCollection &c, QRectF at) : RecordingLayer(c, at) {}
+    bool takesFocus() const override { return true; }
+    bool keyPress(int key, Qt::KeyboardModifiers) override
+    {
+        keys.push_back(key);
+        return key != Qt::Key_Escape;
+    }
+    bool wheel(int notches, Qt::KeyboardModifiers) override
+    {
+        this->notches += notches;
+        return true;
+    }
+    std::vector<int> keys;
+    int notches = 0;
+};
+
+void sendWheel(QWidget &widget, QPoint at, int eighths, bool &accepted)
+{
+    QWheelEvent event(QPointF(at), QPointF(widget.mapToGlobal(at)), QPoint(), QPoint(0, eighths), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&widget, &event);
+    accepted = event.isAccepted();
+}
 
 } // namespace
 
@@ -183,4 +215,111 @@ TEST(Layers, ImageControlDrawsTheTwinsOfItsImagesAtRatioTwo)
     const QImage normal = shotAt(1);
     EXPECT_EQ(normal.pixelColor(0, 0), QColor(Qt::blue));
     EXPECT_EQ(normal.pixelColor(12, 7), QColor(Qt::red));
+}
+
+TEST(Layers, TabWalksTheFocusableLayersAlongRowsThenDownAndAPressFocusesToo)
+{
+    LayerCollection layers;
+    // Added out of order; a row is what lies beside its first layer, whatever the heights.
+    auto *row1c = layers.add<FocusLayer>(QRectF(50, 10, 10, 10));
+    auto *row2b = layers.add<FocusLayer>(QRectF(20, 42, 10, 10));
+    auto *row1a = layers.add<FocusLayer>(QRectF(10, 8, 10, 30));
+    auto *row1b = layers.add<FocusLayer>(QRectF(30, 12, 10, 10));
+    auto *row2a = layers.add<FocusLayer>(QRectF(0, 40, 10, 10));
+    layers.add<RecordingLayer>(QRectF(40, 40, 10, 10));   // takes no focus
+    layers.add<FocusLayer>(QRectF(60, 40, 10, 10))->setVisible(false);
+    const std::vector<BitmapLayer *> expected{row1a, row1b, row1c, row2a, row2b};
+    EXPECT_EQ(layers.focusOrder(), expected);
+
+    std::vector<BitmapLayer *> walked;
+    while (layers.focusNext(true))
+        walked.push_back(layers.focused());
+    EXPECT_EQ(walked, expected);
+    EXPECT_EQ(layers.focused(), row2b) << "past the end the focus stays for the control to pass on";
+    ASSERT_TRUE(layers.focusNext(false));
+    EXPECT_EQ(layers.focused(), row2a);
+
+    layers.mouseDown(Qt::LeftButton, {}, 45, 45);   // the layer that takes no focus
+    layers.mouseUp(Qt::LeftButton, {}, 45, 45);
+    EXPECT_EQ(layers.focused(), row2a);
+    layers.mouseDown(Qt::LeftButton, {}, 55, 15);
+    layers.mouseUp(Qt::LeftButton, {}, 55, 15);
+    EXPECT_EQ(layers.focused(), row1c);
+    layers.setFocused(nullptr);
+    ASSERT_TRUE(layers.focusNext(false));
+    EXPECT_EQ(layers.focused(), row2b) << "Shift+Tab comes in at the last";
+}
+
+TEST(Layers, KeysGoToTheFocusedLayerAndTheWheelToTheLayerUnderThePointerOrOnToTheParent)
+{
+    ImageControl control;
+    control.resize(80, 60);
+    auto *first = control.layers().add<FocusLayer>(QRectF(10, 10, 10, 10));
+    auto *second = control.layers().add<FocusLayer>(QRectF(30, 10, 10, 10));
+    control.layers().setFocused(second);
+    QTest::keyClick(&control, Qt::Key_Up);
+    EXPECT_TRUE(first->keys.empty());
+    EXPECT_EQ(second->keys, std::vector<int>{Qt::Key_Up});
+
+    bool accepted = false;
+    sendWheel(control, {15, 15}, 120, accepted);
+    EXPECT_TRUE(accepted);
+    sendWheel(control, {15, 15}, -60, accepted);   // a touchpad's half notches add up
+    sendWheel(control, {15, 15}, -60, accepted);
+    sendWheel(control, {15, 15}, -240, accepted);
+    EXPECT_EQ(first->notches, 1 - 1 - 2);
+    EXPECT_EQ(second->notches, 0);
+    sendWheel(control, {70, 50}, 120, accepted);
+    EXPECT_FALSE(accepted) << "beside the controls the wheel scrolls the workspace";
+}
+
+TEST(Layers, TheFocusedLayerShowsAFrameInTheFocusColourAtRatioOneAndTwo)
+{
+    ImageControl control;
+    control.resize(40, 30);
+    control.setBackground(solid(40, 30, Qt::blue));
+    control.setFocusColour(QColor(241, 112, 0));
+    auto *layer = control.layers().add<FocusLayer>(QRectF(10, 10, 10, 10));
+    control.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&control));
+    control.setFocus();
+    auto shotAt = [&control](qreal ratio) {
+        QImage shot((QSizeF(control.size()) * ratio).toSize(), QImage::Format_RGB32);
+        shot.setDevicePixelRatio(ratio);
+        control.render(&shot);
+        return shot;
+    };
+    EXPECT_EQ(shotAt(1).pixelColor(8, 12), QColor(Qt::blue)) << "no mark without a focused layer";
+    control.layers().setFocused(layer);
+    const QImage normal = shotAt(1);
+    // One pixel outside the layer, all round; the layer itself and what is beyond untouched.
+    for (const QPoint p : {QPoint(8, 12), QPoint(21, 15), QPoint(15, 8), QPoint(15, 21), QPoint(8, 8)})
+        EXPECT_EQ(normal.pixelColor(p), QColor(241, 112, 0)) << p.x() << "," << p.y();
+    for (const QPoint p : {QPoint(7, 12), QPoint(9, 12), QPoint(22, 15)})
+        EXPECT_EQ(normal.pixelColor(p), QColor(Qt::blue)) << p.x() << "," << p.y();
+    EXPECT_EQ(normal.pixelColor(10, 12), QColor(Qt::red));
+    const QImage doubled = shotAt(2);
+    for (const QPoint p : {QPoint(16, 24), QPoint(17, 24), QPoint(42, 30), QPoint(43, 30)})
+        EXPECT_EQ(doubled.pixelColor(p), QColor(241, 112, 0)) << p.x() << "," << p.y();
+    for (const QPoint p : {QPoint(15, 24), QPoint(18, 24), QPoint(44, 30)})
+        EXPECT_EQ(doubled.pixelColor(p), QColor(Qt::blue)) << p.x() << "," << p.y();
+
+    control.clearFocus();
+    EXPECT_EQ(shotAt(1).pixelColor(8, 12), QColor(Qt::blue)) << "the mark shows only while the control has the focus";
+}
+
+TEST(Layers, ATooltipNamesTheLayerUnderThePointerAndNoneShowsBesideIt)
+{
+    ImageControl control;
+    control.resize(80, 60);
+    control.layers().add<FocusLayer>(QRectF(10, 10, 10, 10))->setToolTip(QStringLiteral("Mute Out 1"));
+    control.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&control));
+    auto askAt = [&control](QPoint at) {
+        QHelpEvent event(QEvent::ToolTip, at, control.mapToGlobal(at));
+        QCoreApplication::sendEvent(&control, &event);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(askAt({50, 50}), QString());
+    EXPECT_EQ(askAt({15, 15}), QStringLiteral("Mute Out 1"));
 }

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTest>
+#include <QWheelEvent>
+#include <map>
 #include <typeinfo>
 
 #include "controlLayer.h"
@@ -13,6 +15,8 @@
 #include "dialogs.h"
 #include "diagnosticLog.h"
 #include "fontLayer.h"
+#include "channelButtonLayer.h"
+#include "knobLayer.h"
 #include "statusButtonLayer.h"
 
 namespace vexa::test {
@@ -156,6 +160,117 @@ void clickEveryLayer(const SweptWindow &window)
         click(*w, at);
         window.takeQueued();
         expectNothingShown(shown, boxesSeen, linesSeen, where);
+    }
+}
+
+namespace {
+
+double valueOf(const platform::BitmapLayer &layer)
+{
+    if (const auto *fader = dynamic_cast<const widgets::FaderLayer *>(&layer))
+        return fader->value();
+    return dynamic_cast<const widgets::KnobLayer &>(layer).value();
+}
+
+bool isValueControl(const platform::BitmapLayer &layer)
+{
+    return dynamic_cast<const widgets::FaderLayer *>(&layer) || dynamic_cast<const widgets::KnobLayer *>(&layer);
+}
+
+// Over the control where it stands now (a fader's cap moves with its value).
+void turnWheel(widgets::BlockWindow &window, int index, int notches)
+{
+    const QPoint at = uncoveredPoint(window, index).value_or(QPoint(-1, -1));
+    QWheelEvent event(QPointF(at), QPointF(window.mapToGlobal(at)), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&window, &event);
+}
+
+} // namespace
+
+void expectEveryValueControlTakesKeysAndTheWheel(const SweptWindow &window)
+{
+    ShownMessages shown;
+    qsizetype boxesSeen = 0;
+    qsizetype linesSeen = 0;
+    const int count = openAfresh(window)->layers().count();
+    for (int i = 0; i < count; ++i) {
+        widgets::BlockWindow *w = openAfresh(window);
+        platform::BitmapLayer &layer = *w->layers().layer(i);
+        if (!layer.visible() || !isValueControl(layer))
+            continue;
+        const std::optional<QPoint> at = uncoveredPoint(*w, i);
+        const std::string where = describe(window, i, layer, at.value_or(QPoint()));
+        ASSERT_TRUE(at) << where << " has no point to turn the wheel over";
+        w->layers().setFocused(&layer);
+        ASSERT_EQ(w->layers().focused(), &layer) << where << " takes no focus";
+        window.takeQueued();
+
+        // Each input after the one before: what it must do to the value, and that it is sent.
+        enum class Moves { ToMin, ToMax, Down, Up };
+        struct Input {
+            const char *name;
+            std::function<void()> give;
+            Moves moves;
+        };
+        const std::vector<Input> inputs{
+            {"Home", [&] { QTest::keyClick(w, Qt::Key_Home); }, Moves::ToMin},
+            {"End", [&] { QTest::keyClick(w, Qt::Key_End); }, Moves::ToMax},
+            {"Down", [&] { QTest::keyClick(w, Qt::Key_Down); }, Moves::Down},
+            {"Page Down", [&] { QTest::keyClick(w, Qt::Key_PageDown); }, Moves::Down},
+            {"Shift+Left", [&] { QTest::keyClick(w, Qt::Key_Left, Qt::ShiftModifier); }, Moves::Down},
+            {"a wheel notch down", [&] { turnWheel(*w, i, -1); }, Moves::Down},
+            {"Up", [&] { QTest::keyClick(w, Qt::Key_Up); }, Moves::Up},
+            {"Page Up", [&] { QTest::keyClick(w, Qt::Key_PageUp); }, Moves::Up},
+            {"a wheel notch up", [&] { turnWheel(*w, i, 1); }, Moves::Up},
+            {"Home again", [&] { QTest::keyClick(w, Qt::Key_Home); }, Moves::ToMin},
+        };
+        for (const Input &input : inputs) {
+            const double before = valueOf(layer);
+            input.give();
+            const double after = valueOf(layer);
+            const std::string what = where + ", " + input.name;
+            switch (input.moves) {
+            case Moves::ToMin:
+            case Moves::ToMax: {
+                const auto *fader = dynamic_cast<const widgets::FaderLayer *>(&layer);
+                const auto *knob = dynamic_cast<const widgets::KnobLayer *>(&layer);
+                const double end = input.moves == Moves::ToMin ? (fader ? fader->min() : knob->min())
+                                                               : (fader ? fader->max() : knob->max());
+                EXPECT_EQ(after, end) << what;
+                break;
+            }
+            case Moves::Down:
+                EXPECT_LT(after, before) << what;
+                break;
+            case Moves::Up:
+                EXPECT_GT(after, before) << what;
+                break;
+            }
+            if (after != before)
+                EXPECT_NE(window.takeQueued(), "") << what << " sent nothing";
+            expectNothingShown(shown, boxesSeen, linesSeen, what);
+        }
+    }
+}
+
+void expectEveryIconOnlyControlNamedByItsTooltip(const SweptWindow &window)
+{
+    widgets::BlockWindow *w = openAfresh(window);
+    std::map<QString, int> named;   // tooltip, first layer with it
+    for (int i = 0; i < w->layers().count(); ++i) {
+        const platform::BitmapLayer &layer = *w->layers().layer(i);
+        const bool hasText = dynamic_cast<const widgets::FontLayer *>(&layer)
+                             || dynamic_cast<const widgets::ChannelButtonLayer *>(&layer);
+        if (!layer.visible() || isPassive(layer) || hasText)
+            continue;
+        const std::string where = describe(window, i, layer, layer.location().center().toPoint());
+        EXPECT_FALSE(layer.toolTip().isEmpty()) << where << " has no tooltip";
+        if (layer.toolTip().isEmpty())
+            continue;
+        const auto [first, added] = named.emplace(layer.toolTip(), i);
+        EXPECT_TRUE(added) << where << " says \"" << layer.toolTip().toStdString() << "\" as layer " << first->second
+                           << " does";
     }
 }
 

@@ -4,6 +4,8 @@
 // - no click may show a message box or log that a block left a handler unbound, and a click on
 //   an element that only shows something (a text, a lamp, a meter, a caption) goes through to
 //   the window and sends nothing;
+// - every fader and knob takes the keys and the wheel as an edit;
+// - every control without a text is named by its tooltip;
 // - a fader's cap stays inside the slot the background draws for it, at both ends.
 #pragma once
 
@@ -55,6 +57,15 @@ struct SweptWindow {
 // each in a window opened afresh, and reports every fault as a test failure naming the window
 // and the layer.
 void clickEveryLayer(const SweptWindow &window);
+
+// Every fader and knob, each in a window opened afresh: Home and End take it to the ends of its
+// range, the arrow keys, Page keys and a wheel notch over it move it the way a drag does, and
+// each change is sent as an edit is, with no box and no unbound handler.
+void expectEveryValueControlTakesKeysAndTheWheel(const SweptWindow &window);
+
+// Every control without a text of its own (all but texts and channel buttons) has a tooltip,
+// and no two in a window say the same.
+void expectEveryIconOnlyControlNamedByItsTooltip(const SweptWindow &window);
 
 // Sets every fader of the window to its minimum and its maximum and checks that its cap lies
 // within the slot drawn in the background under the cap's centre.
