@@ -131,14 +131,16 @@ void TrafficLoop::traffic()
 {
     DeviceInstances &d = devices_;
     const CommunicationExports &comm = d.communication();
+    bool polled = false;
     for (int id = 0; id < DeviceTable::kRows; ++id) {
         if (!d.ids().inUse(id))
             continue;
         const DeviceFunctions &f = d.functionsOf(id);
         if (!f.bound)
             continue;
-        const int link = comm.isActive ? comm.isActive() : 0;
-        if (f.poll(link, id) != 1)
+        link_ = comm.isActive ? comm.isActive() : 0;
+        polled = true;
+        if (f.poll(link_, id) != 1)
             continue;
         if (!f.group) {
             deviceBuffer_[0] = '\0';
@@ -153,6 +155,10 @@ void TrafficLoop::traffic()
         groupBuffer_[kGroupBufferSize - 1] = '\0';
         handOnGroupTraffic(groupBuffer_.get());
     }
+    // An empty workspace still wants to know whether the bus is there; with instances the
+    // module is asked just before each of their polls, and only then.
+    if (!polled)
+        link_ = comm.isActive ? comm.isActive() : 0;
 }
 
 void TrafficLoop::handOnGroupTraffic(const char *whole)
@@ -243,8 +249,7 @@ void TrafficLoop::sendScanRequests(int first, int last)
 
 bool TrafficLoop::linkActive() const
 {
-    const CommunicationExports &comm = devices_.communication();
-    return comm.isActive && comm.isActive() >= 1;
+    return link_ >= 1;
 }
 
 void TrafficLoop::resetPlacementOffsets()

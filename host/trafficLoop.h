@@ -53,7 +53,7 @@ public:
     void signal(int32_t id, int32_t code);
 
     void sendScanRequests(int first, int last);
-    // Whether the communication module says its link is up.
+    // Whether the communication module said its link was up at the last poll tick.
     bool linkActive() const;
     // The next device found is placed at the top left of the workspace again.
     void resetPlacementOffsets();
@@ -114,6 +114,7 @@ private:
     void *workspace_;
 
     bool running_ = true;
+    int link_ = 0;   // COMMUNICATION_IS_ACTIVE at the last poll tick
     Startup startup_ = Startup::Scan;
     QString projectPath_;
     std::optional<QString> communicationStatus_;

@@ -336,7 +336,7 @@ TEST_F(DeviceList, StatusBarCountersOpenTheListAndTheMenuTogglesIt)
 
     QAction *toggle = nullptr;
     for (QAction *action : main->findChildren<QAction *>())
-        if (action->text() == "Show device list")
+        if (action->text() == "Show device &list")
             toggle = action;
     ASSERT_NE(toggle, nullptr);
     EXPECT_EQ(toggle->shortcut(), QKeySequence("Ctrl+D"));

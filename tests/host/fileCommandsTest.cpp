@@ -477,7 +477,7 @@ TEST_F(FileMenu, RecentProjectsListTheLastEightNewestFirstAndOutliveTheProgram)
     for (int i = 9; i >= 2; --i)
         expected << path(QStringLiteral("p%1.vproj").arg(i));
     EXPECT_EQ(recentMenu(), expected) << "eight, newest first";
-    EXPECT_EQ(main->menuAction("&1 " + path("p9.vproj"))->data().toString(), path("p9.vproj"));
+    EXPECT_EQ(main->menuAction("1 " + path("p9.vproj"))->data().toString(), path("p9.vproj"));
 
     // One saved again, and one loaded again from the list, move to the top.
     save("p5.vproj");
