@@ -479,6 +479,12 @@ void MainWindow::connectTrafficLoop()
         problemWindow_->showProblem(problem, solution, secondSolution);
     };
     loop.onNotice = [this](const QString &text) { messageWindow_->showText(text); };
+    loop.onScanProgress = [this](const TrafficLoop::ScanProgress &progress) {
+        deviceScan_->showProgress(progress);
+        // The user closed the window and let the scan go on.
+        if (progress.finished && !deviceScan_->isVisible())
+            statusBar()->showMessage(tr("Scan: %1").arg(progress.summary));
+    };
     loop.onSignalHandled = [this] { scheduleChangesCheck(); };
     loop.onGroupPasteReachesOnlineDevices = [this](const std::vector<OnlineChange> &changes) {
         return onlineChangesDialog_->ask(changes, OnlineChangesDialog::Occasion::GroupPaste)
