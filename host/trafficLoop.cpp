@@ -193,6 +193,7 @@ void TrafficLoop::updateTick()
         if (p.pending) {
             p.pending = false;
             if (d.ids().inUse(id) && d.ids().moduleOf(id) == p.moduleIndex) {
+                notify(onCreatingFoundDevice);
                 if (d.createInstance(workspace_, id, 0) >= 0) {
                     xOffset_ += 20;
                     yOffset_ += 20;
@@ -201,6 +202,9 @@ void TrafficLoop::updateTick()
                     f.load(placementText(xOffset_, yOffset_).constData(), id, ModeWindowPlacement);
                     if (f.makeVisible)
                         f.makeVisible(id);
+                    if (onPlaceFoundDevice)
+                        if (const std::optional<QPoint> place = onPlaceFoundDevice(QPoint(xOffset_, yOffset_)))
+                            f.load(placementText(place->x(), place->y()).constData(), id, ModeWindowPlacement);
                     notify(onDeviceListChanged);
                 }
             } else {

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QByteArray>
+#include <QPoint>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -97,6 +98,11 @@ public:
         QString summary;   // when finished
     };
     std::function<void(const ScanProgress &progress)> onScanProgress;
+    // Around the creation of a device the scan found: before it, and once its windows are open
+    // at the cascade's place, where they should be instead (nullopt: they stay). The main
+    // window moves them where they cover no open window.
+    std::function<void()> onCreatingFoundDevice;
+    std::function<std::optional<QPoint>(QPoint cascade)> onPlaceFoundDevice;
     // A notice that must not block the traffic (a non-modal window).
     std::function<void(const QString &text)> onNotice;
     // After every signal from a module, whatever it was (the workspace may differ from its file).

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QScrollArea>
 #include <QTest>
 
 #include "dialogs.h"
@@ -187,6 +188,31 @@ TEST(ScanWindowOnTheBus, CancelStopsTheScanAndKeepsTheDevicesFoundSoFar)
     EXPECT_TRUE(scan->summaryLabel()->text().endsWith(" of 239 IDs; found 1: 20")) << scan->summaryLabel()->text().toStdString();
     EXPECT_EQ(bus.sim().command("count 200 scan"), "0");
     EXPECT_TRUE(QTest::qWaitFor([&] { return host.devices().ids().inUse(20); }, 5000));
+}
+
+TEST(ScanWindowOnTheBus, FoundDevicesOpenWhereTheyCoverNoOpenWindowWhileThereIsRoom)
+{
+    HostOnBus bus;
+    ASSERT_TRUE(bus.startBus({"--devices", "1-3"}));
+    vexa::test::HostStart start;
+    start.size = {1400, 900};
+    vexa::MainWindow &host = bus.startHost(start);
+    QWidget *workspace = host.workspace();
+    auto openWindows = [&] {
+        std::vector<QRect> open;
+        for (QWidget *w : workspace->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (w->isVisible())
+                open.push_back(w->geometry());
+        return open;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openWindows().size() >= 3; }, 20000)) << openWindows().size();
+    const std::vector<QRect> open = openWindows();
+    const QRect view(QPoint(0, 0), host.workspaceArea()->viewport()->size());
+    for (size_t i = 0; i < open.size(); ++i) {
+        EXPECT_TRUE(view.contains(open[i])) << i;
+        for (size_t j = i + 1; j < open.size(); ++j)
+            EXPECT_FALSE(open[i].intersects(open[j])) << i << " " << j;
+    }
 }
 
 // The program itself, as the demo runs it.
