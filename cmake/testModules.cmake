@@ -41,6 +41,7 @@ endfunction()
 
 vexa_test_module(rs485_223 KIND communication NAME rs485 VERSION 2.2.3)
 vexa_test_module(rs485_224 KIND communication NAME rs485 VERSION 2.2.4)
+vexa_test_module(rs485_scan KIND communication NAME rs485 VERSION 2.2.3 FLAGS TM_SCAN_STATE)
 vexa_test_module(tcpbus_100 KIND communication NAME tcpbus VERSION 2.0.0)
 vexa_test_module(rs485_noinit KIND communication NAME rs485 VERSION 2.2.3 FLAGS TM_NO_COMM_INIT)
 vexa_test_module(zn_221 KIND device NAME znseries VERSION 2.2.1 SUPPORT "0310=ZN-2600,0420=ZN-800")

@@ -2,6 +2,7 @@
 #include "mainWindow.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
@@ -35,6 +36,7 @@
 #include "statusField.h"
 #include "workspaceBanner.h"
 #include "version.h"
+#include "windowPlacement.h"
 
 namespace vexa {
 namespace {
@@ -72,6 +74,15 @@ QList<QRect> desktopScreens()
         if (screen != QGuiApplication::primaryScreen())
             screens << screen->geometry();
     return screens;
+}
+
+QList<QWidget *> openWorkspaceWindows(const QWidget *workspace)
+{
+    QList<QWidget *> open;
+    for (QWidget *w : workspace->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (w->isVisible())
+            open << w;
+    return open;
 }
 
 } // namespace
@@ -500,11 +511,44 @@ void MainWindow::connectTrafficLoop()
         problemWindow_->showProblem(problem, solution, secondSolution);
     };
     loop.onNotice = [this](const QString &text) { messageWindow_->showText(text); };
+    loop.onCreatingFoundDevice = [this] { openBeforeCreation_ = openWorkspaceWindows(workspace()); };
+    loop.onPlaceFoundDevice = [this](QPoint cascade) { return placeFoundDevice(cascade); };
+    loop.onScanProgress = [this](const TrafficLoop::ScanProgress &progress) {
+        deviceScan_->showProgress(progress);
+        // The user closed the window and let the scan go on.
+        if (progress.finished && !deviceScan_->isVisible())
+            statusBar()->showMessage(tr("Scan: %1").arg(progress.summary));
+    };
     loop.onSignalHandled = [this] { scheduleChangesCheck(); };
     loop.onGroupPasteReachesOnlineDevices = [this](const std::vector<OnlineChange> &changes) {
         return onlineChangesDialog_->ask(changes, OnlineChangesDialog::Occasion::GroupPaste)
             == OnlineChangesDialog::Choice::Send;
     };
+}
+
+std::optional<QPoint> MainWindow::placeFoundDevice(QPoint cascade)
+{
+    std::vector<QRect> open;
+    QRect opened;
+    for (const QWidget *w : openWorkspaceWindows(workspace())) {
+        if (openBeforeCreation_.contains(w))
+            open.push_back(w->geometry());
+        else
+            opened |= w->geometry();
+    }
+    openBeforeCreation_.clear();
+    if (opened.isEmpty())
+        return std::nullopt;
+    const QRect view(QPoint(workspaceArea_->horizontalScrollBar()->value(), workspaceArea_->verticalScrollBar()->value()),
+                     workspaceArea_->viewport()->size());
+    const bool coversNone = std::none_of(open.begin(), open.end(), [&](const QRect &r) { return r.intersects(opened); });
+    if (coversNone && view.contains(opened))
+        return std::nullopt;   // the cascade's place is free
+    const std::optional<QPoint> free = freePlace(opened.size(), open, view);
+    if (!free)
+        return std::nullopt;   // no room in view: the cascade
+    // The windows keep their places relative to the one the placement text positions.
+    return cascade + (*free - opened.topLeft());
 }
 
 void MainWindow::pollTick()

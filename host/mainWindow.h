@@ -150,6 +150,8 @@ private:
     void showCaption(const QString &projectPath);
     void fillRecentProjectsMenu(QMenu *menu);
     void scheduleChangesCheck();
+    // Where the windows a found device just opened go so that they cover no other open window.
+    std::optional<QPoint> placeFoundDevice(QPoint cascade);
 
     // Start-up state.
     bool osTooOld_ = false;
@@ -187,6 +189,8 @@ private:
     QTimer changesSoon_;
 
     QScrollArea *workspaceArea_ = nullptr;
+    // The workspace's windows open before a found device was created.
+    QList<QWidget *> openBeforeCreation_;
     QLabel *communicationLabel_ = nullptr;
     QLabel *activeDeviceLabel_ = nullptr;
     QLabel *okCounter_ = nullptr;

@@ -4,11 +4,11 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-
-#include "trafficLoop.h"
 
 namespace vexa {
 
@@ -23,13 +23,35 @@ ScanDialog::ScanDialog(QWidget *parent, TrafficLoop &loop) : QDialog(parent), lo
     to_->addItems({"16", "32", "64", "128", "254"});
     to_->setCurrentText(QStringLiteral("64"));
     start_ = new QPushButton(tr("start scan"), this);
+    progress_ = new QProgressBar(this);
+    progress_->setFormat(tr("%v of %m IDs"));
+    progress_->setRange(0, 1);
+    progress_->setValue(0);
+    found_ = new QLabel(this);
+    summary_ = new QLabel(this);
+    summary_->setTextFormat(Qt::PlainText);
+    summary_->setWordWrap(true);
+    cancel_ = new QPushButton(tr("Cancel"), this);
+    cancel_->setEnabled(false);
+    close_ = new QPushButton(tr("Close"), this);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cancel_);
+    buttons->addWidget(close_);
     auto *layout = new QGridLayout(this);
     layout->addWidget(new QLabel(tr("From"), this), 0, 0);
     layout->addWidget(from_, 0, 1);
     layout->addWidget(new QLabel(tr("to"), this), 0, 2);
     layout->addWidget(to_, 0, 3);
     layout->addWidget(start_, 1, 0, 1, 4);
+    layout->addWidget(progress_, 2, 0, 1, 4);
+    layout->addWidget(found_, 3, 0, 1, 4);
+    layout->addWidget(summary_, 4, 0, 1, 4);
+    layout->addLayout(buttons, 5, 0, 1, 4);
     connect(start_, &QPushButton::clicked, this, &ScanDialog::startScan);
+    connect(cancel_, &QPushButton::clicked, this, [this] { loop_.cancelScan(); });
+    connect(close_, &QPushButton::clicked, this, &QDialog::reject);
+    setMinimumWidth(360);
     adjustSize();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -37,13 +59,20 @@ ScanDialog::ScanDialog(QWidget *parent, TrafficLoop &loop) : QDialog(parent), lo
 
 void ScanDialog::startScan()
 {
-    int first = from_->currentText().toInt();
-    int last = to_->currentText().toInt();
-    if (last < first)
-        std::swap(first, last);
-    loop_.resetPlacementOffsets();
-    loop_.sendScanRequests(first, last);
-    accept();
+    if (loop_.scanRunning())
+        return;
+    summary_->clear();
+    loop_.startScan(from_->currentText().toInt(), to_->currentText().toInt());
+}
+
+void ScanDialog::showProgress(const TrafficLoop::ScanProgress &progress)
+{
+    progress_->setRange(0, progress.total);
+    progress_->setValue(progress.done);
+    found_->setText(tr("Devices found: %1").arg(progress.found));
+    summary_->setText(progress.summary);
+    start_->setEnabled(progress.finished);
+    cancel_->setEnabled(!progress.finished);
 }
 
 } // namespace vexa

@@ -102,6 +102,7 @@ void TrafficLoop::pollTick()
         return;
     reportCommunicationStatus();
     traffic();
+    advanceScan();
 }
 
 void TrafficLoop::runStartup()
@@ -198,6 +199,7 @@ void TrafficLoop::updateTick()
         if (p.pending) {
             p.pending = false;
             if (d.ids().inUse(id) && d.ids().moduleOf(id) == p.moduleIndex) {
+                notify(onCreatingFoundDevice);
                 if (d.createInstance(workspace_, id, 0) >= 0) {
                     xOffset_ += 20;
                     yOffset_ += 20;
@@ -206,6 +208,9 @@ void TrafficLoop::updateTick()
                     f.load(placementText(xOffset_, yOffset_).constData(), id, ModeWindowPlacement);
                     if (f.makeVisible)
                         f.makeVisible(id);
+                    if (onPlaceFoundDevice)
+                        if (const std::optional<QPoint> place = onPlaceFoundDevice(QPoint(xOffset_, yOffset_)))
+                            f.load(placementText(place->x(), place->y()).constData(), id, ModeWindowPlacement);
                     notify(onDeviceListChanged);
                 }
             } else {
@@ -236,6 +241,69 @@ void TrafficLoop::scanTick()
     }
     sendScanRequests(scanCursor_, scanCursor_ + 1);
     scanCursor_ += 2;
+    for (int id = 1; id <= 16; ++id)
+        noteGarbledScans(id);
+}
+
+void TrafficLoop::startScan(int first, int last)
+{
+    resetPlacementOffsets();
+    scanRun_.emplace(first, last, devices_.communication().scanWaiting != nullptr);
+    advanceScan();
+}
+
+void TrafficLoop::cancelScan()
+{
+    if (scanRun_)
+        scanRun_->cancel();
+}
+
+void TrafficLoop::advanceScan()
+{
+    if (!scanRun_ || !running_)
+        return;
+    ScanRun &run = *scanRun_;
+    const auto waiting = devices_.communication().scanWaiting;
+    for (int id : run.endedRequests([waiting](int id) { return waiting && waiting(id) == 1; }))
+        if (noteGarbledScans(id))
+            run.answeredGarbled(id);
+    for (int id : run.requestsDue()) {
+        scanRequest(id, scanBuffer_);
+        devices_.communicationSend(scanBuffer_);
+    }
+    ScanProgress progress{run.done(), run.total(), run.found(), run.finished(), QString()};
+    if (progress.finished) {
+        progress.summary = run.summary();
+        scanRun_.reset();
+    }
+    notify(onScanProgress, progress);
+}
+
+bool TrafficLoop::noteGarbledScans(int id)
+{
+    const auto garbled = devices_.communication().garbledScans;
+    if (!garbled || !DeviceTable::validId(id))
+        return false;
+    const int count = garbled(id);
+    if (count <= garbledSeen_[size_t(id)])
+        return false;
+    garbledInARow_[size_t(id)] += count - garbledSeen_[size_t(id)];
+    garbledSeen_[size_t(id)] = count;
+    if (garbledInARow_[size_t(id)] >= 2 && !duplicateReported_[size_t(id)]) {
+        duplicateReported_[size_t(id)] = true;
+        reportDuplicateId(id);
+    }
+    return true;
+}
+
+void TrafficLoop::answeredCleanly(int id)
+{
+    if (!DeviceTable::validId(id))
+        return;
+    garbledInARow_[size_t(id)] = 0;
+    duplicateReported_[size_t(id)] = false;
+    if (scanRun_)
+        scanRun_->answered(id);
 }
 
 void TrafficLoop::sendScanRequests(int first, int last)
@@ -299,6 +367,7 @@ void TrafficLoop::receive(const char *message)
         case platform::XmlPart::CharData:
             if (depth == 1 && scanReply) {
                 if (const auto reply = parseScanReply(xml.content())) {
+                    answeredCleanly(deviceId);
                     if (handleScanReply(devices_, pending_, deviceId, *reply))
                         notify(onDeviceListChanged);
                 } else {
@@ -493,12 +562,17 @@ void TrafficLoop::pasteIntoGroup(int id, int code)
     f.load(settingsFileText(QByteArray(before.data())).constData(), id, ModeProjectData);
 }
 
-void TrafficLoop::initialisationFailed(int id)
+void TrafficLoop::reportDuplicateId(int id)
 {
     notify(onProblem,
            tr("Some devices failed to initialize - probably there are multiple devices with id %1").arg(id),
            tr("Please assign every id only once, each device must have a unique id."),
            tr("Also, check if all wires are ok."));
+}
+
+void TrafficLoop::initialisationFailed(int id)
+{
+    reportDuplicateId(id);
     const DeviceFunctions &f = devices_.functionsOf(id);
     if (f.bound && f.destroy(id) >= 1)
         devices_.ids().release(id);

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QByteArray>
+#include <QPoint>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include "moduleInterface.h"
 #include "onlineChange.h"
 #include "scan.h"
+#include "scanRun.h"
 #include "xmlScanner.h"
 
 namespace vexa {
@@ -55,6 +57,12 @@ public:
     void sendScanRequests(int first, int last);
     // Whether the communication module said its link was up at the last poll tick.
     bool linkActive() const;
+    // A scan of the range the user chose: the placement restarts at the top left and the
+    // requests go out a few at a time on the poll ticks, reported through onScanProgress.
+    void startScan(int first, int last);
+    // No further requests of the scan; those handed to the bus end as usual.
+    void cancelScan();
+    bool scanRunning() const { return scanRun_.has_value(); }
     // The next device found is placed at the top left of the workspace again.
     void resetPlacementOffsets();
     // The workspace position in view; the next update tick tells the modules when it moved.
@@ -86,6 +94,19 @@ public:
     // The version and device type the instance reported on going online are in the device table.
     std::function<void(int id)> onDeviceIdentified;
     std::function<void(const QString &problem, const QString &solution, const QString &secondSolution)> onProblem;
+    struct ScanProgress {
+        int done = 0;
+        int total = 0;
+        int found = 0;
+        bool finished = false;
+        QString summary;   // when finished
+    };
+    std::function<void(const ScanProgress &progress)> onScanProgress;
+    // Around the creation of a device the scan found: before it, and once its windows are open
+    // at the cascade's place, where they should be instead (nullopt: they stay). The main
+    // window moves them where they cover no open window.
+    std::function<void()> onCreatingFoundDevice;
+    std::function<std::optional<QPoint>(QPoint cascade)> onPlaceFoundDevice;
     // A notice that must not block the traffic (a non-modal window).
     std::function<void(const QString &text)> onNotice;
     // After every signal from a module, whatever it was (the workspace may differ from its file).
@@ -109,6 +130,12 @@ private:
     void copyBlock(int id, int code);
     void pasteBlock(int id, int code);
     void initialisationFailed(int id);
+    void reportDuplicateId(int id);
+    void advanceScan();
+    // Reads the module's garbled scans of the ID; true when there are new ones. A repeat with no
+    // clean answer between opens the duplicate-ID problem.
+    bool noteGarbledScans(int id);
+    void answeredCleanly(int id);
 
     DeviceInstances &devices_;
     void *workspace_;
@@ -130,6 +157,12 @@ private:
     int reportedViewX_ = -1;
     int reportedViewY_ = -1;
     int clipboardType_ = -1;
+    std::optional<ScanRun> scanRun_;
+    // Garbled scans of each ID: as last read from the module, in a row without a clean answer,
+    // and whether the problem was shown since the last clean answer.
+    std::array<int, 256> garbledSeen_{};
+    std::array<int, 256> garbledInARow_{};
+    std::array<bool, 256> duplicateReported_{};
     std::array<char, kBlockCopyBufferSize> clipboard_{};
 
     // A module's modal window can run a tick from inside the same tick; the inner one is

@@ -461,6 +461,29 @@
     </message>
 </context>
 <context>
+    <name>ScanRun</name>
+    <message>
+        <source>cancelled after %1 of %2 IDs; </source>
+        <translation>abgebrochen nach %1 von %2 IDs; </translation>
+    </message>
+    <message>
+        <source>found no device</source>
+        <translation>kein Gerät gefunden</translation>
+    </message>
+    <message>
+        <source>found %1: %2</source>
+        <translation>%1 gefunden: %2</translation>
+    </message>
+    <message>
+        <source>; 1 ID answered garbled — possibly two devices on one ID</source>
+        <translation>; 1 ID antwortete verstümmelt — möglicherweise zwei Geräte mit derselben ID</translation>
+    </message>
+    <message>
+        <source>; %1 IDs answered garbled — possibly two devices on one ID</source>
+        <translation>; %1 IDs antworteten verstümmelt — möglicherweise zwei Geräte mit derselben ID</translation>
+    </message>
+</context>
+<context>
     <name>Skin</name>
     <message>
         <source>The %1 module cannot start without its skin: %2. Its devices cannot be shown.</source>
@@ -1445,6 +1468,10 @@ Updates gibt es auch unter %4.</translation>
         <source>The adapter check could not be started.</source>
         <translation>Die Adapterprüfung konnte nicht gestartet werden.</translation>
     </message>
+    <message>
+        <source>Scan: %1</source>
+        <translation>Suche: %1</translation>
+    </message>
 </context>
 <context>
     <name>vexa::MessageWindow</name>
@@ -1536,6 +1563,22 @@ Updates gibt es auch unter %4.</translation>
     <message>
         <source>to</source>
         <translation>bis</translation>
+    </message>
+    <message>
+        <source>%v of %m IDs</source>
+        <translation>%v von %m IDs</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Devices found: %1</source>
+        <translation>Gefundene Geräte: %1</translation>
     </message>
 </context>
 <context>

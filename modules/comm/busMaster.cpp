@@ -146,6 +146,18 @@ std::optional<BusMaster::Request> BusMaster::takeTraffic()
     return request;
 }
 
+bool BusMaster::scanWaiting(int id) const
+{
+    if (onWire_ && onWire_->request.kind == Kind::Scan && onWire_->request.device == id)
+        return true;
+    return std::any_of(scans_.begin(), scans_.end(), [id](const Request &r) { return r.device == id; });
+}
+
+uint32_t BusMaster::garbledScans(int id) const
+{
+    return id >= 0 && id <= kBroadcastId ? garbledScans_[size_t(id)] : 0;
+}
+
 void BusMaster::putBackFirst(Request request)
 {
     const int device = request.device;
@@ -265,6 +277,8 @@ void BusMaster::endWait(double now)
     ++counters_.timeouts;
     if (r.kind != Kind::Scan)
         ++consecutiveTimeouts_;
+    else if (wait.garbage)
+        ++garbledScans_[size_t(r.device)];
     if (unanswered_.size() >= kMaxUnanswered)
         unanswered_.pop_front();
     unanswered_.push_back({r.device, r.kind, r.element, r.id, wait.sentAt, wait.generation});

@@ -99,6 +99,11 @@ public:
     // Device requests went out recently but nothing answered them.
     bool unanswered() const { return consecutiveTimeouts_ >= kNoReplyAfter; }
     size_t queuedCount() const { return trafficCount_ + scans_.size() + (onWire_ ? 1 : 0); }
+    // A scan request for the ID is queued or on the wire.
+    bool scanWaiting(int id) const;
+    // Scan requests to the ID whose wait ended with undecodable bytes instead of an answer:
+    // two devices answering at once, or a bad line. Never reset.
+    uint32_t garbledScans(int id) const;
     // Requests written since a byte last arrived from the bus.
     int requestsSinceData() const { return requestsSinceData_; }
     double lastDataAt() const { return lastDataAt_; }
@@ -204,6 +209,7 @@ private:
     int debugLinesInWindow_ = 0;
     int debugLinesSuppressed_ = 0;
 
+    std::array<uint32_t, 256> garbledScans_{};
     BusCounters counters_;
 };
 

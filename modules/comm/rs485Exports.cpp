@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // The exports of the communication module. Nothing may throw across this boundary.
 #include <QCoreApplication>
+#include <algorithm>
+#include <cstdint>
 
 #include "exportGuard.h"
 #include "maker.h"
@@ -115,4 +117,22 @@ VEXA_EXPORT int32_t VEXA_CALL COMMUNICATION_FREE()
         module() = nullptr;
         return 1;
     }, kFailed);
+}
+
+VEXA_EXPORT int32_t VEXA_CALL COMMUNICATION_SCAN_WAITING(int32_t id)
+{
+    return guarded("rs485: COMMUNICATION_SCAN_WAITING", [&]() -> int32_t {
+        if (id < 0 || id > 255)
+            return -1;
+        return bus().master().scanWaiting(id) ? 1 : 0;
+    }, -1);
+}
+
+VEXA_EXPORT int32_t VEXA_CALL COMMUNICATION_GARBLED_SCANS(int32_t id)
+{
+    return guarded("rs485: COMMUNICATION_GARBLED_SCANS", [&]() -> int32_t {
+        if (id < 0 || id > 255)
+            return -1;
+        return int32_t(std::min<uint32_t>(bus().master().garbledScans(id), INT32_MAX));
+    }, -1);
 }

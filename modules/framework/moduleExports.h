@@ -55,6 +55,8 @@ struct CommunicationExports {
     COMMUNICATION_CLEAR_fn clear = nullptr;
     COMMUNICATION_CONFIGURE_fn configure = nullptr;
     COMMUNICATION_FREE_fn free = nullptr;
+    COMMUNICATION_SCAN_WAITING_fn scanWaiting = nullptr;
+    COMMUNICATION_GARBLED_SCANS_fn garbledScans = nullptr;
 };
 
 inline DeviceExports bindDeviceExports(const platform::Library &lib)
@@ -101,6 +103,8 @@ inline CommunicationExports bindCommunicationExports(const platform::Library &li
     f.clear = lib.function<COMMUNICATION_CLEAR_fn>("COMMUNICATION_CLEAR");
     f.configure = lib.function<COMMUNICATION_CONFIGURE_fn>("COMMUNICATION_CONFIGURE");
     f.free = lib.function<COMMUNICATION_FREE_fn>("COMMUNICATION_FREE");
+    f.scanWaiting = lib.function<COMMUNICATION_SCAN_WAITING_fn>("COMMUNICATION_SCAN_WAITING");
+    f.garbledScans = lib.function<COMMUNICATION_GARBLED_SCANS_fn>("COMMUNICATION_GARBLED_SCANS");
     return f;
 }
 

@@ -191,6 +191,13 @@ using COMMUNICATION_GET_STATUS_fn = int32_t(VEXA_CALL *)(char *buffer);
 using COMMUNICATION_CLEAR_fn = int32_t(VEXA_CALL *)(int32_t id);
 using COMMUNICATION_CONFIGURE_fn = int32_t(VEXA_CALL *)();
 using COMMUNICATION_FREE_fn = int32_t(VEXA_CALL *)();
+// Optional: 1 while a scan request for the ID is queued or on the wire, 0 when none, -1 for an
+// ID outside 0 to 255. The host paces a scan of many IDs by it.
+using COMMUNICATION_SCAN_WAITING_fn = int32_t(VEXA_CALL *)(int32_t id);
+// Optional: how many scan requests to the ID ended with undecodable bytes instead of an
+// answer since the module started (two devices answering at once), -1 for an ID outside 0 to
+// 255.
+using COMMUNICATION_GARBLED_SCANS_fn = int32_t(VEXA_CALL *)(int32_t id);
 
 // Copies at most maxChars characters of text into buffer and always terminates it, so the
 // buffer must hold maxChars + 1 bytes. Returns the number of characters copied.

@@ -5,13 +5,16 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QScrollArea>
 #include <QTest>
 
 #include "dialogs.h"
 #include "hostOnBus.h"
+#include "problemWindow.h"
 
 using vexa::test::HostOnBus;
 using vexa::test::SimProcess;
@@ -139,6 +142,77 @@ TEST_F(EndToEnd, ScanOfAChosenRangeFindsDevicesAboveSixteen)
     EXPECT_TRUE(waitCreated({20, 64}, 15000));
     EXPECT_EQ(sim->command("count 20 scan"), "1");
     EXPECT_TRUE(boxes->isEmpty()) << boxes->join(" | ").toStdString();
+}
+
+// A scan window's scan on its own bus: two devices answer on ID 40 at once.
+TEST(ScanWindowOnTheBus, ShowsProgressAndSummaryAndTellsOfTwoDevicesOnOneId)
+{
+    HostOnBus bus;
+    ASSERT_TRUE(bus.startBus({"--devices", "1,20-22,33,40"}, {"fault 40 twin"}));
+    vexa::test::HostStart start;
+    start.size = {};
+    vexa::MainWindow &host = bus.startHost(start);
+    vexa::ScanDialog *scan = host.deviceScan();
+    scan->fromBox()->setCurrentText("16");
+    scan->toBox()->setCurrentText("64");
+    QTest::mouseClick(scan->startButton(), Qt::LeftButton);
+    EXPECT_TRUE(host.trafficLoop().scanRunning());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host.trafficLoop().scanRunning(); }, 60000))
+        << scan->progressBar()->value();
+    EXPECT_EQ(scan->progressBar()->value(), 49);
+    EXPECT_EQ(scan->progressBar()->maximum(), 49);
+    EXPECT_EQ(scan->foundLabel()->text(), "Devices found: 4");
+    EXPECT_EQ(scan->summaryLabel()->text(),
+              "found 4: 20\u201322, 33; 1 ID answered garbled \u2014 possibly two devices on one ID");
+    EXPECT_EQ(bus.sim().command("count 40 scan"), "2") << "asked once more after the first garbled answer";
+    ASSERT_TRUE(host.problemWindow()->isVisible());
+    EXPECT_EQ(host.problemWindow()->problemLabel()->text(),
+              "Some devices failed to initialize - probably there are multiple devices with id 40");
+}
+
+TEST(ScanWindowOnTheBus, CancelStopsTheScanAndKeepsTheDevicesFoundSoFar)
+{
+    HostOnBus bus;
+    ASSERT_TRUE(bus.startBus({"--devices", "1,20,200"}));
+    vexa::test::HostStart start;
+    start.size = {};
+    vexa::MainWindow &host = bus.startHost(start);
+    vexa::ScanDialog *scan = host.deviceScan();
+    scan->fromBox()->setCurrentText("16");
+    scan->toBox()->setCurrentText("254");
+    QTest::mouseClick(scan->startButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scan->foundLabel()->text() == "Devices found: 1"; }, 30000));
+    QTest::mouseClick(scan->cancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host.trafficLoop().scanRunning(); }, 30000));
+    EXPECT_TRUE(scan->summaryLabel()->text().startsWith("cancelled after ")) << scan->summaryLabel()->text().toStdString();
+    EXPECT_TRUE(scan->summaryLabel()->text().endsWith(" of 239 IDs; found 1: 20")) << scan->summaryLabel()->text().toStdString();
+    EXPECT_EQ(bus.sim().command("count 200 scan"), "0");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host.devices().ids().inUse(20); }, 5000));
+}
+
+TEST(ScanWindowOnTheBus, FoundDevicesOpenWhereTheyCoverNoOpenWindowWhileThereIsRoom)
+{
+    HostOnBus bus;
+    ASSERT_TRUE(bus.startBus({"--devices", "1-3"}));
+    vexa::test::HostStart start;
+    start.size = {1400, 900};
+    vexa::MainWindow &host = bus.startHost(start);
+    QWidget *workspace = host.workspace();
+    auto openWindows = [&] {
+        std::vector<QRect> open;
+        for (QWidget *w : workspace->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (w->isVisible())
+                open.push_back(w->geometry());
+        return open;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openWindows().size() >= 3; }, 20000)) << openWindows().size();
+    const std::vector<QRect> open = openWindows();
+    const QRect view(QPoint(0, 0), host.workspaceArea()->viewport()->size());
+    for (size_t i = 0; i < open.size(); ++i) {
+        EXPECT_TRUE(view.contains(open[i])) << i;
+        for (size_t j = i + 1; j < open.size(); ++j)
+            EXPECT_FALSE(open[i].intersects(open[j])) << i << " " << j;
+    }
 }
 
 // The program itself, as the demo runs it.

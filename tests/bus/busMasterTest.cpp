@@ -298,6 +298,35 @@ TEST_F(BusMasterTest, GarbageDuringTheWaitSendsTheRequestOnceMore)
     EXPECT_EQ(master.queuedCount(), 0u);
 }
 
+TEST_F(BusMasterTest, AScanAnsweredWithGarbageIsCountedForItsIdAndWaitsUntilItsWaitEnds)
+{
+    send(scanLine(7) + "\r\n" + scanLine(8) + "\r\n");
+    EXPECT_TRUE(master.scanWaiting(7));   // on the wire
+    EXPECT_TRUE(master.scanWaiting(8));   // queued
+    EXPECT_FALSE(master.scanWaiting(9));
+    now += 4;
+    arrive("<scan devi\x85\x9A\xC3\x80\x80</sc\x81\r\n");   // two answers on top of each other
+    EXPECT_TRUE(master.scanWaiting(7));
+    wakeUp();
+    EXPECT_FALSE(master.scanWaiting(7));
+    EXPECT_EQ(master.garbledScans(7), 1u);
+    wakeUp();   // 8 stays silent: an empty ID, nothing garbled
+    EXPECT_FALSE(master.scanWaiting(8));
+    EXPECT_EQ(master.garbledScans(8), 0u);
+
+    // Noise without a line, then a clean answer: only the noise counts.
+    send(scanLine(7) + "\r\n");
+    now += 4;
+    arrive("\x80\xFE\x81");
+    wakeUp();
+    send(scanLine(7) + "\r\n");
+    now += 4;
+    arrive(scanReply(7) + "\r\n");
+    EXPECT_EQ(master.garbledScans(7), 2u);
+    EXPECT_FALSE(master.scanWaiting(7));
+    EXPECT_EQ(master.garbledScans(300), 0u);
+}
+
 TEST_F(BusMasterTest, BroadcastIsNotAwaitedAndNothingAnswersIt)
 {
     send(setLine(255, 100) + "\r\n" + setLine(1, 101) + "\r\n");

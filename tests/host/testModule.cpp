@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // One source for every test module; the build gives each copy its kind, name, version,
 // PLUGIN_INIT result, device support and missing exports. Every call is recorded.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -276,3 +277,18 @@ VEXA_EXPORT int32_t VEXA_CALL COMMUNICATION_CONFIGURE()
     rec().record(call("COMMUNICATION_CONFIGURE", ""));
     return 1;
 }
+
+#ifdef TM_SCAN_STATE
+// Not recorded: the host asks on every poll tick of a scan.
+VEXA_EXPORT int32_t VEXA_CALL COMMUNICATION_SCAN_WAITING(int32_t id)
+{
+    const std::vector<int> &waiting = rec().scansWaiting;
+    return std::find(waiting.begin(), waiting.end(), id) != waiting.end() ? 1 : 0;
+}
+
+VEXA_EXPORT int32_t VEXA_CALL COMMUNICATION_GARBLED_SCANS(int32_t id)
+{
+    const auto it = rec().garbledScans.find(id);
+    return it == rec().garbledScans.end() ? 0 : it->second;
+}
+#endif

@@ -45,6 +45,10 @@ struct Recorder {
     int linkState = 1;
     std::string status = "ready";
     std::vector<std::string> sent;
+    // What a module built with TM_SCAN_STATE tells of scans: the IDs whose request still
+    // waits, and the garbled answers per ID.
+    std::vector<int> scansWaiting;
+    std::map<int, int> garbledScans;
     vexa::ReceiveFunction receive = nullptr;
     vexa::SignalFunction signal = nullptr;
     std::vector<vexa::DeviceListEntry> lastList;

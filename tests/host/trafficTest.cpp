@@ -193,6 +193,8 @@ TEST_F(Traffic, ScanWindowSendsTheChosenRangeInAscendingOrder)
     EXPECT_EQ(scan->fromBox()->currentText(), "16");
     EXPECT_EQ(scan->toBox()->currentText(), "64");
     scan->startButton()->click();
+    for (int tick = 0; tick < 200 && main->trafficLoop().scanRunning(); ++tick)
+        main->pollTick();
     ASSERT_EQ(rec().sent.size(), 49u);
     EXPECT_EQ(rec().sent.front().substr(16, 2), "10");
     EXPECT_EQ(rec().sent.back().substr(16, 2), "40");
@@ -201,6 +203,8 @@ TEST_F(Traffic, ScanWindowSendsTheChosenRangeInAscendingOrder)
     scan->fromBox()->setCurrentText("128");
     scan->toBox()->setCurrentText("16");
     scan->startButton()->click();
+    for (int tick = 0; tick < 200 && main->trafficLoop().scanRunning(); ++tick)
+        main->pollTick();
     ASSERT_EQ(rec().sent.size(), 113u);
     EXPECT_EQ(rec().sent.front().substr(16, 2), "10");
     EXPECT_EQ(rec().sent.back().substr(16, 2), "80");
