@@ -493,6 +493,7 @@ void MainWindow::connectTrafficLoop()
         communicationLabel_->setText(tr("Communication: %1").arg(status));
         updateBanner();
     };
+    loop.onLinkChanged = [this] { updateBanner(); };
     loop.onScanSent = [this] {
         scanUnanswered_ = false;
         scanWait_.start(kScanAnswerMilliseconds);
@@ -556,7 +557,6 @@ void MainWindow::pollTick()
     if (!formsCreated_)
         return;
     loop_->pollTick();
-    updateBanner();
     askAboutHeldSettings();
 }
 

@@ -139,9 +139,10 @@ void TrafficLoop::traffic()
         const DeviceFunctions &f = d.functionsOf(id);
         if (!f.bound)
             continue;
-        link_ = comm.isActive ? comm.isActive() : 0;
+        const int link = comm.isActive ? comm.isActive() : 0;
+        noteLink(link);
         polled = true;
-        if (f.poll(link_, id) != 1)
+        if (f.poll(link, id) != 1)
             continue;
         if (!f.group) {
             deviceBuffer_[0] = '\0';
@@ -159,7 +160,15 @@ void TrafficLoop::traffic()
     // An empty workspace still wants to know whether the bus is there; with instances the
     // module is asked just before each of their polls, and only then.
     if (!polled)
-        link_ = comm.isActive ? comm.isActive() : 0;
+        noteLink(comm.isActive ? comm.isActive() : 0);
+}
+
+void TrafficLoop::noteLink(int link)
+{
+    const bool changed = (link >= 1) != (link_ >= 1);
+    link_ = link;
+    if (changed)
+        notify(onLinkChanged);
 }
 
 void TrafficLoop::handOnGroupTraffic(const char *whole)

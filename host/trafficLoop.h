@@ -78,6 +78,8 @@ public:
     std::function<void(const QString &path)> onStartupProject;
     // The communication module's status text, when it changed.
     std::function<void(const QString &status)> onCommunicationStatus;
+    // The link came up or went down.
+    std::function<void()> onLinkChanged;
     // Scan requests went out (the start-up scan or one the user asked for).
     std::function<void()> onScanSent;
     // Devices came or went.
@@ -141,6 +143,7 @@ private:
     void *workspace_;
 
     bool running_ = true;
+    void noteLink(int link);
     int link_ = 0;   // COMMUNICATION_IS_ACTIVE at the last poll tick
     Startup startup_ = Startup::Scan;
     QString projectPath_;
